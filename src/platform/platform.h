@@ -66,3 +66,15 @@ void keyboard_script(const std::string& keys, bool use_script = true);
 void delay_scale(double factor);
 
 }  // namespace ej
+
+namespace ej {
+
+// ---- Character sets -----------------------------------------------------------
+
+// Shift-JIS (CP932) text to UTF-8; bytes that do not convert become "?".
+std::string sjis_to_utf8(const std::string& sjis);
+// UTF-8 text to Shift-JIS (CP932); false when the text holds a character that
+// CP932 cannot hold or is not valid UTF-8 (the output is then unspecified).
+bool utf8_to_sjis(const std::string& utf8, std::string* sjis);
+
+}  // namespace ej

@@ -1,0 +1,53 @@
+// Conversion between the program's Shift-JIS and the host's UTF-8.
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace ej {
+namespace {
+
+// Converts with iconv; on an unconvertible sequence either skips one byte
+// (writing the replacement) or gives up. Returns false when it gave up or
+// replaced anything.
+bool convert(const char* to, const char* from, const std::string& in, std::string* out,
+             const char* replacement) {
+    out->clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    bool clean = true;
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    char buffer[256];
+    while (src_left > 0) {
+        char* dst = buffer;
+        std::size_t dst_left = sizeof buffer;
+        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+        out->append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            clean = false;
+            if (!replacement) break;
+            out->append(replacement);
+            ++src;
+            --src_left;
+        }
+    }
+    iconv_close(cd);
+    return clean;
+}
+
+}  // namespace
+
+std::string sjis_to_utf8(const std::string& sjis) {
+    std::string out;
+    convert("UTF-8", "CP932", sjis, &out, "?");
+    return out;
+}
+
+bool utf8_to_sjis(const std::string& utf8, std::string* sjis) {
+    return convert("CP932", "UTF-8", utf8, sjis, nullptr);
+}
+
+}  // namespace ej
