@@ -1,0 +1,117 @@
+// Japanese generation: conjugation of verbs and adjectives, noun-phrase
+// forms, the Japanese of a clause's verb group and the word-by-word fallback,
+// and the reading of a phrase tree into text.
+//
+// All text is zero-terminated Shift-JIS; every cut and comparison works on
+// bytes (one kana is two bytes). Every string returned here is a new block
+// obtained through append_text and owned by the caller, who frees it with
+// std::free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "syntax/phrase_tree.h"
+
+namespace ej {
+
+struct WordNode;
+struct ExpressionSpan;
+struct DictEntry;
+
+// ---- Conjugation ------------------------------------------------------------
+
+// Kinds understood by conjugate: the part-of-speech codes of the word.
+inline constexpr int conjugate_adverb = 5;  // adverbial form of an adjective
+inline constexpr int conjugate_verb = 6;    // inflected verb
+
+// The conjugation work area: the zero-terminated input text in its first 32
+// bytes, the zero-terminated result from byte 32 on. The longest result any
+// input can give is 94 bytes; the result part holds more than that, and the
+// operations never write past it.
+inline constexpr std::size_t conjugation_input_size = 32;
+inline constexpr std::size_t conjugation_result_size = 128;
+struct ConjugationArea {
+    char input[conjugation_input_size];
+    char result[conjugation_result_size];
+};
+
+// Copies `text` (at most 31 bytes of it) into the input and empties the result.
+void set_conjugation_input(ConjugationArea* area, const char* text);
+
+// Appends the form of the input to the result: kind 6 runs verb_form with the
+// flags, kind 5 adverbial_form; any other kind changes nothing. Only kind 6
+// reads the flags, which may be null (no bits set).
+void conjugate(int kind, ConjugationArea* area, const ClauseFlags* flags);
+
+// The input is a conjugation-class digit "0" to "4" followed by the verb's
+// dictionary form. A text whose first byte is not a class digit, or that is
+// shorter than its ending, is copied unchanged (after the digit, when there
+// is one).
+void verb_form(ConjugationArea* area, const ClauseFlags* flags);
+
+// The input is an adjective or adjectival noun without a digit: "い" becomes
+// "く"; "だ", "な" and "の" become "に"; anything else is copied.
+void adverbial_form(ConjugationArea* area);
+
+// Convenience over the work area: s (owned, may be null; consumed) followed
+// by the conjugated form of `text`.
+char* append_conjugated(char* s, int kind, const char* text, const ClauseFlags* flags);
+
+// ---- Noun phrase forms ------------------------------------------------------
+
+// The text of word w in form n (1 to 8): 1 counted number, 2 people
+// ("人達"), 3 person or thing ("ひと"/"もの"), 4 comparative with its ending's
+// Japanese first, 5 ordinal ("番目"), 6 attributive ordinal ("番目の"),
+// 7 possessive ("の"), 8 standalone possessive ("のもの"). Any other n gives
+// null and allocates nothing. Form 1 counts the noun at the rule matcher's
+// cursor.
+char* noun_form(WordNode* w, int n);
+
+// s (owned; consumed) followed by the counter of the counted noun at the rule
+// matcher's cursor: "人の" human, "匹の" animal, nothing for a unit, else "個の".
+char* counter_suffix(char* s);
+// The same with the counted noun given (null counts as a noun without
+// attributes).
+char* counter_suffix_for(char* s, const WordNode* counted);
+
+// ---- Word translation and the word-by-word fallback --------------------------
+
+// The Japanese of a clause's verb group g (only g->first and g->last are
+// read): the rendered adverbs, the verb of entry E conjugated with the flags,
+// then the piece an expression places after the verb. The tense is decided
+// from the words' codes when `past` is not already set; `past` may be added to
+// flags->clause_flags. Never null. A group without first word gives the bare
+// conjugated verb.
+char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E);
+
+// Appends the three "~"-separated pieces of the expression entry's Japanese
+// text to pieces[0], [1] and [2] (each owned, may be null). Missing or empty
+// pieces leave their element as it is. A null span does nothing.
+void split_expression_text(char* pieces[3], const ExpressionSpan* span);
+
+// The joined texts of the words from `first` up to `stop` (exclusive; null is
+// the end of the sentence), stepping over whole expressions; English text for
+// literal and unfound words. Null when the range holds no word.
+char* words_text(WordNode* first, WordNode* stop);
+
+// The fallback translation of a range: the words before the verb group and
+// "、", the words after it, the verb group last. Without a verb group (g null
+// or g->first null) the plain joined texts of the range; a verb group without
+// its verb or last word is translated word by word. Null for an empty range.
+char* word_by_word(const WordRange* range, const VerbGroup* g);
+
+// ---- Phrase tree to text -----------------------------------------------------
+
+// s (owned, may be null; consumed) followed by the reading of the sibling
+// chain starting at node: for each node its first subtree, its second
+// subtree, then its own text. A null node returns s as it came; otherwise the
+// result is never null. The tree is not changed.
+char* tree_text(char* s, const PhraseNode* node);
+
+// Applies the first fix-up pair whose pattern occurs in the text, to its first
+// occurrence, in place (a repair never lengthens the text). Returns the same
+// block. Null is returned as it came.
+char* final_fixups(char* text);
+
+}  // namespace ej
