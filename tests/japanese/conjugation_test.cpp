@@ -1,0 +1,243 @@
+// Conjugation of verbs and the adverbial form, compared byte for byte with
+// the Shift-JIS results.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "japanese/conjugation_table.h"
+#include "japanese/japanese.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace ej {
+namespace {
+
+constexpr std::uint16_t CAU = ClauseFlags::causative;
+constexpr std::uint16_t PAS = ClauseFlags::passive;
+constexpr std::uint16_t NEG = ClauseFlags::negative;
+constexpr std::uint16_t POT = ClauseFlags::potential;
+constexpr std::uint16_t PER = ClauseFlags::permission;
+constexpr std::uint16_t OBL = ClauseFlags::obligation;
+constexpr std::uint16_t POS = ClauseFlags::possibility;
+constexpr std::uint16_t CER = ClauseFlags::certainty;
+constexpr std::uint16_t PAST = ClauseFlags::past;
+constexpr std::uint16_t IMP = ClauseFlags::imperative;
+
+struct VerbCase {
+    const char* input;
+    std::uint16_t verb_flags;
+    std::uint16_t clause_flags;
+    const char* expected;
+};
+
+// clang-format off
+const VerbCase verb_cases[] = {
+    // 1書く with the flags named.
+    {"1書く", 0, 0, "書く"},
+    {"1書く", NEG, 0, "書かない"},
+    {"1書く", 0, PAST, "書いた"},
+    {"1書く", NEG, PAST, "書かなかった"},
+    {"1書く", CAU | PAS, 0, "書かせられる"},
+    {"1書く", POT, 0, "書かれる"},
+    {"1書く", PAS, 0, "書かれる"},
+    {"1書く", CAU, PAST, "書かせた"},
+    {"1書く", PER, 0, "書いてもよい"},
+    {"1書く", NEG | PER, 0, "書かなくてもよい"},
+    {"1書く", PER, PAST, "書いてもよかった"},
+    {"1書く", OBL, 0, "書かなければならない"},
+    {"1書く", OBL, PAST, "書かなければならなかった"},
+    {"1書く", 0, IMP, "書くこと"},
+    {"1書く", NEG, IMP, "書かないこと"},
+    {"1書く", NEG | POS | CER, IMP | PAST, "書かないこと"},
+    {"1書く", POS, PAST, "書いたかもしれない"},
+    {"1書く", CER, 0, "書くにちがいない"},
+    // Other godan endings in the past, and the voiced ones.
+    {"1泳ぐ", 0, PAST, "泳いだ"},
+    {"1読む", 0, PAST, "読んだ"},
+    {"1死ぬ", 0, PAST, "死んだ"},
+    {"1遊ぶ", 0, PAST, "遊んだ"},
+    {"1買う", 0, PAST, "買った"},
+    {"1待つ", 0, PAST, "待った"},
+    {"1取る", 0, PAST, "取った"},
+    {"1話す", 0, PAST, "話した"},
+    {"1行く", 0, PAST, "行いた"},
+    {"1泳ぐ", CAU, PAST, "泳がせた"},  // voiced only while the stem is bare
+    {"1読む", NEG, PAST, "読まなかった"},
+    // Only a continuative of exactly "ん" takes "でもよ".
+    {"1読む", PER, 0, "読んでもよい"},
+    {"1泳ぐ", PER, 0, "泳いてもよい"},
+    // Ichidan.
+    {"2食べる", 0, 0, "食べる"},
+    {"2食べる", CAU, 0, "食べさせる"},
+    {"2食べる", PAS, 0, "食べられる"},
+    {"2食べる", POT | NEG, 0, "食べられない"},
+    {"2食べる", NEG, PAST, "食べなかった"},
+    {"2食べる", 0, PAST, "食べた"},
+    {"2食べる", PER, 0, "食べてもよい"},
+    // Ka-irregular.
+    {"3来る", 0, PAST, "来た"},
+    {"3来る", NEG, 0, "来ない"},
+    {"3来る", CAU, 0, "来させる"},
+    // Sa-irregular.
+    {"4勉強する", 0, 0, "勉強する"},
+    {"4勉強する", CAU, 0, "勉強させる"},
+    {"4勉強する", PAS, 0, "勉強される"},
+    {"4勉強する", NEG, 0, "勉強しない"},
+    {"4勉強する", PER, 0, "勉強してもよい"},
+    {"4勉強する", 0, PAST, "勉強した"},
+    {"4勉強する", OBL, 0, "勉強しなければならない"},
+    {"4勉強する", CAU | PAS, 0, "勉強させられる"},
+    // Class 0: "ある" and "である"; nothing is added for the causative.
+    {"0ある", 0, PAST, "あった"},
+    {"0である", NEG, 0, "でない"},
+    {"0である", 0, PAST, "であった"},
+    {"0ある", PER, 0, "あってもよい"},
+    {"0ある", CAU, 0, "ある"},
+    {"0ある", PAS, 0, "ある"},
+    {"0である", 0, 0, "である"},
+    // A class-1 ending no godan row holds conjugates by the ichidan row.
+    {"1燃ゆ", 0, 0, "燃る"},
+    {"1燃ゆ", NEG, PAST, "燃なかった"},
+    {"1帰る", NEG, 0, "帰らない"},
+    // Bits the conjugation does not read change nothing.
+    {"1書く", 0x0008 | 0x0010 | 0x0020 | 0x0800, 0x0001 | 0x0200 | 0x0800, "書く"},
+    // Texts without a class digit, or shorter than their ending, are copied
+    // (after the digit, when there is one).
+    {"書く", NEG, PAST, "書く"},
+    {"9書く", NEG, 0, "書く"},
+    {"4勉", NEG, 0, "勉"},
+    {"4", 0, 0, ""},
+    {"1", NEG, PAST, ""},
+    {"2", 0, PAST, ""},
+    {"", NEG, 0, ""},
+};
+// clang-format on
+
+std::string verb(const char* input, std::uint16_t verb_flags, std::uint16_t clause_flags) {
+    ConjugationArea area;
+    set_conjugation_input(&area, input);
+    ClauseFlags flags;
+    flags.verb_flags = verb_flags;
+    flags.clause_flags = clause_flags;
+    conjugate(conjugate_verb, &area, &flags);
+    return area.result;
+}
+
+TEST(VerbForm, TableOfClassesAndFlags) {
+    for (const VerbCase& c : verb_cases) {
+        std::string got = verb(c.input, c.verb_flags, c.clause_flags);
+        EXPECT_EQ(got, c.expected) << sjis_to_utf8(c.input) << " verb " << std::hex << c.verb_flags
+                                   << " clause " << c.clause_flags << ": got " << sjis_to_utf8(got)
+                                   << ", want " << sjis_to_utf8(c.expected);
+    }
+}
+
+TEST(VerbForm, ShiftJisBytesOfAResult) {
+    // 書かなかった: 8F 91 82 A9 82 C8 82 A9 82 C1 82 BD
+    EXPECT_EQ(verb("1書く", NEG, PAST), "\x8F\x91\x82\xA9\x82\xC8\x82\xA9\x82\xC1\x82\xBD");
+}
+
+TEST(VerbForm, EveryAuxiliaryAtOnceFitsTheWorkArea) {
+    // A 28-byte stem with every auxiliary but the imperative: the longest
+    // result, 94 bytes.
+    std::string stem = "漢字漢字漢字漢字漢字漢字漢字";
+    ASSERT_EQ(stem.size(), 28u);
+    std::string input = "1" + stem + "く";
+    std::string got = verb(input.c_str(), CAU | PAS | NEG | PER | OBL | POS | CER, PAST);
+    EXPECT_EQ(got, stem + "かせられなくてもよかろなければならなかったかもしれないにちがいない");
+    EXPECT_EQ(got.size(), 94u);
+}
+
+TEST(VerbForm, FlagsMayBeNull) {
+    ConjugationArea area;
+    set_conjugation_input(&area, "1書く");
+    verb_form(&area, nullptr);
+    EXPECT_STREQ(area.result, "書く");
+}
+
+TEST(Conjugate, AppendsToTheResultAndLeavesTheInput) {
+    ConjugationArea area;
+    set_conjugation_input(&area, "2食べる");
+    std::strcpy(area.result, "私は");
+    ClauseFlags flags;
+    flags.clause_flags = PAST;
+    conjugate(conjugate_verb, &area, &flags);
+    EXPECT_STREQ(area.result, "私は食べた");
+    EXPECT_STREQ(area.input, "2食べる");
+}
+
+TEST(Conjugate, KindsOtherThanAdverbAndVerbChangeNothing) {
+    for (int kind : {0, 1, 4, 7, 8, -1}) {
+        ConjugationArea area;
+        set_conjugation_input(&area, "1書く");
+        ClauseFlags flags;
+        flags.verb_flags = NEG;
+        conjugate(kind, &area, &flags);
+        EXPECT_STREQ(area.result, "") << "kind " << kind;
+        EXPECT_STREQ(area.input, "1書く") << "kind " << kind;
+    }
+}
+
+TEST(AdverbialForm, Endings) {
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"速い", "速く"},
+        {"静かな", "静かに"},
+        {"静かだ", "静かに"},
+        {"偶然の", "偶然に"},
+        {"とても", "とても"},
+        {"い", "く"},
+        {"", ""},
+        {"fast", "fast"},
+    };
+    for (const Case& c : cases) {
+        ConjugationArea area;
+        set_conjugation_input(&area, c.input);
+        // The flags are not read by the adverbial form.
+        ClauseFlags flags;
+        flags.verb_flags = NEG;
+        flags.clause_flags = PAST;
+        conjugate(conjugate_adverb, &area, &flags);
+        EXPECT_STREQ(area.result, c.expected) << sjis_to_utf8(c.input);
+    }
+}
+
+TEST(SetConjugationInput, KeepsAtMost31Bytes) {
+    ConjugationArea area;
+    std::string long_text = "1" + std::string(40, 'a');
+    set_conjugation_input(&area, long_text.c_str());
+    EXPECT_EQ(std::strlen(area.input), 31u);
+    EXPECT_STREQ(area.result, "");
+    set_conjugation_input(&area, nullptr);
+    EXPECT_STREQ(area.input, "");
+}
+
+TEST(AppendConjugated, GrowsAnOwnedString) {
+    char* s = append_text(nullptr, "彼は");
+    ClauseFlags flags;
+    flags.clause_flags = PAST;
+    s = append_conjugated(s, conjugate_verb, "1走る", &flags);
+    EXPECT_STREQ(s, "彼は走った");
+    std::free(s);
+}
+
+TEST(ConjugationTable, ShapeAndNamedRows) {
+    // Godan rows come in pairs holding the same terminal form, the plain row
+    // first.
+    for (int row = row_godan_first; row <= row_godan_last; row += 2) {
+        EXPECT_STREQ(conjugation_table[row].form[2], conjugation_table[row + 1].form[2]);
+    }
+    EXPECT_STREQ(conjugation_table[row_adjective_adverbial].form[1], "く");
+    EXPECT_STREQ(conjugation_table[row_adjectival_noun_adverbial].form[1], "に");
+    EXPECT_STREQ(conjugation_table[row_negative].form[2], "ない");
+    EXPECT_STREQ(conjugation_table[row_past_da].form[2], "だ");
+    EXPECT_STREQ(conjugation_table[39].form[5], "まし");
+    EXPECT_STREQ(conjugation_table[40].form[4], "");
+}
+
+}  // namespace
+}  // namespace ej
