@@ -1,0 +1,509 @@
+// The grammar tables, written in the notation of the grammar's own listings
+// and turned into records at compile time, so that the rows below can be held
+// beside the listings and checked one by one.
+//
+// Rule elements: an operation sign, an optional "!" (negate), then a test.
+//   signs  ":" back to the start word   "+" next word   "=" same word
+//          "/" skip condition            "-" previous word
+//          "^" previous word, selected sense only
+//   tests  pN part of speech   cN code   [N] sub-phrase   {N} clause
+//          mN attribute mask   $ no word   (none: a lone ":")
+// Pattern slots: "number: position category order [particle]", separated by
+// ";".
+#include "syntax/grammar_tables.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace ej {
+namespace {
+
+struct RuleRow {
+    std::int16_t rule;
+    std::int16_t key;
+    const char* elements;
+};
+
+struct PatternRow {
+    std::int16_t pattern;
+    std::int16_t verb_type;
+    const char* slots;
+};
+
+// clang-format off
+// rule, key, elements
+constexpr RuleRow rule_listing[] = {
+    {0, 11, "+c14 =p5"},
+    {1, 11, "/p5 +p6 =c78"},
+    {2, 11, "/p5 +c79"},
+    {3, 11, "+c16"},
+    {4, 12, "=c76 +c14 /p5 /c98 +c78"},
+    {5, 12, "=c77 +c14 /p5 /c98 +c78"},
+    {6, 12, "+c14 =p5"},
+    {7, 12, "=c76 /p5 /c98 +c78"},
+    {8, 12, "=c77 /p5 /c98 +c78"},
+    {9, 13, "^!$ : +c14 +p6"},
+    {10, 13, "/p5 +p6"},
+    {11, 14, "=p5 +p6"},
+    {12, 15, ":p7 +c14 +c75 =!c78 =!c79"},
+    {13, 15, ":c75 =!c78 =!c79"},
+    {14, 16, "-!p1 =!p6"},
+    {15, 17, "/p7 +c11 /!c91 +c91 :"},
+    {16, 17, "/p7 +c11 /!c95 +c95 :"},
+    {17, 20, ":c40 =c46 +p6 =c79 +p1"},
+    {18, 20, ":p2 +p6 =c79 +p1"},
+    {19, 20, ":c79 ^!c31 =!p1 : +p1"},
+    {20, 20, ":c40 =c46 +p6 =c78 +p1"},
+    {21, 20, ":p2 +p6 =c78 +p1"},
+    {22, 20, ":c78 ^!c31 =!p1 : +p1"},
+    {23, 20, ":c40 =c46 +p6 =c79 =[79]"},
+    {24, 20, ":p2 +c51 /c51 /c31 +p1"},
+    {25, 20, ":c51 /c51 /c31 /c90 +p1"},
+    {26, 20, ":p2 +p5 +p4 +p1"},
+    {27, 20, ":p2 +p4 +p4 +p1"},
+    {28, 20, ":p2 +p4 +p1"},
+    {29, 20, ":p2 +p1 +p1"},
+    {30, 20, ":p2 +p1 +c40 =c45"},
+    {31, 20, ":p2 +p1"},
+    {32, 20, ":c37 +p4"},
+    {33, 20, ":p4 =c14 +p1"},
+    {34, 20, ":p4 =c14 +p3"},
+    {35, 20, "=c14"},
+    {36, 20, ":p1 =c46 +p1"},
+    {37, 20, ":c40 :c46 +p1 =c46 +p1"},
+    {38, 20, ":c40 :c46 +p1 =c48"},
+    {39, 20, ":c40 :c46 +p5 +p4 +p1"},
+    {40, 20, ":c40 :c46 +p4 +p1"},
+    {41, 20, ":c40 :c46 +p1 +p1"},
+    {42, 20, ":c40 :c46 +p1"},
+    {43, 20, ":c40 :c45"},
+    {44, 20, ":c40 :c47"},
+    {45, 20, ":c40 :c48"},
+    {46, 20, ":p5 +p4 +p8 +p4 +p1"},
+    {47, 20, ":p4 +p8 +p5 +p4 +p1"},
+    {48, 20, "=c46 +p4 +p8 +p4 +p1"},
+    {49, 20, "+p4 +p8 +p4 +p1"},
+    {50, 20, ":p5 +p4 +p1"},
+    {51, 20, ":p4 +p4 +p4 +p1"},
+    {52, 20, ":p4 +p4 +p1"},
+    {53, 20, ":c50 ^!p1 : +p1"},
+    {54, 20, ":p4 =!c50 +p1"},
+    {55, 20, ":p1 /p1 /c31 +c90 +[20]"},
+    {56, 20, ":p1 +c31 +[20]"},
+    {57, 20, ":!c79 :p1 +p1"},
+    {58, 20, ":!p7 ^!c31 :p1 =!c79"},
+    {59, 20, ":c42 +p4"},
+    {60, 20, ":c42"},
+    {61, 20, ":c41 ^!p1 :"},
+    {62, 20, ":c56 +[20]"},
+    {63, 20, ":c31 +c32 +{2}"},
+    {64, 21, ":c61 =c19 +p4"},
+    {65, 21, ":c53 +p4 +c53 +{-1}"},
+    {66, 21, ":c53 +p4 +c53 +[20]"},
+    {67, 21, ":p5 +p4 =!p5"},
+    {68, 21, ":!c78 :p4 =!p5 =!c50"},
+    {69, 22, ":c43 =c19 +[20]"},
+    {70, 22, ":c43 =c46 +p1"},
+    {71, 22, ":c43 =c45 +p4"},
+    {72, 22, ":c43"},
+    {73, 23, ":c61 =c19 +p5"},
+    {74, 23, ":c61"},
+    {75, 24, ":p9 /p1 /c31 +c90 +[20]"},
+    {76, 24, "^!$ :p9 =!c95 +[20]"},
+    {77, 24, "^!$ :p9 =c95 +!p6 =[20]"},
+    {78, 24, ":p9 +[44]"},
+    {79, 24, ":p9 +c79 =[79]"},
+    {80, 24, ":c91 =c54 +[20]"},
+    {81, 25, ":p7 +p5 =c14"},
+    {82, 25, "^!c95 :p7 /p5 +!p6 :"},
+    {83, 26, ":c31"},
+    {84, 26, ":c32"},
+    {85, 26, ":p4 =p5"},
+    {86, 26, "^!$ :p5"},
+    {87, 26, ":c16"},
+    {88, 27, ":c90 ^p1 : +[20]"},
+    {89, 27, ":c90 ^p4 : +[21]"},
+    {90, 27, ":c90 ^p1 : +[24]"},
+    {91, 27, ":c90 ^p5 : +[26]"},
+    {92, 27, ":c90 +c94 =[94]"},
+    {93, 27, ":c98 +[20]"},
+    {94, 27, ":c98 +[21]"},
+    {95, 27, ":c98 +[24]"},
+    {96, 27, ":c98 +[26]"},
+    {97, 27, ":c98"},
+    {98, 28, ":p6 =c75 /!p6 ^c73 :{1}"},
+    {99, 28, ":p6 ^c95 : ={1}"},
+    {100, 29, "^$ :p5"},
+    {101, 29, "^$ :p10 +c31"},
+    {102, 29, "^$ :c90"},
+    {103, 29, "^$ :p9 =!c95 +[20]"},
+    {104, 29, "^$ :p9 =c95 +!p6 =[20]"},
+    {105, 44, "=c45 ^p1 : +{1}"},
+    {106, 44, "=c47 ^p1 : +{-1}"},
+    {107, 44, "=c47 ^p9 ^p1 : +{2}"},
+    {108, 44, "=c39 ^!p1 : +{-1}"},
+    {109, 44, "=c46 ^p1 : +p1 +{-1}"},
+    {110, 49, "=c45 ^c31 ^p1 : +{1}"},
+    {111, 49, "=c47 ^c31 ^p1 : +{-1}"},
+    {112, 62, "=m6 ^p1 =m6 : +{2}"},
+    {113, 62, "=m10 ^p1 =m10 : +{2}"},
+    {114, 62, "=m11 ^p1 =m11 : +{2}"},
+    {115, 78, "^p1 :{0}"},
+    {116, 78, "^c41 :{0}"},
+    {117, 78, "^$ :{1}"},
+    {118, 79, "/p5 ^p1 :{1}"},
+    {119, 79, "^c41 :{1}"},
+    {120, 79, "^!p1 =!c41 :{1}"},
+    {121, 90, "+{2}"},
+    {122, 90, "+{1}"},
+    {123, 91, "+{2}"},
+    {124, 92, "=c43 ^!p1 =!c31 :{2}"},
+    {125, 92, "=c61 ^!p1 :{2}"},
+    {126, 92, "=c61 ^p1 =!m15 :{2}"},
+    {127, 92, "=c61 =m6 ^p1 =!m6 :{2}"},
+    {128, 92, "=c61 =m10 ^p1 =!m10 :{2}"},
+    {129, 92, "=c61 =m11 ^p1 =!m11 :{2}"},
+    {130, 93, ":!c61 :c93 +{2}"},
+    {131, 94, "+p6 ={1}"},
+    {132, 94, "+p6 ={0}"},
+    {133, 95, "+p6 ={1}"},
+    {134, 95, "+p6 : ^p1 : +{0}"},
+    {135, 95, "+p6 : ^c42 : +{0}"},
+    {136, 98, "+{2}"},
+    {137, 98, "+{1}"},
+};
+
+// pattern, verb type, slots
+constexpr PatternRow pattern_listing[] = {
+    {0, 1, "0: -1 20 -1 は ; 1: +1 20 +1 ; 2: +2 90 0"},
+    {1, 1, "3: -1 20 -1 は ; 4: +1 21 +1 ; 5: +2 90 0"},
+    {2, 1, "6: -1 20 -1 は ; 7: +1 21 +1 ; 8: +2 98 0"},
+    {3, 1, "9: -1 20 -1 は ; 10: +1 21 +1 ; 11: +2 93 0"},
+    {4, 1, "12: -1 20 -1 は ; 13: +1 21 +1"},
+    {5, 1, "14: -1 20 -1 は ; 15: +1 20 +1"},
+    {6, 1, "16: -1 20 -1 は ; 17: +1 92 +1"},
+    {7, 1, "18: -1 20 -1 は ; 19: +1 95 +1"},
+    {8, 1, "20: -1 80 -1 は ; 21: +1 20 +1"},
+    {9, 1, "22: -1 80 -1 は ; 23: +1 21 +1"},
+    {10, 1, "24: -1 95 -1 は ; 25: +1 21 +1"},
+    {11, 1, "26: -1 20 -1 は ; 27: +1 44 +1"},
+    {12, 1, "28: -1 91 -1 は ; 29: +1 20 +1"},
+    {13, 1, "30: -1 92 -1 は ; 31: +1 20 +1"},
+    {14, 1, "32: -1 92 -1 は ; 33: +1 21 +1"},
+    {15, 1, "34: -1 22 -1 が ; 35: +1 20 +1 ; 36: +2 20 -2 の"},
+    {16, 1, "37: -1 22 +1 ; 38: +1 20 -1 は"},
+    {17, 1, "39: -2 22 +1 ; 40: -1 20 -1 は"},
+    {18, 1, "41: -1 22 -1 が ; 42: +1 21 +1 ; 43: +2 20 -2 の"},
+    {19, 1, "44: -1 22 -1 が ; 45: +1 21 +1"},
+    {20, 1, "46: -1 22 +1 ; 47: +1 20 -1 は"},
+    {21, 1, "48: -2 23 +2 ; 49: -1 20 -1 は ; 50: +1 21 +1"},
+    {22, 1, "51: -1 23 +1 ; 52: +1 20 -1 は"},
+    {23, 1, "53: +1 20 -1 は ; 54: +2 20 +1"},
+    {24, 1, "55: +1 20 -1 は ; 56: +2 21 +1"},
+    {25, 1, "57: -2 21 +1 ; 58: -1 20 -1 は"},
+    {26, 1, "59: -2 29 -2 ; 60: -1 20 -1 は ; 61: +1 20 +1"},
+    {27, 1, "62: -2 29 -2 ; 63: -1 20 -1 は ; 64: +1 21 +1"},
+    {28, 1, "65: -2 29 -2 ; 66: -1 22 +1 ; 67: +1 20 -1 は"},
+    {29, 1, "68: -2 91 0 ; 69: -1 20 -1 は ; 70: +1 21 +1"},
+    {30, 2, "71: -1 20 -1 は ; 72: +1 24 +1 ; 73: +2 90 0"},
+    {31, 2, "74: -1 20 -1 は ; 75: +1 24 +1 ; 76: +2 98 0"},
+    {32, 2, "77: -1 20 -1 は ; 78: +1 24 +1"},
+    {33, 2, "79: -1 20 -1 は ; 80: +1 26 +1"},
+    {34, 2, "81: -1 20 -1 は ; 82: +1 95 +1 を"},
+    {35, 2, "83: -1 20 -1 は"},
+    {36, 2, "84: -2 80 0 ; 85: -1 20 -1 は"},
+    {37, 2, "86: -2 92 0 ; 87: -1 20 -1 は"},
+    {38, 2, "88: -2 23 +1 ; 89: -1 20 -1 は"},
+    {39, 2, "90: +1 20 -1 は ; 91: +2 24 +1"},
+    {40, 2, "92: -2 25 -2 ; 93: -1 20 -1 は"},
+    {41, 2, "94: -2 25 -2 ; 95: -1 20 -1 は ; 96: +1 26 +1"},
+    {42, 2, "97: -3 22 +2 に ; 98: -2 25 -2 ; 99: -1 20 -1 は ; 100: +1 24 +1"},
+    {43, 2, "101: -2 29 -2 ; 102: -1 20 -1 は ; 103: +1 26 +1"},
+    {44, 3, "104: -1 20 -1 は ; 105: +1 20 +1 ; 106: +2 91 0"},
+    {45, 3, "107: -1 20 -1 は ; 108: +1 20 +1 ; 109: +2 92 0"},
+    {46, 3, "110: -1 20 -1 は ; 111: +1 20 +1 ; 112: +2 93 0"},
+    {47, 3, "113: -1 20 -1 は ; 114: +1 20 +1 ; 115: +2 98 0"},
+    {48, 3, "116: -1 20 -1 は ; 117: +1 20 +1 ; 118: +2 80 0"},
+    {49, 3, "119: -1 20 -1 は ; 120: +1 20 +1 ; 121: +2 90 0"},
+    {50, 3, "122: -1 20 -1 は ; 123: +1 20 +1 ; 124: +2 49 0"},
+    {51, 3, "125: -1 20 -1 は ; 126: +1 20 +1"},
+    {52, 3, "127: -1 20 -1 は ; 128: +1 20 +1 ; 129: +2 24 +2 ; 130: +3 90 0"},
+    {53, 3, "131: -2 20 -1 は ; 132: -1 80 0 ; 133: +1 20 +1 ; 134: +2 24 +2"},
+    {54, 3, "135: -1 20 -1 は ; 136: +1 20 +1 ; 137: +2 24 +2"},
+    {55, 3, "138: -1 20 -1 は ; 139: +1 44 +1"},
+    {56, 3, "140: -1 20 -1 は ; 141: +1 91 +1"},
+    {57, 3, "142: -1 20 -1 は ; 143: +1 92 +1"},
+    {58, 3, "144: -1 20 -1 は ; 145: +1 94 +1"},
+    {59, 3, "146: -1 20 -1 は ; 147: +1 95 +1 ; 148: +2 90 0"},
+    {60, 3, "149: -1 20 -1 は ; 150: +1 95 +1"},
+    {61, 3, "151: -1 20 -1 は ; 152: +1 20 +1 ; 153: +2 95 +2"},
+    {62, 3, "154: -1 20 -1 は ; 155: +1 80 +1"},
+    {63, 3, "156: -1 20 -1 は ; 157: +1 20 +1 ; 158: +2 79 +2"},
+    {64, 3, "159: -1 20 -1 は ; 160: +1 20 +1 ; 161: +2 26 +2"},
+    {65, 3, "162: -2 25 -2 ; 163: -1 20 -1 は ; 164: +1 20 +1"},
+    {66, 3, "165: -2 25 -2 ; 166: -1 20 -1 は ; 167: +1 92 +1"},
+    {67, 3, "168: -2 25 -2 ; 169: -1 20 -1 は ; 170: +1 80 +1"},
+    {68, 3, "171: -3 22 +1 ; 172: -2 25 -2 ; 173: -1 20 -1 は"},
+    {69, 3, "174: -3 22 +1 ; 175: -2 25 -2 ; 176: -1 20 -1 は ; 177: +1 24 +2"},
+    {70, 3, "178: -1 22 -1 が ; 179: +1 20 +1"},
+    {71, 3, "180: -2 23 +2 ; 181: -1 20 -1 は ; 182: +1 20 +1"},
+    {72, 3, "183: -2 91 0 ; 184: -1 20 -1 は ; 185: +1 20 +1"},
+    {73, 3, "186: -2 92 0 ; 187: -1 20 -1 は ; 188: +1 20 +1"},
+    {74, 3, "189: -2 93 0 ; 190: -1 20 -1 は ; 191: +1 20 +1"},
+    {75, 3, "192: -2 80 0 ; 193: -1 20 -1 は ; 194: +1 20 +1"},
+    {76, 3, "195: -2 29 -2 ; 196: -1 20 -1 は ; 197: +1 20 +1 ; 198: +2 24 +2"},
+    {77, 3, "199: -2 29 -2 ; 200: -1 20 -1 は ; 201: +1 20 +1 ; 202: +2 93 0"},
+    {78, 3, "203: -2 29 -2 ; 204: -1 20 -1 は ; 205: +1 20 +1 ; 206: +2 90 0"},
+    {79, 3, "207: -2 29 -2 ; 208: -1 20 -1 は ; 209: +1 20 +1"},
+    {80, 4, "210: -1 20 -1 は ; 211: +1 20 +1 を ; 212: +2 21 +2 に"},
+    {81, 4, "213: -1 20 -1 は ; 214: +1 20 +1 を ; 215: +2 20 +2 に"},
+    {82, 4, "216: -1 20 -1 は ; 217: +1 20 +1 に ; 218: +2 95 +2 を"},
+    {83, 4, "219: -1 20 -1 は ; 220: +1 20 +1 を ; 221: +2 78 +2"},
+    {84, 4, "222: -1 20 -1 は ; 223: +1 20 +1 を ; 224: +2 79 +2"},
+    {85, 4, "225: -1 20 -1 は ; 226: +1 20 +1 が ; 227: +2 80 +2 を"},
+    {86, 4, "228: -1 20 -1 は ; 229: +1 20 +1 を ; 230: +2 28 +2"},
+    {87, 5, "231: -1 20 -1 は ; 232: +1 20 +1 に ; 233: +2 20 +2 を"},
+    {88, 5, "234: -1 20 -1 は ; 235: +1 20 +1 を ; 236: +2 24 +2"},
+    {89, 5, "237: -1 20 -1 は ; 238: +1 20 +1 に ; 239: +2 91 +2 を"},
+    {90, 5, "240: -1 20 -1 は ; 241: +1 24 +1 ; 242: +2 91 +2 を"},
+    {91, 5, "243: -1 20 -1 は ; 244: +1 20 +1 に ; 245: +2 92 +2 を"},
+    {92, 5, "246: -1 20 -1 は ; 247: +1 24 +1 ; 248: +2 92 +2 を"},
+    {93, 5, "249: -1 20 -1 は ; 250: +1 20 +1 に ; 251: +2 94 +2 を"},
+    {94, 5, "252: -1 20 -1 は ; 253: +1 20 +1 に ; 254: +2 95 +2 を"},
+    {95, 5, "255: -1 20 -1 は ; 256: +1 24 +1 ; 257: +2 95 +2 を"},
+    {96, 5, "258: -1 20 -1 は ; 259: +1 20 +1 を ; 260: +2 27 +2"},
+    {97, 5, "261: -2 25 -2 ; 262: -1 20 -1 は ; 263: +1 20 +1 に ; 264: +2 20 +2 を"},
+    {98, 5, "265: -2 29 -2 ; 266: -1 20 -1 は ; 267: +1 20 +1 に ; 268: +2 20 +2 を ; 269: +3 80 0"},
+};
+// clang-format on
+
+static_assert(std::size(rule_listing) == rule_count);
+static_assert(std::size(pattern_listing) == pattern_count);
+
+// ---- Reading the notation at compile time --------------------------------------
+// A malformed row throws, which stops the compilation at that row.
+
+constexpr bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr void skip_blanks(const char*& p) {
+    while (*p == ' ') ++p;
+}
+
+constexpr std::int16_t read_number(const char*& p) {
+    int sign = 1;
+    if (*p == '+' || *p == '-') {
+        if (*p == '-') sign = -1;
+        ++p;
+    }
+    if (!is_digit(*p)) throw "a number is expected";
+    int value = 0;
+    while (is_digit(*p)) value = value * 10 + (*p++ - '0');
+    return static_cast<std::int16_t>(sign * value);
+}
+
+constexpr void expect(const char*& p, char c) {
+    if (*p != c) throw "unexpected character";
+    ++p;
+}
+
+constexpr RuleElement read_element(const char*& p) {
+    RuleElement e{};
+    switch (*p++) {
+        case ':':
+            e.op = op_back_to_start;
+            break;
+        case '+':
+            e.op = op_next;
+            break;
+        case '=':
+            e.op = op_same;
+            break;
+        case '/':
+            e.op = op_skip;
+            break;
+        case '-':
+            e.op = op_previous;
+            break;
+        case '^':
+            e.op = op_previous_exact;
+            break;
+        default:
+            throw "unknown operation sign";
+    }
+    if (*p == '!') {
+        e.negate = 1;
+        ++p;
+    }
+    switch (*p) {
+        case ' ':
+        case '\0':
+            if (e.op != op_back_to_start || e.negate) throw "a test is expected";
+            e.kind = test_none;
+            break;
+        case 'p':
+            ++p;
+            e.kind = test_pos;
+            e.arg = read_number(p);
+            break;
+        case 'c':
+            ++p;
+            e.kind = test_code;
+            e.arg = read_number(p);
+            break;
+        case 'm':
+            ++p;
+            e.kind = test_attribute;
+            e.arg = read_number(p);
+            break;
+        case '[':
+            ++p;
+            e.kind = test_sub_phrase;
+            e.arg = read_number(p);
+            expect(p, ']');
+            break;
+        case '{':
+            ++p;
+            e.kind = test_clause;
+            e.arg = read_number(p);
+            expect(p, '}');
+            break;
+        case '$':
+            ++p;
+            e.kind = test_no_word;
+            break;
+        default:
+            throw "unknown test";
+    }
+    if (*p != ' ' && *p != '\0') throw "an element ends with a blank";
+    return e;
+}
+
+struct RuleTables {
+    std::array<RuleHeader, rule_count> headers{};
+    std::array<RuleElement, rule_element_count> elements{};
+};
+
+constexpr RuleTables build_rule_tables() {
+    RuleTables t;
+    int n = 0;
+    for (int i = 0; i < rule_count; ++i) {
+        const RuleRow& row = rule_listing[i];
+        if (row.rule != i) throw "rule rows must be numbered in order";
+        t.headers[i].key = row.key;
+        t.headers[i].first = static_cast<std::int16_t>(n);
+        const char* p = row.elements;
+        int count = 0;
+        for (skip_blanks(p); *p != '\0'; skip_blanks(p)) {
+            if (n == rule_element_count) throw "too many rule elements";
+            t.elements[n++] = read_element(p);
+            ++count;
+        }
+        if (count == 0) throw "a rule without elements";
+        t.headers[i].count = static_cast<std::int16_t>(count);
+    }
+    if (n != rule_element_count) throw "too few rule elements";
+    return t;
+}
+
+struct PatternTables {
+    std::array<PatternHeader, pattern_count> headers{};
+    std::array<PatternSlot, pattern_slot_count> slots{};
+};
+
+constexpr PatternSlot read_slot(const char*& p) {
+    PatternSlot s{};
+    s.position = read_number(p);
+    skip_blanks(p);
+    s.category = read_number(p);
+    skip_blanks(p);
+    s.order = read_number(p);
+    skip_blanks(p);
+    if (*p != ';' && *p != '\0') {
+        // One double-byte character, already Shift-JIS in the literal.
+        if (p[0] == '\0' || p[1] == '\0' || p[1] == ' ' || p[1] == ';') throw "bad particle";
+        s.particle[0] = p[0];
+        s.particle[1] = p[1];
+        s.particle[2] = '\0';
+        p += 2;
+        if (*p != ' ' && *p != ';' && *p != '\0') throw "a particle is one character";
+        skip_blanks(p);
+    }
+    if (*p == ';') ++p;
+    return s;
+}
+
+constexpr PatternTables build_pattern_tables() {
+    PatternTables t;
+    int n = 0;
+    for (int i = 0; i < pattern_count; ++i) {
+        const PatternRow& row = pattern_listing[i];
+        if (row.pattern != i) throw "pattern rows must be numbered in order";
+        t.headers[i].first = static_cast<std::int16_t>(n);
+        const char* p = row.slots;
+        int count = 0;
+        for (skip_blanks(p); *p != '\0'; skip_blanks(p)) {
+            if (read_number(p) != n) throw "slots must be numbered in order";
+            expect(p, ':');
+            skip_blanks(p);
+            if (n == pattern_slot_count) throw "too many pattern slots";
+            t.slots[n++] = read_slot(p);
+            ++count;
+        }
+        if (count == 0) throw "a pattern without slots";
+        t.headers[i].count = static_cast<std::int16_t>(count);
+    }
+    if (n != pattern_slot_count) throw "too few pattern slots";
+    return t;
+}
+
+constexpr RuleTables built_rules = build_rule_tables();
+constexpr PatternTables built_patterns = build_pattern_tables();
+
+}  // namespace
+
+constexpr std::array<RuleHeader, rule_count> rule_headers = built_rules.headers;
+constexpr std::array<RuleElement, rule_element_count> rule_elements = built_rules.elements;
+constexpr std::array<PatternHeader, pattern_count> pattern_headers = built_patterns.headers;
+constexpr std::array<PatternSlot, pattern_slot_count> initial_pattern_slots = built_patterns.slots;
+
+// Indexed by the `arg` of an attribute test.
+constexpr std::array<std::uint16_t, attribute_mask_count> attribute_masks = {
+    0x0041, 0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040,
+    0x0080, 0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x2000, 0x0620,
+};
+
+// verb type, first pattern, last pattern
+constexpr std::array<TypeRange, verb_type_count> type_ranges = {{
+    {1, 0, 29},   // SVC
+    {2, 30, 43},  // SV
+    {3, 44, 79},  // SVO
+    {4, 80, 86},  // SVOC
+    {5, 87, 98},  // SVOO
+}};
+
+namespace {
+
+// The type ranges cover the patterns in order, and every pattern row names
+// the verb type whose range holds it.
+constexpr bool type_ranges_match_listing() {
+    int next = 0;
+    for (int t = 0; t < verb_type_count; ++t) {
+        if (type_ranges[t].verb_type != t + 1 || type_ranges[t].first != next) return false;
+        for (int p = type_ranges[t].first; p <= type_ranges[t].last; ++p)
+            if (pattern_listing[p].verb_type != t + 1) return false;
+        next = type_ranges[t].last + 1;
+    }
+    return next == pattern_count;
+}
+static_assert(type_ranges_match_listing());
+
+}  // namespace
+
+const TypeRange* type_range(int verb_type) {
+    if (verb_type < 1 || verb_type > verb_type_count) return nullptr;
+    return &type_ranges[verb_type - 1];
+}
+
+}  // namespace ej

@@ -1,0 +1,98 @@
+// The built-in grammar: the English phrase rules with their elements, the
+// Japanese clause patterns with their slots, the attribute masks tested by
+// rule elements and the pattern range of every verb type.
+//
+// Every table is constant except the slot table's particles, which clause
+// analysis overwrites with a verb's own particle while a clause is fitted; the
+// live slot table is `syntax.pattern_slots` (rule_matcher.h), restored from
+// `initial_pattern_slots` by `reset_syntax_state`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ej {
+
+inline constexpr int rule_count = 138;
+inline constexpr int rule_element_count = 457;
+inline constexpr int pattern_count = 99;
+inline constexpr int pattern_slot_count = 270;
+inline constexpr int attribute_mask_count = 16;
+inline constexpr int verb_type_count = 5;
+
+// Rule number ranges by the way their keys are requested.
+inline constexpr int first_verb_group_rule = 0;  // keys 11 to 17, one word code each
+inline constexpr int last_verb_group_rule = 16;
+inline constexpr int first_phrase_rule = 17;  // keys 20 to 29, requested cumulatively
+inline constexpr int first_code_rule = 105;   // keys 44 to 98, one word code each
+inline constexpr int last_rule = rule_count - 1;
+
+// One rule: the category it builds (or the word code that triggers it) and
+// its run of elements in `rule_elements`.
+struct RuleHeader {
+    std::int16_t key;
+    std::int16_t count;
+    std::int16_t first;
+};
+
+// Cursor operations of a rule element.
+enum RuleOp : std::int16_t {
+    op_back_to_start = 0,    // ":" back to the rule's start word
+    op_next = 1,             // "+" to the next word
+    op_same = 2,             // "=" stay on the word
+    op_skip = 3,             // "/" skip condition for the next element
+    op_previous = -1,        // "-" to the previous word
+    op_previous_exact = -2,  // "^" to the previous word, selected sense only
+};
+
+// Tests of a rule element.
+enum RuleTest : std::int16_t {
+    test_none = 0,        // only with op_back_to_start
+    test_pos = 1,         // "pN" part of speech N
+    test_code = 2,        // "cN" the word carries code N
+    test_sub_phrase = 3,  // "[N]" a phrase of category N starts here
+    test_clause = 4,      // "{N}" a clause of mode N starts here
+    test_attribute = 5,   // "mN" the attribute word meets attribute mask N
+    test_no_word = 6,     // "$" the cursor has left the sentence
+};
+
+struct RuleElement {
+    std::int16_t op;
+    std::int16_t negate;
+    std::int16_t kind;
+    std::int16_t arg;
+};
+
+struct PatternHeader {
+    std::int16_t count;
+    std::int16_t first;
+};
+
+// One slot of a clause pattern. `particle` holds one double-byte Shift-JIS
+// character and a NUL, or is empty.
+struct PatternSlot {
+    std::int16_t position;
+    std::int16_t category;
+    std::int16_t order;
+    char particle[3];
+};
+
+// The patterns that belong to one verb type, first to last inclusive.
+struct TypeRange {
+    std::int16_t verb_type;
+    std::int16_t first;
+    std::int16_t last;
+};
+
+extern const std::array<RuleHeader, rule_count> rule_headers;
+extern const std::array<RuleElement, rule_element_count> rule_elements;
+extern const std::array<PatternHeader, pattern_count> pattern_headers;
+// The slot table as built; the live copy is syntax.pattern_slots.
+extern const std::array<PatternSlot, pattern_slot_count> initial_pattern_slots;
+extern const std::array<std::uint16_t, attribute_mask_count> attribute_masks;
+extern const std::array<TypeRange, verb_type_count> type_ranges;
+
+// The pattern range of a verb type 1 to 5, or null for any other value.
+const TypeRange* type_range(int verb_type);
+
+}  // namespace ej

@@ -1,0 +1,86 @@
+// The rule matcher: decides whether a phrase of a requested category starts
+// at a word by interpreting the grammar rules one after another, and hands the
+// first rule that succeeds to the rule actions, which build the phrase.
+//
+// Tests that look at a word may select one sense after another until one
+// passes; the word keeps the sense that passed (or the last one tried), also
+// after the rule fails.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "syntax/grammar_tables.h"
+#include "syntax/phrase_tree.h"
+
+namespace ej {
+
+struct WordNode;
+
+// Program-wide state of the syntactic analysis: the matcher's two position
+// words, shared by every level of the recursion, and the live slot table
+// whose particles clause analysis rewrites while it fits a clause.
+//
+// `rule_start` is the word at which the current rule is tried; the caller of
+// match_category sets it, sub-phrase and clause elements save it, replace it
+// for the nested call and restore it afterwards. `cursor` is the last word
+// consumed: after a successful match it rests on the last word of the phrase;
+// a nested call leaves it where the nested match ended (it is not restored).
+struct SyntaxState {
+    WordNode* rule_start = nullptr;
+    WordNode* cursor = nullptr;
+    std::array<PatternSlot, pattern_slot_count> pattern_slots = initial_pattern_slots;
+};
+extern SyntaxState syntax;
+// Clears both position words and restores every slot particle.
+void reset_syntax_state();
+
+// How a category is requested.
+enum RequestMode : std::int16_t {
+    request_by_code = 1,     // rules 0 to 16: exactly the rules of the key (a word code)
+    request_phrase = 2,      // rules from 17 on: every key from 20 up to the category
+    request_by_trigger = 3,  // rules 105 to 137: exactly the rules of the key
+};
+
+struct CategoryRequest {
+    std::int16_t mode;      // a RequestMode
+    std::int16_t category;  // a rule key, or a word code used as a key
+};
+
+// One rule attempt: the rule, the pending skip conditions (elements lo to
+// hi - 1; hi is the element being tested) and the sub-phrase its sub-phrase
+// or clause element produced (owned by the attempt until the action takes it).
+struct RuleAttempt {
+    std::int16_t rule = 0;
+    std::int16_t lo = 0;
+    std::int16_t hi = 0;
+    PhraseNode* sub_phrase = nullptr;
+};
+
+// The smallest rule number in low..high (inclusive) whose key equals `key`,
+// or -1. A binary search that walks back to the first rule of an equal run.
+int find_first_rule(int key, int low, int high);
+
+// Tries the rules of the request at syntax.rule_start (only the range's
+// `stop` is used) and returns the phrase built by the first rule that
+// succeeds, MATCHED for rules 0 to 16, or null. The caller owns a returned
+// phrase; MATCHED is never freed. `flags` receives the bits the rule's action
+// sets.
+PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags);
+
+// Applies the pending skip conditions and the test of element attempt->hi at
+// the cursor. A sub-phrase or clause element stores what it found in
+// *sub_phrase (a phrase left there by an earlier element is freed first).
+bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** sub_phrase);
+
+// Moves the cursor for an element: +1 over the word's multi-word expression to
+// the next word (false when that is the range's stop), -1 or -2 to the
+// previous word (always true). Any other op prints a diagnostic and stays.
+bool step_cursor(const WordRange* range, int op);
+
+// Clause analysis of the analysis driver, called by clause elements: the
+// clause tree found at range->start, or null.
+PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
+                           ClauseFlags* flags);
+
+}  // namespace ej
