@@ -1,0 +1,147 @@
+// Clause analysis: fitting a clause's phrases to the verb patterns of its
+// verb, the analysis driver that finds the verb and cuts a clause into
+// phrases, and the assembly of a clause into Japanese order.
+//
+// Entry point for the translation run: analyse_clause with the sentence's
+// range (start and search_from = the first word, stop = null), the mode
+// sentence_mode, and a VerbGroup and ClauseFlags cleared for the sentence.
+// The result is a phrase tree owned by the caller (read it with tree_text,
+// free it with free_phrase_tree before the words), or null when no structure
+// was found; the VerbGroup then describes the last verb group tried, for the
+// word-by-word fallback.
+#pragma once
+
+#include <cstdint>
+
+#include "syntax/phrase_tree.h"
+
+namespace ej {
+
+struct WordNode;
+struct DictEntry;
+
+// The two part lists of a clause: list[0] holds the phrases before the verb
+// group in English order, list[1] those after it. Each link owns its phrase.
+struct PartLists {
+    LinkList list[2];
+};
+inline constexpr int before_verb = 0;
+inline constexpr int after_verb = 1;
+
+// Program-wide state of the analysis driver, reset for every sentence by the
+// top-level analyse_clause. The work budget keeps the backtracking of the
+// part segmenter and the re-entry of nested clauses bounded on long or
+// pathological sentences: once `work` passes `work_limit` every open level
+// gives up and the sentence falls back to word-by-word translation.
+struct AnalysisState {
+    std::int32_t work = 0;          // segmentation steps and verb candidates so far
+    std::int32_t work_limit = 0;    // 0: default_work_limit
+    std::int16_t clause_depth = 0;  // clause analyses currently open
+    bool exhausted = false;         // the budget ran out during this sentence
+};
+inline constexpr std::int32_t default_work_limit = 40000;
+// Nested clause analyses deeper than this fail; no English sentence nests
+// clauses this deep, and the rule elements that start clauses at the word
+// where the enclosing clause starts could otherwise re-enter without end.
+inline constexpr std::int16_t max_clause_depth = 24;
+extern AnalysisState analysis;
+void reset_analysis_state();
+
+// ---- Clause analysis and verb patterns ------------------------------------------
+
+// Before the pattern search: a passive clause expects no object, an
+// imperative one no subject, an inverted one swaps its lists, an extraposed
+// one brings the first category-91 (else 95) phrase before the verb.
+void adjust_expectations(PartLists* parts, const ClauseFlags* flags, ClauseMode* mode);
+
+// Fits the part lists to the patterns of E's verb type. 0: no pattern fits or
+// a restriction failed; 1: a pattern fits; 2: it fits and some phrase must
+// change side or move to a margin. On 1 or 2 every link carries its slot; a
+// type-1 or type-3 verb has stored its particle in the last order-1 slot that
+// received a phrase.
+int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFlags* flags,
+                       ClauseMode mode, const DictEntry* E);
+
+// Whether the phrase's head noun suits the verb as subject (n 1), object (2)
+// or complement (3). Any other n accepts.
+bool check_restriction(const DictEntry* E, int n, const PhraseLink* link);
+
+// Copies the verb's particle (entry bytes 47 and 48) into the slot; it stays
+// there for later clauses until another verb stores its own.
+void store_particle(int slot, const DictEntry* E);
+
+// After a result of 2: phrases of order-0 slots go to the margins, phrases
+// on the wrong side of the verb move across it.
+void reorder_parts(PartLists* parts, MarginPair* margins);
+
+// Moves a link of list[list_index] to the other list, before the first link
+// whose slot order is greater than its own.
+void move_link(PartLists* parts, int list_index, PhraseLink* link);
+
+// Moves the first after-verb phrase of the category to the before list.
+bool move_first_of_category(PartLists* parts, int category);
+
+// Takes the link out of list[list_index] (the link record is freed), reads
+// its phrase into one text node and appends that node to the front or back
+// margin chain, which then owns it.
+void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
+                           MarginPair* margins);
+
+// ---- Sentence analysis driver -------------------------------------------------
+
+// The clause tree for the range (front margin, clause node, back margin), or
+// null. The caller owns the tree. `group` is left describing the last verb
+// group tried; `flags` holds the bits of the clause that was built. Polls the
+// keyboard at every word it examines: Escape offers to quit the program.
+PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
+                           ClauseFlags* flags);
+
+// Sets group->verb to the last verb word of the group; *sense receives the
+// sense number at which the walk stopped on the group's last word.
+bool find_verb_word(VerbGroup* group, int* sense);
+
+// Widens the verb group backwards over auxiliaries, negation and adverbs
+// (rules 0 to 16, codes 60 and 98), tests a group at the sentence start for
+// the imperative, and forwards over what the verb-group rules absorb.
+void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* flags);
+
+// The first modal code (82 to 86) of the word sets its bit in verb_flags.
+void apply_modal_codes(const WordNode* word, ClauseFlags* flags);
+
+// Cuts the range into phrases appended to `list` as links. True when the
+// whole range (or, in a nested clause, the part up to a comma) was cut; the
+// matcher's cursor then rests on the last word consumed. On false the list
+// holds nothing.
+bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
+                  SegmentStack* stack, int depth);
+
+// Numbers the category-27 phrases from `first` on (from 2 when count is 1,
+// else from 1).
+void number_paired_phrases(PhraseLink* first, int count);
+
+// ---- Sentence assembly ----------------------------------------------------------
+
+// The clause node for the verb word: its text is the Japanese verb group, its
+// first child the before side with its particles, its second child the after
+// side. Consumes the part lists (they are left empty). Null only when the
+// group has no verb word.
+PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
+                            ClauseMode mode, const DictEntry* E);
+
+// The text of the slot group starting at *position (links with the same
+// slot), read last to first except for a category-29 group; advances
+// *position past the group. New string owned by the caller.
+char* group_text(PhraseLink** position);
+
+// The reading of the phrase with its nominal suffix. New string.
+char* phrase_text(const PhraseNode* node);
+
+// `text` (owned; consumed) followed by the node's nominal suffix: "こと" for
+// categories 20, 80 and 95, "ために" for 96, "ための" for 97.
+char* nominal_suffix(const PhraseNode* node, char* text);
+
+// `text` framed by the pieces of the expression of the link's word: pair 1
+// gives piece 1, text, piece 2; pair 2 gives text, piece 3. New string.
+char* paired_text(const char* text, const PhraseLink* link);
+
+}  // namespace ej
