@@ -2,6 +2,7 @@
 // contractions and inflectional endings, word lookup and sense selection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -66,6 +67,13 @@ struct Sentence {
     WordNode* first;
     WordNode* last;
 };
+
+// A new owned copy of `length` bytes of text, zero-terminated.
+char* copy_text(const char* text, std::size_t length);
+// A new owned Sense for a copy of `key`: no dictionary position (-4), no entry.
+Sense* make_sense(const char* key);
+// Releases a Sense with its key and entry. Null is allowed.
+void free_sense(Sense* sense);
 
 // 1 when the word's chosen entry has part of speech `pos`: the expression's
 // entry when the word has one, else the suffix entry, else the sense entry.

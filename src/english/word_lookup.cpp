@@ -1,0 +1,171 @@
+// Word lookup: every word of a sentence is linked to dictionary keys (as
+// written, with its first letter lowered, split into stem and ending or into
+// two words, with the stem respelled) or to the placeholder "$$$$$"; then its
+// entries are loaded. Sense selection switches a word between the entries
+// registered under one key.
+#include <cstdlib>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "dict/expressions.h"
+#include "english/english.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace ej {
+
+namespace {
+
+constexpr const char* placeholder_key = "$$$$$";
+
+// The key search across the dictionaries into a Sense: 1 with its position
+// set, 0 with the position unchanged.
+int look_up(const char* text, Sense* sense) {
+    DictPosition position{sense->dict, sense->block, sense->slot};
+    if (find_key(text, &position) == 0) return 0;
+    sense->dict = position.dict;
+    sense->block = position.block;
+    sense->slot = position.slot;
+    return 1;
+}
+
+bool is_upper(char byte) {
+    return byte >= 'A' && byte <= 'Z';
+}
+char to_lower(char byte) {
+    return static_cast<char>(byte - 'A' + 'a');
+}
+char to_upper(char byte) {
+    return static_cast<char>(byte - 'a' + 'A');
+}
+
+// The key with its first letter lowered: 1 when found; on failure the letter
+// is turned back unless `keep_lower`.
+int look_up_lowered(Sense* sense, bool keep_lower) {
+    char* key = sense->key;
+    if (!is_upper(key[0])) return 0;
+    key[0] = to_lower(key[0]);
+    if (look_up(key, sense) != 0) return 1;
+    if (!keep_lower) key[0] = to_upper(key[0]);
+    return 0;
+}
+
+// A zeroed record: what a read that finds nothing leaves behind, and the
+// entry of a sense that no dictionary holds.
+DictEntry* new_entry() {
+    DictEntry* entry = static_cast<DictEntry*>(checked_alloc(sizeof(DictEntry)));
+    std::memset(entry, 0, sizeof(DictEntry));
+    return entry;
+}
+
+// Reads the record of a sense's slot into its entry (allocated when absent).
+// A sense without a dictionary position gets an empty entry.
+void load_sense(Sense* sense) {
+    if (sense->entry == nullptr) sense->entry = new_entry();
+    if (sense->dict == no_dict) return;
+    select_dictionary(sense->dict);
+    std::uint32_t offset = position_offset(IndexPosition{sense->block, sense->slot});
+    read_entry(sense->dict, offset, sense->entry);
+}
+
+}  // namespace
+
+int respell_stem(WordNode* word) {
+    if (word->suffix == nullptr) return 0;
+    Sense* sense = word->sense;
+    std::size_t length = std::strlen(sense->key);
+    if (length > 0 && sense->key[length - 1] == 'i') {
+        sense->key[length - 1] = 'y';
+    } else if (length >= 2 && sense->key[length - 1] == sense->key[length - 2]) {
+        sense->key[length - 1] = 0;
+    } else {
+        sense->key = append_text(sense->key, "e");
+    }
+    return 1;
+}
+
+void look_up_word(Sentence* sentence, WordNode* word) {
+    Sense* sense = word->sense;
+    if ((word->flags & literal) != 0) {
+        look_up(placeholder_key, sense);
+        return;
+    }
+    if (look_up(sense->key, sense) != 0) return;
+    if (look_up_lowered(sense, false) != 0) return;
+    if (split_word(sentence, word) != 0 && word->suffix != nullptr) {
+        if (look_up(word->suffix->key, word->suffix) == 0) {
+            con_printf("\n%s は未登録です.", word->suffix->key);
+        }
+    }
+    if (look_up(sense->key, sense) != 0) return;
+    if (look_up_lowered(sense, word == sentence->first) != 0) return;
+    if (look_up(word->text, sense) != 0) {
+        std::free(sense->key);
+        sense->key = copy_text(word->text, std::strlen(word->text));
+        return;
+    }
+    if (respell_stem(word) != 0 && look_up(sense->key, sense) != 0) return;
+    look_up(placeholder_key, sense);
+    word->flags |= literal | unregistered;
+}
+
+void load_entries(WordNode* word) {
+    Sense* sense = word->sense;
+    if (program.run_mode == interactive && sense->dict != no_dict) {
+        select_dictionary(sense->dict);
+        IndexPosition cursor{sense->block, sense->slot};
+        if (next_position(&cursor) != 0 && compare_keys(position_key(cursor), sense->key) == 0) {
+            word->marks |= more_senses;
+        }
+    }
+    load_sense(sense);
+    if (word->suffix != nullptr) load_sense(word->suffix);
+}
+
+void look_up_sentence(Sentence* sentence) {
+    for (WordNode* word = sentence->first; word != nullptr; word = word->next) {
+        look_up_word(sentence, word);
+        if (program.run_mode != spell_check) load_entries(word);
+    }
+    if (program.run_mode != spell_check) find_expressions(sentence);
+}
+
+int select_sense(WordNode* word, int n) {
+    if (word == nullptr) return 0;
+    if (program.run_mode == interactive && n != 0) return 0;
+    Sense* target = word->sense;
+    if (word->expression != nullptr && (word->flags & own_sense) == 0) {
+        target = word->expression->sense;
+    }
+    // A sense linked to no dictionary (no placeholder entry anywhere) has
+    // only the entry it holds.
+    if (target->dict == no_dict) return n == 0 ? 1 : 0;
+    select_dictionary(target->dict);
+    IndexPosition cursor{target->block, target->slot};
+    IndexPosition first = cursor;
+    bool moved = false;
+    while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), target->key) == 0) {
+        first = cursor;
+        moved = true;
+    }
+    if (target->entry == nullptr) target->entry = new_entry();
+    if (n > 0) {
+        cursor = first;
+        for (int i = 0; i < n; i++) {
+            if (next_position(&cursor) == 0) return 0;
+        }
+        if (compare_keys(position_key(cursor), target->key) != 0) return 0;
+        read_entry(target->dict, position_offset(cursor), target->entry);
+        target->block = cursor.block;
+        target->slot = cursor.slot;
+        return 1;
+    }
+    if (moved) {
+        target->block = first.block;
+        target->slot = first.slot;
+        read_entry(target->dict, position_offset(first), target->entry);
+    }
+    return 1;
+}
+
+}  // namespace ej
