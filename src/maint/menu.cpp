@@ -1,0 +1,51 @@
+// The menu engine shared by the main menu and the dictionary menu.
+#include "maint/maint.h"
+#include "platform/platform.h"
+
+namespace ej {
+
+namespace {
+
+void draw_item(const Menu& menu, int item, int attr) {
+    con_printf("%c[%dm", 27, attr);
+    con_printf("%c[%d;%dH", 27, menu.first_row + item * menu.row_step, menu.column);
+    con_printf("%s", menu.items[item]);
+}
+
+}  // namespace
+
+int run_menu(Menu menu) {
+    con_printf("%c[%dm", 27, menu.normal_attr);
+    for (int i = 0; i < menu.item_count; ++i) {
+        con_printf("%c[%d;%dH", 27, menu.first_row + i * menu.row_step, menu.column);
+        con_printf("%s", menu.items[i]);
+    }
+    int selected = 0;
+    draw_item(menu, selected, menu.select_attr);
+    for (;;) {
+        con_flush();
+        int key = key_read();
+        int before = selected;
+        if (key == 13) {
+            con_printf("%c[%dm", 27, 0);
+            return selected;
+        }
+        if (key == 27) {
+            con_printf("%c[%dm", 27, 37);
+            return -1;
+        }
+        if (key == 10) {
+            selected = selected + 1 < menu.item_count ? selected + 1 : 0;
+        } else if (key == 11) {
+            selected = selected > 0 ? selected - 1 : menu.item_count - 1;
+        } else if (key >= '1' && key < '1' + menu.item_count) {
+            selected = key - '1';
+        } else {
+            con_putc(7);
+        }
+        draw_item(menu, before, menu.normal_attr);
+        draw_item(menu, selected, menu.select_attr);
+    }
+}
+
+}  // namespace ej
