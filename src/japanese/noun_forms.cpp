@@ -1,0 +1,84 @@
+// The texts of words inside noun phrases: counted numbers, adjectives
+// standing for people or things, comparatives, ordinals and possessives.
+#include "dict/dict.h"
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "japanese/text_pieces.h"
+#include "shell/shell.h"
+#include "syntax/rule_matcher.h"
+
+namespace ej {
+
+namespace {
+
+constexpr const char* text_people = "人達";
+constexpr const char* text_person = "ひと";
+constexpr const char* text_thing = "もの";
+constexpr const char* text_ordinal = "番目";
+constexpr const char* text_ordinal_attributive = "番目の";
+constexpr const char* text_possessive = "の";
+constexpr const char* text_possessive_pronoun = "のもの";
+constexpr const char* counter_persons = "人の";
+constexpr const char* counter_animals = "匹の";
+constexpr const char* counter_things = "個の";
+
+const DictEntry* sense_entry(const WordNode* w) {
+    return w != nullptr && w->sense != nullptr ? w->sense->entry : nullptr;
+}
+
+// The word's own text: the Japanese of its sense entry, also when the word
+// belongs to an expression.
+char* own_text(const WordNode* w) {
+    return append_entry_text(nullptr, entry_japanese(sense_entry(w)));
+}
+
+}  // namespace
+
+char* counter_suffix_for(char* s, const WordNode* counted) {
+    const DictEntry* entry = nullptr;
+    if (counted != nullptr) {
+        entry = counted->expression != nullptr && counted->expression->sense != nullptr
+                    ? counted->expression->sense->entry
+                    : sense_entry(counted);
+    }
+    const std::uint16_t attr = entry != nullptr ? entry->attr : 0;
+    if (attr & attr_human) return append_text(s, counter_persons);
+    if (attr & attr_animal) return append_text(s, counter_animals);
+    if (attr & attr_unit) return append_text(s, "");
+    return append_text(s, counter_things);
+}
+
+char* counter_suffix(char* s) {
+    return counter_suffix_for(s, syntax.cursor);
+}
+
+char* noun_form(WordNode* w, int n) {
+    switch (n) {
+        case 1:
+            return counter_suffix(append_entry_text(nullptr, japanese_text(w)));
+        case 2:
+            return append_text(own_text(w), text_people);
+        case 3: {
+            const DictEntry* before = sense_entry(w->prev);
+            const bool human = before != nullptr && (before->attr & attr_human);
+            return append_text(own_text(w), human ? text_person : text_thing);
+        }
+        case 4: {
+            if (w->suffix == nullptr) return own_text(w);
+            char* s = append_entry_text(nullptr, entry_japanese(w->suffix->entry));
+            return append_entry_text(s, entry_japanese(sense_entry(w)));
+        }
+        case 5:
+            return append_text(own_text(w), text_ordinal);
+        case 6:
+            return append_text(own_text(w), text_ordinal_attributive);
+        case 7:
+            return append_text(own_text(w), text_possessive);
+        case 8:
+            return append_text(own_text(w), text_possessive_pronoun);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace ej

@@ -1,0 +1,214 @@
+// The Japanese of a clause's verb group, the pieces of an expression's text,
+// and the word-by-word translation used when the analysis finds no structure.
+#include <cstdlib>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "japanese/text_pieces.h"
+#include "shell/shell.h"
+
+namespace ej {
+
+namespace {
+
+// Form codes that decide the tense of a verb group.
+constexpr std::uint16_t code_base_form = 75;       // "K"
+constexpr std::uint16_t code_present_form = 76;    // "L"
+constexpr std::uint16_t code_past_form = 77;       // "M"
+constexpr std::uint16_t code_present_form_2 = 81;  // "Q"
+// An expression whose Japanese carries a piece to place after the verb.
+constexpr std::uint16_t code_after_verb_piece = 98;  // "b"
+// An adverb that closes the rendering of adverbs in the verb group.
+constexpr std::uint16_t code_unrendered_adverb = 16;
+
+constexpr char piece_marker = '~';
+constexpr const char* fallback_comma = "、";
+
+// Verb types whose Japanese starts with a two-byte particle after the digit.
+bool has_particle(const DictEntry* entry) {
+    return entry->attr == 1 || entry->attr == 3;
+}
+
+// The entry a word's translation comes from: its expression's, else its own.
+const DictEntry* chosen_entry(const WordNode* word) {
+    if (word->expression != nullptr && word->expression->sense != nullptr) {
+        return word->expression->sense->entry;
+    }
+    return word->sense != nullptr ? word->sense->entry : nullptr;
+}
+
+// True when `target` is one of the words from `from` to `to` along next.
+bool in_span(const WordNode* from, const WordNode* to, const WordNode* target) {
+    for (const WordNode* w = from; w != nullptr; w = w->next) {
+        if (w == target) return true;
+        if (w == to) break;
+    }
+    return false;
+}
+
+// Decides the tense from the word's codes while it is still open: the first
+// present or past code wins, else a base-form code means present.
+void decide_tense(const WordNode* w, ClauseFlags* flags, bool* tense_open) {
+    std::uint16_t codes[8];
+    const int count = collect_codes(w, codes);
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] == code_present_form || codes[i] == code_present_form_2) {
+            *tense_open = false;
+            return;
+        }
+        if (codes[i] == code_past_form) {
+            flags->clause_flags |= ClauseFlags::past;
+            *tense_open = false;
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] == code_base_form) {
+            *tense_open = false;
+            return;
+        }
+    }
+}
+
+// Position of the next piece marker at a character boundary, or null. A
+// marker byte that is the second byte of a double-byte character (as in
+// "ミ") is part of that character.
+const char* next_marker(const char* p, const char* end) {
+    while (p < end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == static_cast<unsigned char>(piece_marker)) return p;
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        p += (lead && p + 1 < end) ? 2 : 1;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void split_expression_text(char* pieces[3], const ExpressionSpan* span) {
+    if (span == nullptr || span->sense == nullptr) return;
+    const char* text = entry_japanese(span->sense->entry);
+    if (text == nullptr) return;
+    const char* end = text + strnlen(text, entry_text_limit);
+    const char* p = text;
+    for (int i = 0; i < 2; ++i) {
+        const char* marker = next_marker(p, end);
+        if (marker == nullptr) return;
+        if (marker > p) pieces[i] = append_bytes(pieces[i], p, marker - p);
+        p = marker + 1;
+    }
+    if (p < end) pieces[2] = append_bytes(pieces[2], p, end - p);
+}
+
+char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E) {
+    char* result = append_text(nullptr, "");
+    char* extra = nullptr;
+    bool tense_open = true;
+    bool adverbs_open = true;
+
+    WordNode* w = g != nullptr ? g->first : nullptr;
+    while (w != nullptr) {
+        if (tense_open && !(flags->clause_flags & ClauseFlags::past) &&
+            (has_pos(w, pos_auxiliary) || has_pos(w, pos_verb))) {
+            decide_tense(w, flags, &tense_open);
+        }
+        WordNode* step_end = w;  // the last word this step consumes
+        if (has_pos(w, pos_adverb)) {
+            if ((w->flags & own_sense) && !(w->flags & inserted)) {
+                // A word of the verb's own expression: its meaning is the verb's.
+            } else {
+                if (has_code(w, code_unrendered_adverb)) adverbs_open = false;
+                if (adverbs_open) {
+                    const char* adverb = japanese_text(w);
+                    if (adverb != nullptr) {
+                        result = append_conjugated(result, conjugate_adverb, adverb, flags);
+                    }
+                }
+                step_end = expression_end(w, 1);
+            }
+        } else if (has_code(w, code_after_verb_piece)) {
+            step_end = expression_end(w, 1);
+            char* pieces[3] = {nullptr, nullptr, nullptr};
+            split_expression_text(pieces, step_end->expression);
+            if (pieces[1] != nullptr) extra = append_text(extra, pieces[1]);
+            for (char* piece : pieces) std::free(piece);
+        }
+        // The walk ends with the group's last word (or the sentence's end),
+        // also when a step consumed a whole expression reaching past it.
+        if (g->last != nullptr && in_span(w, step_end, g->last)) break;
+        w = step_end->next;
+    }
+
+    if (E != nullptr) {
+        const char* japanese = E->japanese;
+        const std::size_t length = strnlen(japanese, entry_text_limit);
+        char* verb_text = nullptr;
+        if (has_particle(E) && length > 0) {
+            // The class digit, then the verb after the two-byte particle.
+            verb_text = append_bytes(nullptr, japanese, 1);
+            if (length > 3) verb_text = append_bytes(verb_text, japanese + 3, length - 3);
+        } else {
+            verb_text = append_bytes(nullptr, japanese, length);
+        }
+        result = append_conjugated(result, conjugate_verb, verb_text, flags);
+        std::free(verb_text);
+    }
+    if (extra != nullptr) {
+        result = append_text(result, extra);
+        std::free(extra);
+    }
+    return result;
+}
+
+char* words_text(WordNode* first, WordNode* stop) {
+    char* result = nullptr;
+    WordNode* w = first;
+    while (w != nullptr && w != stop) {
+        const char* japanese = japanese_text(w);
+        if (japanese == nullptr) {
+            result = append_text(result, w->text);
+        } else {
+            const std::size_t length = strnlen(japanese, entry_text_limit);
+            if (has_pos(w, pos_verb) && length > 0) {
+                // Without the class digit; a type 1 or 3 particle stays.
+                result = append_bytes(result, japanese + 1, length - 1);
+            } else {
+                result = append_bytes(result, japanese, length);
+            }
+        }
+        WordNode* end = expression_end(w, 1);
+        // An expression reaching over the stop word ends the range there.
+        if (stop != nullptr && end != w && in_span(w->next, end, stop)) break;
+        w = end->next;
+    }
+    return result;
+}
+
+char* word_by_word(const WordRange* range, const VerbGroup* g) {
+    if (range->start == nullptr || range->start == range->stop) return nullptr;
+    if (g == nullptr || g->first == nullptr || g->last == nullptr) {
+        return words_text(range->start, range->stop);
+    }
+    char* result = words_text(range->start, g->first);
+    if (result != nullptr) result = append_text(result, fallback_comma);
+    char* after = words_text(g->last->next, range->stop);
+    if (after != nullptr) {
+        result = append_text(result, after);
+        std::free(after);
+    }
+    const DictEntry* E = g->verb != nullptr ? chosen_entry(g->verb) : nullptr;
+    char* verb_text = nullptr;
+    if (E != nullptr && E->pos == pos_verb) {
+        ClauseFlags fresh;
+        verb_text = translate_verb_group(g, &fresh, E);
+    } else {
+        verb_text = words_text(g->first, g->last->next);
+    }
+    result = append_text(result, verb_text);
+    std::free(verb_text);
+    return result;
+}
+
+}  // namespace ej

@@ -1,0 +1,145 @@
+// Noun-phrase forms and counters of words built in memory.
+#include <gtest/gtest.h>
+
+#include "japanese/japanese.h"
+#include "japanese/word_fixture.h"
+#include "platform/platform.h"
+#include "syntax/rule_matcher.h"
+
+namespace ej {
+namespace {
+
+using testing::Owned;
+using testing::Words;
+
+class NounForms : public ::testing::Test {
+  protected:
+    void SetUp() override { reset_syntax_state(); }
+    void TearDown() override { reset_syntax_state(); }
+    Words words;
+};
+
+TEST_F(NounForms, CounterFollowsTheCountedNounsAttributes) {
+    struct Case {
+        std::uint16_t attr;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {attr_human, "3人の"},
+        {attr_animal, "3匹の"},
+        {attr_human | attr_animal, "3人の"},  // human is tested first
+        {attr_animal | attr_unit, "3匹の"},
+        {attr_unit, "3"},  // a unit takes no counter
+        {attr_unit | attr_inanimate, "3"},
+        {0, "3個の"},
+        {attr_abstract, "3個の"},
+        {attr_inanimate, "3個の"},
+        {attr_plant, "3個の"},
+        {attr_place | attr_time, "3個の"},
+    };
+    WordNode* three = words.add("three", pos_adjective, "3");
+    for (const Case& c : cases) {
+        Words nouns;
+        syntax.cursor = nouns.add("dogs", pos_noun, "犬", {}, c.attr);
+        Owned got(noun_form(three, 1));
+        EXPECT_EQ(got.str(), c.expected) << std::hex << c.attr << ": " << sjis_to_utf8(got.str());
+    }
+    syntax.cursor = nullptr;
+}
+
+TEST_F(NounForms, CounterTakesTheCountedNounsExpressionEntry) {
+    WordNode* two = words.add("two", pos_adjective, "2");
+    WordNode* guinea = words.add("guinea", pos_noun, "ギニア", {}, attr_place);
+    WordNode* pigs = words.add("pigs", pos_noun, "豚", {}, attr_animal);
+    words.expression(guinea, pigs, pos_noun, "モルモット", {}, attr_animal);
+    syntax.cursor = guinea;  // own entry: a place, the expression's: an animal
+    Owned got(noun_form(two, 1));
+    EXPECT_EQ(got.str(), "2匹の");
+}
+
+TEST_F(NounForms, CounterOfLiteralOrUnfoundNumberIsTheCounterAlone) {
+    WordNode* literal_number = words.add_literal("{12}");
+    WordNode* unlinked = words.add_unlinked("zillion");
+    syntax.cursor = words.add("cats", pos_noun, "猫", {}, attr_animal);
+    Owned a(noun_form(literal_number, 1));
+    Owned b(noun_form(unlinked, 1));
+    EXPECT_EQ(a.str(), "匹の");
+    EXPECT_EQ(b.str(), "匹の");
+}
+
+TEST_F(NounForms, CounterSuffixConsumesItsString) {
+    syntax.cursor = words.add("men", pos_noun, "男", {}, attr_human);
+    Owned got(counter_suffix(append_text(nullptr, "五")));
+    EXPECT_EQ(got.str(), "五人の");
+    Owned none(counter_suffix_for(append_text(nullptr, "五"), nullptr));
+    EXPECT_EQ(none.str(), "五個の");
+}
+
+TEST_F(NounForms, FormsTwoToEight) {
+    WordNode* man = words.add("man", pos_noun, "男", {}, attr_human);
+    WordNode* rich = words.add("rich", pos_adjective, "金持ち");
+    WordNode* first = words.add("first", pos_adjective, "一");
+    WordNode* tom = words.add("Tom", pos_noun, "トム", {}, attr_human);
+    struct Case {
+        WordNode* word;
+        int form;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {rich, 2, "金持ち人達"}, {rich, 3, "金持ちひと"}, {first, 3, "一もの"},
+        {first, 5, "一番目"},    {first, 6, "一番目の"},  {tom, 7, "トムの"},
+        {tom, 8, "トムのもの"},  {man, 4, "男"},
+    };
+    for (const Case& c : cases) {
+        Owned got(noun_form(c.word, c.form));
+        EXPECT_EQ(got.str(), c.expected)
+            << sjis_to_utf8(c.word->text) << " form " << c.form << ": " << sjis_to_utf8(got.str());
+    }
+}
+
+TEST_F(NounForms, FormThreeWithoutAPreviousWordIsAThing) {
+    WordNode* poor = words.add("poor", pos_adjective, "貧乏");
+    ASSERT_EQ(poor->prev, nullptr);
+    Owned got(noun_form(poor, 3));
+    EXPECT_EQ(got.str(), "貧乏もの");
+    // A previous word without a loaded entry counts as not human.
+    Words other;
+    other.add_literal("{X}");
+    WordNode* young = other.add("young", pos_adjective, "若者");
+    Owned thing(noun_form(young, 3));
+    EXPECT_EQ(thing.str(), "若者もの");
+}
+
+TEST_F(NounForms, FormFourPutsTheEndingsJapaneseFirst) {
+    WordNode* taller = words.add("tall", pos_adjective, "高い");
+    words.add_suffix(taller, "er", "より");
+    Owned got(noun_form(taller, 4));
+    EXPECT_EQ(got.str(), "より高い");
+}
+
+TEST_F(NounForms, FormsTwoToEightUseTheWordsOwnEntryInsideAnExpression) {
+    WordNode* old = words.add("old", pos_adjective, "古い");
+    WordNode* fashioned = words.add("fashioned", pos_adjective, "型");
+    words.expression(old, fashioned, pos_adjective, "時代遅れの");
+    Owned got(noun_form(old, 7));
+    EXPECT_EQ(got.str(), "古いの");
+    // Form 1 prefers the expression's text.
+    syntax.cursor = words.add("thing", pos_noun, "物");
+    Owned counted(noun_form(old, 1));
+    EXPECT_EQ(counted.str(), "時代遅れの個の");
+}
+
+TEST_F(NounForms, OtherFormsGiveNull) {
+    WordNode* w = words.add("big", pos_adjective, "大きい");
+    for (int n : {0, 9, -1, 100}) EXPECT_EQ(noun_form(w, n), nullptr) << n;
+}
+
+TEST_F(NounForms, UnterminatedEntryTextIsCutAtTheFieldsEnd) {
+    WordNode* w = words.add("long", pos_adjective, "");
+    std::memset(w->sense->entry->japanese, 'a', sizeof w->sense->entry->japanese);
+    Owned got(noun_form(w, 7));
+    EXPECT_EQ(got.str(), std::string(32, 'a') + "の");
+}
+
+}  // namespace
+}  // namespace ej

@@ -1,0 +1,333 @@
+// The verb group's Japanese, expression pieces, and the word-by-word
+// translation, on sentences built in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "japanese/japanese.h"
+#include "japanese/word_fixture.h"
+#include "platform/platform.h"
+
+namespace ej {
+namespace {
+
+using testing::Owned;
+using testing::Words;
+
+constexpr int K = 75, L = 76, M = 77, Q = 81, b = 98;
+
+const DictEntry* entry_of(const WordNode* w) {
+    return w->sense->entry;
+}
+
+std::string verb_group(WordNode* first, WordNode* last, ClauseFlags* flags, const DictEntry* E) {
+    VerbGroup g;
+    g.first = first;
+    g.last = last;
+    Owned text(translate_verb_group(&g, flags, E));
+    return text.str();
+}
+
+TEST(TranslateVerbGroup, TenseFromTheCodesInOrder) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> aux_codes;  // empty: no auxiliary
+        int aux_pos;
+        std::initializer_list<int> verb_codes;
+        bool past_already;
+        const char* expected;
+        bool past_after;
+    };
+    const Case cases[] = {
+        {"analysis set past; codes not consulted", {L}, pos_auxiliary, {L}, true, "走った", true},
+        {"auxiliary past wins over verb base", {M}, pos_auxiliary, {K}, false, "走った", true},
+        {"auxiliary present wins over verb past", {L}, pos_auxiliary, {M}, false, "走る", false},
+        {"Q decides the present", {Q}, pos_auxiliary, {M}, false, "走る", false},
+        {"K then M on one word: past", {}, 0, {K, M}, false, "走った", true},
+        {"K only: present", {}, 0, {K}, false, "走る", false},
+        {"M only: past", {}, 0, {M}, false, "走った", true},
+        {"no deciding code leaves the mark open", {82}, pos_auxiliary, {M}, false, "走った", true},
+        {"base form on the auxiliary closes the mark",
+         {K},
+         pos_auxiliary,
+         {M},
+         false,
+         "走る",
+         false},
+        {"a non-verb word is not consulted", {M}, pos_noun, {K}, false, "走る", false},
+        {"no codes at all: present", {}, 0, {}, false, "走る", false},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* aux = nullptr;
+        if (c.aux_pos != 0) aux = words.add("did", c.aux_pos, "", c.aux_codes);
+        WordNode* verb = words.add("run", pos_verb, "1走る", c.verb_codes, 2);
+        ClauseFlags flags;
+        if (c.past_already) flags.clause_flags = ClauseFlags::past;
+        std::string got = verb_group(aux ? aux : verb, verb, &flags, entry_of(verb));
+        EXPECT_EQ(got, c.expected) << c.name << ": " << sjis_to_utf8(got);
+        EXPECT_EQ((flags.clause_flags & ClauseFlags::past) != 0, c.past_after) << c.name;
+    }
+}
+
+TEST(TranslateVerbGroup, FlagsOfTheClauseReachTheVerb) {
+    Words words;
+    WordNode* aux = words.add("did", pos_auxiliary, "", {M});
+    WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+    ClauseFlags flags;
+    flags.verb_flags = ClauseFlags::negative;
+    EXPECT_EQ(verb_group(aux, verb, &flags, entry_of(verb)), "走らなかった");
+}
+
+TEST(TranslateVerbGroup, AdverbsInTheGroup) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> first_codes;
+        std::initializer_list<int> second_codes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"both rendered", {60}, {60}, "速くよく走る"},
+        {"first carries 16: neither", {16}, {60}, "走る"},
+        {"second carries 16: only the first", {60}, {16}, "速く走る"},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* first = words.add("fast", pos_adverb, "速い", c.first_codes);
+        words.add("well", pos_adverb, "よい", c.second_codes);
+        WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+        ClauseFlags flags;
+        std::string got = verb_group(first, verb, &flags, entry_of(verb));
+        EXPECT_EQ(got, c.expected) << c.name << ": " << sjis_to_utf8(got);
+    }
+}
+
+TEST(TranslateVerbGroup, AdverbsThatRenderNothing) {
+    Words words;
+    WordNode* own = words.add("up", pos_adverb, "上に");
+    own->flags |= own_sense;  // a word of the verb's own expression
+    WordNode* own_inserted = words.add("still", pos_adverb, "静かな");
+    own_inserted->flags |= own_sense | inserted;  // rendered: inserted wins
+    WordNode* unknown = words.add_literal("{quickly}");
+    unknown->sense->entry = testing::make_entry(pos_adverb, "");  // literal: no Japanese
+    WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+    ClauseFlags flags;
+    EXPECT_EQ(verb_group(own, verb, &flags, entry_of(verb)), "静かに走る");
+}
+
+TEST(TranslateVerbGroup, AnAdverbialExpressionIsRenderedOnce) {
+    Words words;
+    WordNode* at = words.add("at", pos_preposition, "で");
+    WordNode* once = words.add("once", pos_adverb, "一度");
+    words.expression(at, once, pos_adverb, "すぐの");
+    WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+    ClauseFlags flags;
+    EXPECT_EQ(verb_group(at, verb, &flags, entry_of(verb)), "すぐに走る");
+}
+
+TEST(TranslateVerbGroup, ExpressionPieceFollowsTheVerb) {
+    Words words;
+    WordNode* pick = words.add("pick", pos_verb, "1拾う", {K, M}, 2);
+    WordNode* up = words.add("up", pos_adverb, "上");
+    words.expression(pick, up, pos_verb, "~あげて~しまう", {b}, 2);
+    pick->flags |= own_sense;  // the clause's verb, set by the analysis
+    ClauseFlags flags;
+    // The verb's own codes decide the past; "up" carries the expression's
+    // code 98 and contributes the middle piece after the verb.
+    std::string got = verb_group(pick, up, &flags, entry_of(pick));
+    EXPECT_EQ(got, "拾ったあげて") << sjis_to_utf8(got);
+}
+
+TEST(TranslateVerbGroup, ParticleOfTypesOneAndThreeIsLeftOut) {
+    struct Case {
+        std::uint16_t type;
+        const char* japanese;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, "1を読む", "読む"}, {1, "0にである", "である"},
+        {2, "1読む", "読む"},   {4, "4勉強する", "勉強する"},
+        {3, "1", ""},           {3, "1を", ""},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* verb = words.add("read", pos_verb, c.japanese, {K}, c.type);
+        ClauseFlags flags;
+        std::string got = verb_group(verb, verb, &flags, entry_of(verb));
+        EXPECT_EQ(got, c.expected) << sjis_to_utf8(c.japanese) << ": " << sjis_to_utf8(got);
+    }
+}
+
+TEST(TranslateVerbGroup, WalkStopsAtTheLastWord) {
+    Words words;
+    WordNode* verb = words.add("runs", pos_verb, "1走る", {L}, 2);
+    words.add("fast", pos_adverb, "速い");  // after the group: not part of it
+    ClauseFlags flags;
+    EXPECT_EQ(verb_group(verb, verb, &flags, entry_of(verb)), "走る");
+}
+
+std::string pieces_of(const char* japanese, const char* start0 = nullptr) {
+    Words words;
+    WordNode* a = words.add("a", pos_verb, "");
+    WordNode* z = words.add("z", pos_verb, "");
+    ExpressionSpan* span = words.expression(a, z, pos_verb, "");
+    std::strncpy(span->sense->entry->japanese, japanese, 31);
+    char* pieces[3] = {start0 ? append_text(nullptr, start0) : nullptr, nullptr, nullptr};
+    split_expression_text(pieces, span);
+    std::string out;
+    for (char*& p : pieces) {
+        out += p ? std::string("[") + p + "]" : std::string("-");
+        std::free(p);
+    }
+    return out;
+}
+
+TEST(SplitExpressionText, Pieces) {
+    struct Case {
+        const char* japanese;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"前~中~後", "[前][中][後]"},
+        {"前~後", "[前]--"},  // one marker: only the first piece
+        {"~中~", "-[中]-"},
+        {"~~後", "--[後]"},
+        {"前~~", "[前]--"},
+        {"全部", "---"},
+        {"", "---"},
+        // A marker byte inside a double-byte character ("ミ" is 83 7E) is
+        // not a marker.
+        {"ミルク~を~", "[ミルク][を]-"},
+        {"~ミ~ミ", "-[ミ][ミ]"},
+    };
+    for (const Case& c : cases) {
+        std::string got = pieces_of(c.japanese);
+        EXPECT_EQ(got, c.expected) << sjis_to_utf8(c.japanese) << ": " << sjis_to_utf8(got);
+    }
+    // Pieces are appended to what the elements already hold.
+    EXPECT_EQ(pieces_of("前~中~後", "既に"), "[既に前][中][後]");
+    EXPECT_EQ(pieces_of("~中~後", "既に"), "[既に][中][後]");
+    char* none[3] = {nullptr, nullptr, nullptr};
+    split_expression_text(none, nullptr);
+    EXPECT_EQ(none[0], nullptr);
+}
+
+TEST(WordsText, JoinsTheWordsTexts) {
+    Words words;
+    WordNode* he = words.add("He", pos_pronoun, "彼は");
+    words.add("studies", pos_verb, "4勉強する", {L}, 2);
+    words.add("reads", pos_verb, "1を読む", {L}, 3);
+    words.add_literal("{IBM}");
+    words.add_unlinked("Xyz");
+    Owned all(words_text(he, nullptr));
+    EXPECT_EQ(all.str(), "彼は勉強するを読む{IBM}Xyz") << sjis_to_utf8(all.str());
+    Owned part(words_text(he->next, he->next->next));
+    EXPECT_EQ(part.str(), "勉強する");
+    EXPECT_EQ(words_text(he, he), nullptr);
+    EXPECT_EQ(words_text(nullptr, nullptr), nullptr);
+}
+
+TEST(WordsText, AnExpressionIsReadOnce) {
+    Words words;
+    WordNode* in = words.add("in", pos_preposition, "中");
+    WordNode* front = words.add("front", pos_noun, "前");
+    WordNode* of = words.add("of", pos_preposition, "の");
+    words.expression(in, of, pos_preposition, "の前に");
+    words.add("me", pos_pronoun, "私");
+    Owned got(words_text(in, nullptr));
+    EXPECT_EQ(got.str(), "の前に私");
+    // A range starting inside the expression still reads it once.
+    Owned inside(words_text(front, nullptr));
+    EXPECT_EQ(inside.str(), "の前に私");
+    // A stop word inside the expression ends the range there.
+    Owned cut(words_text(in, of));
+    EXPECT_EQ(cut.str(), "の前に");
+}
+
+TEST(WordByWord, WithoutVerbGroupTheRangeIsJoined) {
+    Words words;
+    WordNode* first = words.add("Hello", pos_interjection, "こんにちは");
+    words.add_literal("{Bob}");
+    WordRange range{first, nullptr};
+    VerbGroup none;
+    Owned got(word_by_word(&range, &none));
+    EXPECT_EQ(got.str(), "こんにちは{Bob}");
+    Owned null_group(word_by_word(&range, nullptr));
+    EXPECT_EQ(null_group.str(), "こんにちは{Bob}");
+    WordRange empty{first, first};
+    EXPECT_EQ(word_by_word(&empty, &none), nullptr);
+}
+
+TEST(WordByWord, BeforeCommaAfterThenTheVerbGroup) {
+    Words words;
+    WordNode* he = words.add("He", pos_pronoun, "彼は");
+    WordNode* did = words.add("did", pos_auxiliary, "", {M});
+    WordNode* verb = words.add("read", pos_verb, "1を読む", {K}, 3);
+    words.add("books", pos_noun, "本");
+    words.add_unlinked("quickly");
+    WordRange range{he, nullptr};
+    VerbGroup g{did, verb, verb};
+    Owned got(word_by_word(&range, &g));
+    EXPECT_EQ(got.str(), "彼は、本quickly読んだ") << sjis_to_utf8(got.str());
+}
+
+TEST(WordByWord, NoCommaWithoutWordsBeforeTheGroup) {
+    Words words;
+    WordNode* verb = words.add("Read", pos_verb, "1を読む", {K}, 3);
+    words.add("books", pos_noun, "本");
+    WordRange range{verb, nullptr};
+    VerbGroup g{verb, verb, verb};
+    Owned got(word_by_word(&range, &g));
+    EXPECT_EQ(got.str(), "本読む");
+}
+
+TEST(WordByWord, TheAnalysisFlagsAreNotUsed) {
+    // The verb group is conjugated with fresh flags: only the codes count.
+    Words words;
+    WordNode* verb = words.add("ran", pos_verb, "1走る", {M}, 2);
+    WordRange range{verb, nullptr};
+    VerbGroup g{verb, verb, verb};
+    Owned got(word_by_word(&range, &g));
+    EXPECT_EQ(got.str(), "走った");
+}
+
+TEST(WordByWord, AVerbWhoseEntryIsNoVerbIsReadAsWords) {
+    Words words;
+    WordNode* he = words.add("he", pos_pronoun, "彼");
+    WordNode* is = words.add("is", pos_auxiliary, "0である", {L});
+    words.add("here", pos_adverb, "ここに");
+    WordRange range{he, nullptr};
+    VerbGroup g{is, is, is};
+    Owned got(word_by_word(&range, &g));
+    EXPECT_EQ(got.str(), "彼、ここに0である");
+}
+
+TEST(WordByWord, TheVerbsExpressionEntryDecides) {
+    Words words;
+    WordNode* we = words.add("we", pos_pronoun, "我々は");
+    WordNode* give = words.add("give", pos_verb, "1与える", {K}, 3);
+    WordNode* up = words.add("up", pos_adverb, "上に");
+    words.expression(give, up, pos_verb, "2をあきらめる", {M}, 3);
+    WordRange range{we, nullptr};
+    VerbGroup g{give, up, give};
+    Owned got(word_by_word(&range, &g));
+    // The expression's entry is the verb; its code gives the past.
+    EXPECT_EQ(got.str(), "我々は、あきらめた") << sjis_to_utf8(got.str());
+}
+
+TEST(WordByWord, VerbGroupWithoutLastOrVerb) {
+    Words words;
+    WordNode* he = words.add("he", pos_pronoun, "彼");
+    WordNode* runs = words.add("runs", pos_verb, "1走る", {L}, 2);
+    words.add("far", pos_adverb, "遠く");
+    WordRange range{he, nullptr};
+    VerbGroup no_last{runs, nullptr, runs};
+    Owned a(word_by_word(&range, &no_last));
+    EXPECT_EQ(a.str(), "彼走る遠く");
+    VerbGroup no_verb{runs, runs, nullptr};
+    Owned c(word_by_word(&range, &no_verb));
+    EXPECT_EQ(c.str(), "彼、遠く走る");
+}
+
+}  // namespace
+}  // namespace ej
