@@ -1,0 +1,194 @@
+// The dictionary files: the program-wide dictionary state, loading every
+// index into expanded memory at start-up, and writing an index back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dict/dict.h"
+#include "dict/index_check.h"
+
+namespace ej {
+
+DictState dict_state = {{{0, no_block, no_block}, {0, no_block, no_block}, {0, no_block, no_block}},
+                        {nullptr, nullptr, nullptr},
+                        0,
+                        nullptr};
+
+void reset_dict_state() {
+    close_data_files();
+    dict_state = DictState{};
+    for (DictHeader& header : dict_state.header) header = DictHeader{0, no_block, no_block};
+    pager = PagerState{};
+}
+
+void close_data_files() {
+    for (std::FILE*& file : dict_state.data_file) {
+        if (file) std::fclose(file);
+        file = nullptr;
+    }
+}
+
+namespace {
+
+[[noreturn]] void refuse(const char* format, const char* name) {
+    char message[128];
+    std::snprintf(message, sizeof message, format, name);
+    fatal_error(message, 0);
+}
+
+std::uint64_t file_bytes(std::FILE* file) {
+    long here = std::ftell(file);
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+}
+
+int block_count(const DictHeader& header) {
+    return header.last_block < 0 ? 0 : header.last_block / 4 + 1;
+}
+
+// The header must name whole blocks that the file holds; bytes after the
+// last block are ignored.
+bool header_fits(const DictHeader& header, std::uint64_t index_bytes) {
+    if (header.last_block != no_block && (header.last_block < 0 || header.last_block % 4 != 0))
+        return false;
+    if (header.root_block != no_block && (header.root_block < 0 || header.root_block % 4 != 0 ||
+                                          header.root_block > header.last_block))
+        return false;
+    return index_bytes >= header_bytes + std::uint64_t{block_bytes} * block_count(header);
+}
+
+const IndexBlock* fetch_resident(std::int16_t b, void*) {
+    make_resident(b);
+    return resident_block();
+}
+
+// Makes the rename durable; a failure here leaves either file, both complete.
+void sync_folder(const char* path) {
+    std::string folder(path);
+    std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Config* config) {
+    char* buffer = static_cast<char*>(checked_alloc(half_block_bytes));
+    int count = config->dict_count < max_dicts ? config->dict_count : max_dicts;
+    for (int i = 0; i < count; ++i) {
+        char index_name[33] = {}, data_name[33] = {};
+        std::memcpy(index_name, index_names[i], 32);
+        std::memcpy(data_name, data_names[i], 32);
+
+        std::FILE* index = std::fopen(index_name, "r+b");
+        if (!index) {
+            std::free(buffer);
+            refuse("\n辞書ファイル %s をオープンできません.", index_name);
+        }
+        std::FILE* data = std::fopen(data_name, "r+b");
+        if (!data) {
+            std::fclose(index);
+            std::free(buffer);
+            refuse("\n辞書ファイル %s をオープンできません.", data_name);
+        }
+        dict_state.data_file[i] = data;
+
+        DictHeader header;
+        if (std::fread(&header, header_bytes, 1, index) != 1 ||
+            !header_fits(header, file_bytes(index))) {
+            std::fclose(index);
+            std::free(buffer);
+            refuse("\n辞書ファイル %s が壊れています.", index_name);
+        }
+        dict_state.header[i] = header;
+
+        pager.handle_name[6] = static_cast<char>('0' + i);
+        if (set_up_memory(static_cast<std::uint16_t>(config->ems_units[i] * 4)) != 0) {
+            std::fclose(index);
+            std::free(buffer);
+            fatal_error("\nEMS 設定異常です.", 0);
+        }
+        for (int b = 0; b <= header.last_block; b += 4) {
+            make_resident(static_cast<std::int16_t>(b));
+            for (int half = 0; half < 2; ++half) {
+                std::size_t got = std::fread(buffer, 1, half_block_bytes, index);
+                std::memcpy(pager.window + half * half_block_bytes, buffer, got);
+            }
+        }
+        std::fclose(index);
+
+        std::string fault;
+        if (!check_index(header, fetch_resident, nullptr, file_bytes(data), check_structure,
+                         &fault)) {
+            std::free(buffer);
+            refuse("\n辞書ファイル %s が壊れています.", index_name);
+        }
+    }
+    std::free(buffer);
+}
+
+int write_index_file(int d, const char* path) {
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return 0;
+    // The new file takes the old one's permissions (or the usual ones).
+    struct stat old;
+    if (stat(path, &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    std::FILE* file = fdopen(fd, "w+b");
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        return 0;
+    }
+
+    char* buffer = static_cast<char*>(checked_alloc(save_piece_bytes));
+    const DictHeader header = dict_state.header[d];
+    bool written = std::fwrite(&header, header_bytes, 1, file) == 1;
+    select_dictionary(d);
+    for (int b = 0; written && b <= header.last_block; b += 4) {
+        make_resident(static_cast<std::int16_t>(b));
+        for (int piece = 0; written && piece < 4; ++piece) {
+            std::size_t size = piece < 3 ? save_piece_bytes : block_bytes - 3 * save_piece_bytes;
+            std::memcpy(buffer, pager.window + piece * save_piece_bytes, size);
+            written = std::fwrite(buffer, size, 1, file) == 1;
+        }
+    }
+    std::free(buffer);
+    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    if (std::fclose(file) != 0) written = false;
+
+    if (written && dict_state.before_replace) dict_state.before_replace();
+    if (!written || std::rename(temp.c_str(), path) != 0) {
+        unlink(temp.c_str());
+        return 0;
+    }
+    sync_folder(path);
+    return 1;
+}
+
+void save_index(int d, const char* base_name, std::int16_t added, std::int16_t removed) {
+    auto change = static_cast<std::int16_t>(added + removed);
+    dict_state.header[d].word_count += change;
+    std::string path(base_name, strnlen(base_name, 32));
+    path += ".DBA";
+    if (!write_index_file(d, path.c_str()))
+        fatal_error("\n辞書ファイル .DBA をオープンできません.", 0);
+}
+
+}  // namespace ej

@@ -1,0 +1,121 @@
+// Index search and the cursor: key order, search in one dictionary and
+// across the dictionaries, stepping forward and back in key order.
+#include "dict/dict.h"
+
+namespace ej {
+
+int compare_keys(const char* a, const char* b) {
+    for (int i = 0;; ++i) {
+        auto x = static_cast<signed char>(a[i]);
+        auto y = static_cast<signed char>(b[i]);
+        if (x != y) return x - y;
+        if (x == 0) return 0;
+    }
+}
+
+int find_in_index(const char* text, IndexPosition* position) {
+    std::int16_t b = dict_state.header[dict_state.current].root_block;
+    while (b != no_block) {
+        make_resident(b);
+        const IndexBlock* block = resident_block();
+        int i = 0;
+        while (i < block->count && compare_keys(block->keys[i], text) < 0) ++i;
+        if (i < block->count && compare_keys(block->keys[i], text) == 0) {
+            position->block = b;
+            position->slot = static_cast<std::int16_t>(i);
+            return 1;
+        }
+        b = block->children[i];
+    }
+    return 0;
+}
+
+int find_key(const char* text, DictPosition* position) {
+    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
+         ++d) {
+        select_dictionary(d);
+        IndexPosition found;
+        if (find_in_index(text, &found)) {
+            position->dict = static_cast<std::int16_t>(d);
+            position->block = found.block;
+            position->slot = found.slot;
+            return 1;
+        }
+    }
+    dict_state.current = 0;
+    return 0;
+}
+
+int next_position(IndexPosition* position) {
+    const std::int16_t b = position->block, s = position->slot;
+    make_resident(b);
+    std::int16_t r = resident_block()->children[s + 1];
+    if (r != no_block) {
+        make_resident(r);
+        while (resident_block()->children[0] != no_block) {
+            r = resident_block()->children[0];
+            make_resident(r);
+        }
+        *position = IndexPosition{r, 0};
+        return 1;
+    }
+    const IndexBlock* block = resident_block();
+    if (s + 1 < block->count) {
+        position->slot = static_cast<std::int16_t>(s + 1);
+        return 1;
+    }
+    if (s + 1 != block->count) return 0;
+    std::int16_t p = block->parent;
+    if (p == no_block) return 0;
+    make_resident(p);
+    const IndexBlock* parent = resident_block();
+    for (int j = 0; j < parent->count; ++j) {
+        if (parent->children[j] == b) {
+            *position = IndexPosition{p, static_cast<std::int16_t>(j)};
+            return 1;
+        }
+    }
+    return 0;  // b is the parent's last child: it holds the last keys
+}
+
+int prev_position(IndexPosition* position) {
+    const std::int16_t b = position->block, s = position->slot;
+    make_resident(b);
+    std::int16_t l = resident_block()->children[s];
+    if (l != no_block) {
+        make_resident(l);
+        while (resident_block()->children[resident_block()->count] != no_block) {
+            l = resident_block()->children[resident_block()->count];
+            make_resident(l);
+        }
+        *position = IndexPosition{l, static_cast<std::int16_t>(resident_block()->count - 1)};
+        return 1;
+    }
+    if (s - 1 >= 0) {
+        position->slot = static_cast<std::int16_t>(s - 1);
+        return 1;
+    }
+    std::int16_t p = resident_block()->parent;
+    if (p == no_block) return 0;
+    make_resident(p);
+    const IndexBlock* parent = resident_block();
+    for (int j = 1; j <= parent->count; ++j) {
+        if (parent->children[j] == b) {
+            *position = IndexPosition{p, static_cast<std::int16_t>(j - 1)};
+            return 1;
+        }
+    }
+    return 0;  // b is the parent's first child: it holds the first keys
+}
+
+const char* position_key(IndexPosition position) {
+    make_resident(position.block);
+    return resident_block()->keys[position.slot];
+}
+
+std::uint32_t position_offset(IndexPosition position) {
+    make_resident(position.block);
+    return resident_block()->offsets[position.slot];
+}
+
+}  // namespace ej

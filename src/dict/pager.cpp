@@ -1,0 +1,93 @@
+// The expanded-memory pager: one named region per dictionary, one block of one
+// dictionary resident in the 64 KB window at a time.
+#include <cstring>
+
+#include "dict/dict.h"
+#include "platform/ems.h"
+
+namespace ej {
+
+PagerState pager;
+
+namespace {
+
+constexpr char device_name[8] = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
+// Pages a selection asks for should a dictionary's memory be missing.
+constexpr std::uint16_t selection_pages = 48;
+
+}  // namespace
+
+int set_up_memory(std::uint16_t pages) {
+    const std::uint8_t* handler = ems_handler_segment();
+    if (std::memcmp(handler + 10, device_name, 8) != 0 || ems_get_status() != ems_ok) return -1;
+    std::uint8_t version = 0;
+    if (ems_get_version(&version) != ems_ok || version < 0x40) return -1;
+    std::uint16_t frame = 0;
+    if (ems_get_page_frame(&frame) != ems_ok) return -1;
+
+    std::int16_t found = -1;
+    if (ems_search_handle_name(pager.handle_name, &found) == ems_ok) {
+        pager.handle = found;  // memory left by an earlier set-up: reused, size unchecked
+    } else {
+        std::uint16_t mappable = 0;
+        if (ems_get_mappable_pages(&mappable) != ems_ok || mappable < 4) return -1;
+        std::uint16_t free_pages = 0, total_pages = 0;
+        if (ems_get_unallocated_pages(&free_pages, &total_pages) != ems_ok || free_pages < pages)
+            return -1;
+        std::int16_t handle = -1;
+        if (ems_allocate_pages(pages, &handle) != ems_ok) {
+            pager.handle = -1;
+            return -1;
+        }
+        pager.handle = handle;
+        if (ems_set_handle_name(handle, pager.handle_name) != ems_ok) {
+            ems_deallocate_pages(handle);
+            pager.handle = -1;
+            return -1;
+        }
+    }
+    pager.window = ems_physical_page(0);
+    return 0;
+}
+
+void select_dictionary(int d) {
+    dict_state.current = static_cast<std::int16_t>(d);
+    pager.handle_name[6] = static_cast<char>('0' + d);
+    set_up_memory(selection_pages);
+}
+
+void map_block(std::int16_t b) {
+    if (pager.handle == -1) return;
+    EmsMapping list[4];
+    for (int p = 0; p < 4; ++p)
+        list[p] = EmsMapping{static_cast<std::uint16_t>(b + p), static_cast<std::uint16_t>(p)};
+    if (ems_map_pages(pager.handle, list, 4) != ems_ok)
+        pager.window = nullptr;
+    else
+        pager.window = ems_physical_page(0);
+}
+
+void make_resident(std::int16_t b) {
+    map_block(b);
+    if (!pager.window) fatal_error("\nEMS メモリ異常です.", 1);
+}
+
+std::int16_t new_block() {
+    DictHeader& header = dict_state.header[dict_state.current];
+    header.last_block = static_cast<std::int16_t>(header.last_block + 4);
+    map_block(header.last_block);
+    if (!pager.window) fatal_error("\nEMS メモリ不足です.", 1);
+    return header.last_block;
+}
+
+void release_memory() {
+    std::int16_t handle = -1;
+    if (ems_search_handle_name(pager.handle_name, &handle) == ems_ok) {
+        ems_deallocate_pages(handle);
+        if (handle == pager.handle) pager.handle = -1;
+        // The window may have shown the freed pages; it shows the frame again.
+        if (pager.window) pager.window = ems_physical_page(0);
+    }
+}
+
+}  // namespace ej

@@ -1,0 +1,182 @@
+#include "platform/ems.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ej {
+namespace {
+
+constexpr char name_a[8] = {'E', 'J', 'D', 'I', 'C', '#', '0', 0};
+constexpr char name_b[8] = {'E', 'J', 'D', 'I', 'C', '#', '1', 0};
+
+class EmsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ems_reset(); }
+    void TearDown() override { ems_reset(); }
+};
+
+TEST_F(EmsTest, DefaultManagerIsVersionFourWithTwoThousandPagesAndFourPhysical) {
+    EXPECT_EQ(std::memcmp(ems_handler_segment() + 10, "EMMXXXX0", 8), 0);
+    EXPECT_EQ(ems_get_status(), ems_ok);
+    std::uint8_t version = 0;
+    EXPECT_EQ(ems_get_version(&version), ems_ok);
+    EXPECT_EQ(version, 0x40);
+    std::uint16_t segment = 0, mappable = 0, free_pages = 0, total = 0;
+    EXPECT_EQ(ems_get_page_frame(&segment), ems_ok);
+    EXPECT_NE(segment, 0);
+    EXPECT_EQ(ems_get_mappable_pages(&mappable), ems_ok);
+    EXPECT_EQ(mappable, 4);
+    EXPECT_EQ(ems_get_unallocated_pages(&free_pages, &total), ems_ok);
+    EXPECT_EQ(free_pages, 2048);
+    EXPECT_EQ(total, 2048);
+}
+
+TEST_F(EmsTest, AllocationTakesPagesAndDeallocationGivesThemBack) {
+    std::int16_t a = -1, b = -1;
+    ASSERT_EQ(ems_allocate_pages(8, &a), ems_ok);
+    ASSERT_EQ(ems_allocate_pages(2040, &b), ems_ok);
+    EXPECT_NE(a, b);
+    EXPECT_GT(a, 0);  // handle 0 is the system's
+    std::uint16_t free_pages = 0, total = 0;
+    ems_get_unallocated_pages(&free_pages, &total);
+    EXPECT_EQ(free_pages, 0);
+    std::int16_t c = -1;
+    EXPECT_EQ(ems_allocate_pages(1, &c), ems_more_than_free);
+    EXPECT_EQ(ems_deallocate_pages(a), ems_ok);
+    ems_get_unallocated_pages(&free_pages, &total);
+    EXPECT_EQ(free_pages, 8);
+    EXPECT_EQ(ems_deallocate_pages(a), ems_invalid_handle);
+}
+
+TEST_F(EmsTest, AllocationRefusalsReportTheirStatus) {
+    std::int16_t h = 77;
+    EXPECT_EQ(ems_allocate_pages(0, &h), ems_zero_pages);
+    EXPECT_EQ(ems_allocate_pages(2049, &h), ems_more_than_total);
+    EXPECT_EQ(h, 77);  // no handle was handed out
+    EmsOptions options;
+    options.fail_allocation = true;
+    ems_install(options);
+    EXPECT_NE(ems_allocate_pages(4, &h), ems_ok);
+    EXPECT_EQ(h, 77);
+}
+
+TEST_F(EmsTest, MappingFourConsecutivePagesMakesOneContiguousWindow) {
+    std::int16_t h = -1;
+    ASSERT_EQ(ems_allocate_pages(12, &h), ems_ok);
+    // Logical pages 4..7 hold a pattern; the window must show it as one run.
+    std::uint8_t* memory = ems.handles[h].memory;
+    for (std::uint32_t i = 0; i < 4 * ems_page_bytes; ++i)
+        memory[4 * ems_page_bytes + i] = static_cast<std::uint8_t>(i * 7 + 3);
+    EmsMapping list[4] = {{4, 0}, {5, 1}, {6, 2}, {7, 3}};
+    ASSERT_EQ(ems_map_pages(h, list, 4), ems_ok);
+    std::uint8_t* window = ems_physical_page(0);
+    for (std::uint32_t i = 0; i < 4 * ems_page_bytes; ++i)
+        ASSERT_EQ(window[i], static_cast<std::uint8_t>(i * 7 + 3)) << i;
+    EXPECT_EQ(ems_physical_page(3), window + 3 * ems_page_bytes);
+    // Writes through the window reach the handle's pages: no copy.
+    window[ems_page_bytes] = 0xEE;
+    EXPECT_EQ(memory[5 * ems_page_bytes], 0xEE);
+}
+
+TEST_F(EmsTest, RefusedMappingChangesNoPage) {
+    std::int16_t h = -1;
+    ASSERT_EQ(ems_allocate_pages(8, &h), ems_ok);
+    EmsMapping first[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    ASSERT_EQ(ems_map_pages(h, first, 4), ems_ok);
+    std::uint8_t* before = ems_physical_page(0);
+    struct Case {
+        std::int16_t handle;
+        EmsMapping list[4];
+        std::uint8_t status;
+    } cases[] = {
+        {h, {{4, 0}, {5, 1}, {6, 2}, {8, 3}}, ems_logical_page_out_of_range},
+        {h, {{0xFFFC, 0}, {0xFFFD, 1}, {0xFFFE, 2}, {0xFFFF, 3}}, ems_logical_page_out_of_range},
+        {h, {{4, 0}, {5, 1}, {6, 2}, {7, 4}}, ems_physical_page_out_of_range},
+        {static_cast<std::int16_t>(h + 1), {{4, 0}, {5, 1}, {6, 2}, {7, 3}}, ems_invalid_handle},
+        {-1, {{4, 0}, {5, 1}, {6, 2}, {7, 3}}, ems_invalid_handle},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ems_map_pages(c.handle, c.list, 4), c.status);
+        EXPECT_EQ(ems_physical_page(0), before);
+    }
+}
+
+TEST_F(EmsTest, NamesAreFoundUniqueAndGoWithTheirPages) {
+    std::int16_t a = -1, b = -1, found = -1;
+    ASSERT_EQ(ems_allocate_pages(4, &a), ems_ok);
+    ASSERT_EQ(ems_allocate_pages(4, &b), ems_ok);
+    EXPECT_EQ(ems_search_handle_name(name_a, &found), ems_name_not_found);
+    ASSERT_EQ(ems_set_handle_name(a, name_a), ems_ok);
+    EXPECT_EQ(ems_set_handle_name(b, name_a), ems_name_exists);
+    ASSERT_EQ(ems_set_handle_name(b, name_b), ems_ok);
+    EXPECT_EQ(ems_search_handle_name(name_a, &found), ems_ok);
+    EXPECT_EQ(found, a);
+    EXPECT_EQ(ems_search_handle_name(name_b, &found), ems_ok);
+    EXPECT_EQ(found, b);
+    ems_deallocate_pages(a);
+    EXPECT_EQ(ems_search_handle_name(name_a, &found), ems_name_not_found);
+}
+
+TEST_F(EmsTest, DeallocatingMappedPagesLeavesTheWindowOnTheFrame) {
+    std::int16_t h = ems_leave_named_handle(name_b, 4);
+    ASSERT_GT(h, 0);
+    EmsMapping list[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    ASSERT_EQ(ems_map_pages(h, list, 4), ems_ok);
+    EXPECT_EQ(ems_physical_page(0), ems.handles[h].memory);
+    ASSERT_EQ(ems_deallocate_pages(h), ems_ok);
+    EXPECT_EQ(ems_physical_page(0), ems.frame);
+    ems_physical_page(0)[0] = 1;  // still writable memory
+}
+
+TEST_F(EmsTest, TestOptionsReachEveryFailure) {
+    EmsOptions absent;
+    absent.installed = false;
+    ems_install(absent);
+    EXPECT_NE(std::memcmp(ems_handler_segment() + 10, "EMMXXXX0", 8), 0);
+
+    EmsOptions broken;
+    broken.working = false;
+    ems_install(broken);
+    EXPECT_NE(ems_get_status(), ems_ok);
+
+    EmsOptions old;
+    old.version = 0x32;
+    ems_install(old);
+    std::uint8_t version = 0;
+    ems_get_version(&version);
+    EXPECT_EQ(version, 0x32);
+
+    EmsOptions small;
+    small.total_pages = 8;
+    small.mappable_pages = 3;
+    small.frame_available = false;
+    ems_install(small);
+    std::uint16_t free_pages = 0, total = 0, mappable = 0, segment = 0;
+    ems_get_unallocated_pages(&free_pages, &total);
+    ems_get_mappable_pages(&mappable);
+    EXPECT_EQ(free_pages, 8);
+    EXPECT_EQ(mappable, 3);
+    EXPECT_NE(ems_get_page_frame(&segment), ems_ok);
+
+    EmsOptions unnamed;
+    unnamed.fail_naming = true;
+    ems_install(unnamed);
+    EXPECT_EQ(ems_leave_named_handle(name_a, 4), -1);
+    std::uint16_t after = 0;
+    ems_get_unallocated_pages(&after, &total);
+    EXPECT_EQ(after, 2048);  // the refused name took no pages with it
+}
+
+TEST_F(EmsTest, ResetFreesEveryHandle) {
+    ASSERT_GT(ems_leave_named_handle(name_a, 16), 0);
+    ems_reset();
+    std::int16_t found = -1;
+    EXPECT_EQ(ems_search_handle_name(name_a, &found), ems_name_not_found);
+    std::uint16_t free_pages = 0, total = 0;
+    ems_get_unallocated_pages(&free_pages, &total);
+    EXPECT_EQ(free_pages, 2048);
+}
+
+}  // namespace
+}  // namespace ej
