@@ -1,0 +1,93 @@
+// The English sentence on the screen, coloured by what the lookup found; the
+// unregistered-word report of a spell check; the choice among the entries
+// registered under one key in an interactive run.
+#include <cstdio>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "maint/entry_list.h"
+#include "platform/platform.h"
+#include "run/run.h"
+#include "shell/shell.h"
+
+namespace ej {
+
+namespace {
+
+constexpr int esc = 27;
+constexpr int wrap_bytes = 50;
+
+// Lets the user pick the entry of a word with further entries under its key;
+// a choice other than the first swaps the two records in the data file, so
+// the chosen one comes first from now on.
+void choose_sense(WordNode* word) {
+    Sense* sense = word->sense;
+    select_dictionary(sense->dict);
+    make_resident(sense->block);
+    IndexPosition first{sense->block, sense->slot};
+    int n = entry_list("先頭にする単語番号", sense->key, first);
+    if (n < 2) return;
+    IndexPosition chosen = first;
+    for (int i = 1; i < n; i++) {
+        if (next_position(&chosen) == 0) return;
+    }
+    if (compare_keys(position_key(chosen), sense->key) != 0) return;
+    DictEntry record;
+    swap_entries(first, chosen, &record);
+    if (sense->entry != nullptr) std::memcpy(sense->entry, &record, sizeof(DictEntry));
+}
+
+// The report of one sentence: the banner, then the sentence as shown.
+void write_report(WordNode* first, std::FILE* output, const char* end_mark) {
+    run_state.any_unregistered = 1;
+    std::fputs("\n＊＊＊ 上記の単語が未登録です ＊＊＊\n", output);
+    std::size_t counter = 0;
+    for (WordNode* word = first; word != nullptr; word = word->next) {
+        if ((word->marks & from_input) == 0) continue;
+        std::fprintf(output, "%s ", word->text);
+        counter += std::strlen(word->text);
+        if (counter >= wrap_bytes) {
+            std::fputs("\n", output);
+            counter = 0;
+        }
+    }
+    std::fprintf(output, "%s\n", end_mark);
+}
+
+}  // namespace
+
+void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end_mark) {
+    std::size_t counter = 0;
+    bool reported = false;
+    for (WordNode* word = first; word != nullptr; word = word->next) {
+        if ((word->marks & from_input) != 0) {
+            if (mode == 1 && (word->marks & more_senses) != 0) {
+                con_printf("%c[46m%s%c[0m ", esc, word->text, esc);
+                con_printf("%c[s", esc);
+                con_printf("%c[>5l", esc);
+                choose_sense(word);
+                con_printf("%c[>5h", esc);
+                con_printf("%c[u", esc);
+            } else if (mode == 0 && (word->flags & unregistered) != 0) {
+                con_printf("%c[43m%s%c[0m ", esc, word->text, esc);
+                if (program.run_mode == spell_check && run_state.output_open == 1 &&
+                    output != nullptr) {
+                    std::fprintf(output, "\n%s", word->text);
+                    reported = true;
+                }
+            } else {
+                con_printf("%c[33m%s%c[0m ", esc, word->text, esc);
+            }
+            counter += std::strlen(word->text);
+        }
+        if (counter >= wrap_bytes) {
+            con_printf("\n");
+            counter = 0;
+        }
+    }
+    con_printf("%c[33m%s%c[0m", esc, end_mark, esc);
+    if (reported) write_report(first, output, end_mark);
+}
+
+}  // namespace ej

@@ -1,0 +1,161 @@
+// The translation run: one pass over an English file, sentence by sentence,
+// in the current RunMode.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "platform/platform.h"
+#include "run/run.h"
+#include "shell/shell.h"
+#include "syntax/analysis.h"
+#include "syntax/phrase_tree.h"
+
+namespace ej {
+
+namespace {
+
+constexpr int esc = 27;
+constexpr unsigned note_ms = 600;
+
+void status_note(const char* format, const char* name) {
+    con_printf(format, esc, name);
+    con_flush();
+    delay_ms(note_ms);
+}
+
+// The reverse-green band of row 1: "英　語", the sentence number and the
+// product name, 80 columns.
+void english_header(int counter) {
+    con_printf("%c[42m英　語%28s%3d 番目%21s%-17s%c[0m\n\n", esc, "", counter, "", "翔文堂", esc);
+}
+
+// True when both names lead to one existing file: writing the output would
+// destroy the input before it is read.
+bool same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool given(const char* name) {
+    return name != nullptr && name[0] != 0;
+}
+
+}  // namespace
+
+char* sentence_japanese(Sentence* sentence, const char* end_mark) {
+    ClauseRange range;
+    range.start = sentence->first;
+    range.search_from = sentence->first;
+    range.stop = nullptr;
+    VerbGroup group;
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    char* text;
+    if (tree != nullptr) {
+        text = final_fixups(tree_text(nullptr, tree));
+        if (std::strcmp(end_mark, "?") == 0) text = append_text(text, "か");
+    } else {
+        WordRange words;
+        words.start = range.start;
+        words.stop = range.stop;
+        text = word_by_word(&words, &group);
+    }
+    free_phrase_tree(tree);
+    if (text == nullptr) text = append_text(nullptr, "");
+    return text;
+}
+
+void translate_file(const char* input_name, const char* output_name) {
+    run_state.output_open = 0;
+    run_state.any_unregistered = 0;
+    if (!given(input_name)) {
+        con_printf("%c[25;1H入力ファイルを指定してください.", esc);
+        con_flush();
+        delay_ms(note_ms);
+        return;
+    }
+    std::FILE* input = std::fopen(input_name, "r");
+    if (input == nullptr) {
+        status_note("%c[25;1Hファイル %s をオープンできません.", input_name);
+        return;
+    }
+    std::FILE* output = nullptr;
+    if (given(output_name)) {
+        // Opening the input as output would empty it before it is read.
+        if (!same_file(input_name, output_name)) output = std::fopen(output_name, "w");
+        if (output == nullptr) {
+            status_note("%c[25;1Hファイル %s をオープンできません.", output_name);
+            std::fclose(input);
+            return;
+        }
+        run_state.output_open = 1;
+    }
+    con_printf("%c[1;1H", esc);
+    con_printf("%c[2J", esc);
+
+    Sentence sentence{nullptr, nullptr};
+    char end_mark[2] = {0, 0};
+    int counter = 0;
+    while (read_sentence(input, &sentence, &end_mark[0]) == 1) {
+        // A lone end mark is no sentence: nothing is shown, written or counted.
+        if (sentence.first == nullptr) continue;
+        look_up_sentence(&sentence);
+        counter++;
+        if (program.run_mode == spell_check) {
+            con_printf("\n%c[32m#%3d%c[0m\n", esc, counter, esc);
+            show_sentence(sentence.first, output, 0, end_mark);
+            free_words(sentence.first);
+            sentence = Sentence{nullptr, nullptr};
+            con_flush();
+            continue;
+        }
+        if (program.run_mode == interactive) {
+            con_printf("%c[1;1H", esc);
+            english_header(counter);
+            con_printf("%c[0J", esc);
+            con_printf("%c[3;1H", esc);
+            con_printf("%c[s", esc);
+            show_sentence(sentence.first, output, 0, end_mark);
+            con_printf("%c[u", esc);
+            show_sentence(sentence.first, output, 1, end_mark);
+        }
+        con_printf("%c[25;1H%c[5;31m翻訳中［ESCｷｰで中止］%c[0m", esc, esc, esc);
+        con_flush();
+        char* text = sentence_japanese(&sentence, end_mark);
+        text = append_text(text, "。");
+        if (run_state.output_open != 0) {
+            std::fputs(text, output);
+            std::fputc('\n', output);
+        }
+        con_printf("%c[1;1H", esc);
+        english_header(counter);
+        con_printf("%c[0J", esc);
+        show_sentence(sentence.first, output, 0, end_mark);
+        con_printf("%c[13;1H", esc);
+        con_printf("%c[46m日本語%74s%c[0m\n\n", esc, "", esc);
+        con_printf("%s", text);
+        con_flush();
+        free_words(sentence.first);
+        sentence = Sentence{nullptr, nullptr};
+        std::free(text);
+    }
+    if (program.run_mode == spell_check && run_state.any_unregistered == 0 &&
+        run_state.output_open != 0) {
+        std::fputs("\n＊＊＊ 未登録単語はありません ＊＊＊\n", output);
+    }
+    std::fclose(input);
+    if (output != nullptr) {
+        bool failed = std::ferror(output) != 0;
+        failed = std::fclose(output) != 0 || failed;
+        run_state.output_open = 0;
+        // A full disk must not pass for a complete output file.
+        if (failed) status_note("%c[25;1Hファイル %s に書き込めません.", output_name);
+    }
+}
+
+}  // namespace ej

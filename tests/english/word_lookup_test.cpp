@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "english/lexicon_fixture.h"
+
+namespace ej {
+namespace {
+
+using test::LexiconTest;
+using test::ReadSentence;
+using test::Row;
+
+// Every word as "key" (plus "+suffix"), "@d" for its dictionary, and "!u" /
+// "!l" when flagged unregistered / literal; inserted words are marked "^".
+std::string render(const Sentence& sentence) {
+    std::string out;
+    for (WordNode* w = sentence.first; w != nullptr; w = w->next) {
+        if (!out.empty()) out += " ";
+        if ((w->marks & from_input) == 0) out += "^";
+        out += w->sense->key;
+        if (w->suffix != nullptr) out += "+" + std::string(w->suffix->key);
+        out += "@" + std::to_string(w->sense->dict);
+        if (w->suffix != nullptr) out += "/" + std::to_string(w->suffix->dict);
+        if (w->flags & unregistered) out += "!u";
+        if (w->flags & literal) out += "!l";
+    }
+    return out;
+}
+
+const std::vector<Row> core_rows = {
+    {"$$$$$", 1, 0, {}, "", "*"},
+    {"'s", 1, 0, {7}, "", "の"},
+    {"s'", 1, 0, {7}, "", "の"},
+    {"s", 1, 0, {9}, "", ""},
+    {"es", 1, 0, {9}, "", ""},
+    {"ed", 6, 0, {77}, "", ""},
+    {"ing", 6, 0, {0, 0, 0, 79}, "", ""},
+    {"ly", 5, 0, {60}, "", ""},
+    {"er", 4, 0, {54}, "", ""},
+    {"est", 4, 0, {55}, "", ""},
+    {"the", 2, 0, {}, "", ""},
+    {"Paris", 1, 0x200, {}, "", "パリ"},
+    {"John", 1, 2, {}, "", "ジョン"},
+    {"boy", 1, 2, {}, "", "少年"},
+    {"dog", 1, 4, {}, "", "犬"},
+    {"box", 1, 0x10, {}, "", "箱"},
+    {"horse", 1, 4, {}, "", "馬"},
+    {"study", 6, 3, {75}, "study", "4を勉強する"},
+    {"stop", 6, 3, {75}, "stop", "1を止める"},
+    {"run", 6, 2, {75}, "run", "1走る"},
+    {"make", 6, 3, {75}, "make", "1を作る"},
+    {"go", 6, 2, {75}, "go", "1行く"},
+    {"quick", 4, 0, {}, "", "速い"},
+    {"he", 3, 2, {}, "", "彼"},
+    {"I", 3, 2, {}, "", "私"},
+    {"they", 3, 2, {}, "", "彼ら"},
+    {"we", 3, 2, {}, "", "私達"},
+    {"let", 6, 4, {75}, "let", "1させる"},
+    {"us", 3, 2, {}, "", "私達を"},
+    {"is", 6, 1, {76}, "be", "0である"},
+    {"am", 6, 1, {76}, "be", "0である"},
+    {"are", 6, 1, {76}, "be", "0である"},
+    {"will", 7, 0, {82}, "", ""},
+    {"have", 6, 3, {76}, "have", "1を持つ"},
+    {"would", 7, 0, {83}, "", ""},
+    {"do", 7, 0, {}, "", ""},
+    {"ca", 7, 0, {}, "", ""},
+    {"not", 5, 0, {98}, "", "ない"},
+    {"cat", 1, 4, {}, "", "猫"},
+};
+
+class WordLookup : public LexiconTest {};
+
+struct LookupCase {
+    const char* input;
+    const char* expected;
+};
+
+TEST_F(WordLookup, FormsTriedInOrder) {
+    build({core_rows, {{"owl", 1, 4, {}, "", "ふくろう"}, {"cat", 1, 4, {}, "", "ねこ2"}}});
+    const LookupCase cases[] = {
+        // case folding at the sentence start; a capital that is registered stays
+        {"The dog. ", "the@0 dog@0"},
+        {"Paris is big. ", "Paris@0 is@0 big@0!u!l"},
+        {"I saw Paris. ", "I@0 saw@0!u!l Paris@0"},
+        // an unregistered capitalised word in mid-sentence keeps its key
+        {"the Xyzzy. ", "the@0 Xyzzy@0!u!l"},
+        // endings and the three stem repairs
+        {"dogs boxes ", "dog+s@0/0 box+es@0/0"},
+        {"studies stopped running making horses quickly ",
+         "study+es@0/0 stop+ed@0/0 run+ing@0/0 make+ing@0/0 horse+es@0/0 quick+ly@0/0"},
+        // a capital word with an ending, at the start and in mid-sentence:
+        // an unfound stem keeps its lowered letter only at the start
+        {"Dogs the Dogs ", "dog+s@0/0 the@0 dog+s@0/0"},
+        {"Xyzs Xyzs ", "xyze+s@0/0!u!l Xyze+s@0/0!u!l"},
+        // possessives
+        {"John's boys' ", "John+'s@0/0 boy+s'@0/0"},
+        // each contraction, the inserted word looked up in its own turn
+        {"I'll I'm they're we've he'd ",
+         "I@0 ^will@0 I@0 ^am@0 they@0 ^are@0 we@0 ^have@0 he@0 ^would@0"},
+        {"don't can't ", "do@0 ^not@0 ca@0 ^not@0"},
+        {"He's let's ", "he@0 ^is@0 let@0 ^us@0"},
+        // the placeholder for literal and unknown words
+        {"{New York} xyzzy ", "New York@0!l xyzzy@0!u!l"},
+        // dictionaries searched in order
+        {"cat owl ", "cat@0 owl@1"},
+    };
+    for (const LookupCase& c : cases) {
+        ReadSentence s(c.input);
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), c.expected) << c.input;
+    }
+}
+
+TEST_F(WordLookup, ContractionAtTheStartStaysLowerAfterTheSplit) {
+    build({core_rows});
+    ReadSentence s("He's here. ");
+    look_up_sentence(&s.sentence);
+    WordNode* he = s.word(0);
+    EXPECT_STREQ(he->sense->key, "he");
+    EXPECT_STREQ(he->text, "He's");
+    WordNode* is = s.word(1);
+    EXPECT_STREQ(is->sense->key, "is");
+    EXPECT_STREQ(is->text, "He's");
+    EXPECT_EQ(is->marks & from_input, 0);
+    ASSERT_NE(is->sense->entry, nullptr);
+    EXPECT_STREQ(is->sense->entry->base_form, "be");
+}
+
+TEST_F(WordLookup, BatchLoadsEntriesSpellCheckReadsNone) {
+    build({core_rows});
+    {
+        ReadSentence s("Dogs run. ");
+        look_up_sentence(&s.sentence);
+        ASSERT_NE(s.word(0)->sense->entry, nullptr);
+        EXPECT_STREQ(s.word(0)->sense->entry->japanese, "犬");
+        ASSERT_NE(s.word(0)->suffix->entry, nullptr);
+        EXPECT_EQ(s.word(0)->suffix->entry->codes[0], 9);
+        EXPECT_STREQ(s.word(1)->sense->entry->japanese, "1走る");
+    }
+    program.run_mode = spell_check;
+    {
+        ReadSentence s("Dogs run quux. ");
+        look_up_sentence(&s.sentence);
+        for (WordNode* w = s.sentence.first; w != nullptr; w = w->next) {
+            EXPECT_EQ(w->sense->entry, nullptr) << w->text;
+            if (w->suffix != nullptr) EXPECT_EQ(w->suffix->entry, nullptr);
+        }
+        EXPECT_EQ(render(s.sentence), "dog+s@0/0 run@0 quux@0!u!l");
+    }
+}
+
+TEST_F(WordLookup, UnknownEndingIsReportedAndLeavesAnEmptyEntry) {
+    std::vector<Row> rows;
+    for (const Row& r : core_rows) {
+        if (r.key != "s") rows.push_back(r);
+    }
+    build({rows});
+    std::string console;
+    console_capture(&console);
+    ReadSentence s("cats ");
+    look_up_sentence(&s.sentence);
+    console_capture(nullptr);
+    EXPECT_EQ(console, "\ns は未登録です.");
+    WordNode* cats = s.word(0);
+    EXPECT_STREQ(cats->sense->key, "cat");
+    ASSERT_NE(cats->suffix, nullptr);
+    EXPECT_EQ(cats->suffix->dict, -4);
+    ASSERT_NE(cats->suffix->entry, nullptr);
+    EXPECT_EQ(cats->suffix->entry->pos, 0);
+    EXPECT_EQ(cats->suffix->entry->codes[0], 0);
+    EXPECT_EQ(has_pos(cats, 1), 1);
+    std::uint16_t codes[8];
+    EXPECT_EQ(collect_codes(cats, codes), 0);
+}
+
+TEST_F(WordLookup, WithoutPlaceholderUnknownWordsGetAnEmptyEntry) {
+    std::vector<Row> rows;
+    for (const Row& r : core_rows) {
+        if (r.key != "$$$$$") rows.push_back(r);
+    }
+    build({rows});
+    ReadSentence s("The xyzzy {Big Apple} runs. ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(render(s.sentence), "the@0 xyzzy@-4!u!l Big Apple@-4!l run+s@0/0");
+    for (WordNode* w = s.sentence.first; w != nullptr; w = w->next) {
+        ASSERT_NE(w->sense->entry, nullptr) << w->text;
+    }
+    EXPECT_EQ(s.word(1)->sense->entry->pos, 0);
+    EXPECT_EQ(japanese_text(s.word(1)), nullptr);
+    EXPECT_EQ(select_sense(s.word(1), 0), 1);
+    EXPECT_EQ(select_sense(s.word(1), 1), 0);
+}
+
+TEST_F(WordLookup, FirstDictionaryWithoutEntriesEndsTheSearch) {
+    build({{}, {{"cat", 1, 4, {}, "", "猫"}, {"$$$$$", 1, 0, {}, "", ""}}});
+    ReadSentence s("cat ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(render(s.sentence), "cat@-4!u!l");
+}
+
+TEST(RespellStem, ThreeRepairs) {
+    struct Case {
+        const char* key;
+        const char* repaired;
+    } cases[] = {{"studi", "study"}, {"stopp", "stop"}, {"runn", "run"},
+                 {"mak", "make"},    {"hors", "horse"}, {"", "e"},
+                 {"i", "y"},         {"a", "ae"}};
+    for (const Case& c : cases) {
+        Sentence sentence{nullptr, nullptr};
+        append_word(c.key, static_cast<int>(std::strlen(c.key)), &sentence);
+        WordNode* w = sentence.first;
+        EXPECT_EQ(respell_stem(w), 0) << "no suffix: nothing to repair";
+        EXPECT_STREQ(w->sense->key, c.key);
+        w->suffix = make_sense("es");
+        EXPECT_EQ(respell_stem(w), 1);
+        EXPECT_STREQ(w->sense->key, c.repaired) << c.key;
+        free_words(sentence.first);
+    }
+}
+
+class MoreSenses : public LexiconTest {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        build({{{"$$$$$", 1, 0, {}, "", ""},
+                {"bank", 1, 0x200, {}, "", "銀行"},
+                {"bank", 1, 0x200, {}, "", "土手"},
+                {"bank", 6, 3, {75}, "bank", "1を預ける"},
+                {"river", 1, 0x200, {}, "", "川"}}});
+    }
+};
+
+TEST_F(MoreSenses, MarkedOnlyInInteractiveMode) {
+    {
+        ReadSentence s("bank river ");
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(s.word(0)->marks & more_senses, 0);
+    }
+    program.run_mode = interactive;
+    ReadSentence s("bank river ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(s.word(0)->marks & more_senses, more_senses);
+    EXPECT_EQ(s.word(1)->marks & more_senses, 0);
+    EXPECT_STREQ(s.word(0)->sense->entry->japanese, "銀行");
+}
+
+TEST_F(MoreSenses, SelectSenseWalksTheEntriesOfTheKey) {
+    ReadSentence s("bank river ");
+    look_up_sentence(&s.sentence);
+    WordNode* bank = s.word(0);
+    EXPECT_EQ(select_sense(bank, 1), 1);
+    EXPECT_STREQ(bank->sense->entry->japanese, "土手");
+    EXPECT_EQ(select_sense(bank, 2), 1);
+    EXPECT_STREQ(bank->sense->entry->japanese, "1を預ける");
+    EXPECT_EQ(has_pos(bank, 6), 1);
+    EXPECT_EQ(select_sense(bank, 3), 0);
+    EXPECT_STREQ(bank->sense->entry->japanese, "1を預ける") << "a failed selection changes nothing";
+    EXPECT_EQ(select_sense(bank, 0), 1);
+    EXPECT_STREQ(bank->sense->entry->japanese, "銀行");
+    EXPECT_EQ(select_sense(s.word(1), 1), 0) << "one entry only";
+    EXPECT_STREQ(s.word(1)->sense->entry->japanese, "川");
+    EXPECT_EQ(select_sense(nullptr, 0), 0);
+    program.run_mode = interactive;
+    EXPECT_EQ(select_sense(bank, 1), 0) << "the user's choice stands";
+    EXPECT_EQ(select_sense(bank, 0), 1);
+}
+
+// The run of equal keys crosses a block boundary: the search finds the root
+// slot, and the first entry lies in the leaf before it.
+TEST_F(LexiconTest, SelectSenseStepsBackAcrossBlocks) {
+    std::vector<Row> rows;
+    char key[16];
+    for (int i = 0; i < 860; i++) {
+        std::snprintf(key, sizeof key, "a%04d", i);
+        rows.push_back({key, 1, 0, {}, "", "a"});
+    }
+    for (int i = 0; i < 5; i++) rows.push_back({"m", 1, 0, {}, "", "m" + std::to_string(i)});
+    for (int i = 0; i < 860; i++) {
+        std::snprintf(key, sizeof key, "z%04d", i);
+        rows.push_back({key, 1, 0, {}, "", "z"});
+    }
+    build({rows});
+    ASSERT_NE(dict_state.header[0].root_block, 0) << "the index has two levels";
+    ReadSentence s("m ");
+    look_up_sentence(&s.sentence);
+    WordNode* m = s.word(0);
+    EXPECT_EQ(m->sense->block, dict_state.header[0].root_block) << "found in the root";
+    EXPECT_EQ(select_sense(m, 0), 1);
+    EXPECT_STREQ(m->sense->entry->japanese, "m0");
+    EXPECT_NE(m->sense->block, dict_state.header[0].root_block);
+    for (int n = 1; n < 5; n++) {
+        ASSERT_EQ(select_sense(m, n), 1) << n;
+        EXPECT_EQ(std::string(m->sense->entry->japanese), "m" + std::to_string(n));
+    }
+    EXPECT_EQ(select_sense(m, 5), 0);
+}
+
+}  // namespace
+}  // namespace ej
