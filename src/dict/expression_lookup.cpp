@@ -112,6 +112,7 @@ struct Candidate {
     WordNode* last;
     DictPosition cursor;
     DictPosition match;
+    WordNode* match_last;  // the word at which the text equalled the match
     int last_result;
     bool verb_led;
     bool be_led;
@@ -124,6 +125,7 @@ void reset_candidate(Candidate* c) {
     c->first = nullptr;
     c->last = nullptr;
     c->match = DictPosition{no_dict, no_block, no_block};
+    c->match_last = nullptr;
     c->last_result = 1;
     c->verb_led = false;
     c->be_led = false;
@@ -132,11 +134,16 @@ void reset_candidate(Candidate* c) {
 // Ends the candidate: links its match, or tries separated expressions whose
 // first part ends at `split_last` (the last word in the split text). Returns
 // the word the pass goes on with: after the match or after the first word
-// for a candidate of two words or more, else `single_resume`. At the end of
-// the sentence (`at_end`) a match over the whole sentence sets whole_sentence.
+// for a candidate of two words or more, else `single_resume`.
+//
+// At the end of the sentence (`at_end`) the span ends where the text last
+// equalled the key (no word after it is swallowed by a longer key that the
+// sentence never completed), and a match over the whole sentence sets
+// whole_sentence.
 WordNode* end_candidate(Candidate* c, WordNode* split_last, WordNode* single_resume,
                         const Sentence* sentence, bool at_end = false) {
     WordNode* resume = single_resume;
+    if (at_end && c->match.dict != no_dict) c->last = c->match_last;
     if (c->match.dict != no_dict) {
         bool whole = at_end && c->first == sentence->first && c->last == sentence->last;
         link_expression(c->first, c->last, &c->match, whole);
@@ -222,7 +229,10 @@ void find_expressions(Sentence* sentence) {
             result = compare_keys(c.search, key);
         }
         c.last_result = sign(result);
-        if (c.last_result == 0) c.match = c.cursor;
+        if (c.last_result == 0) {
+            c.match = c.cursor;
+            c.match_last = w;
+        }
         if (begins_with(key, c.search)) {
             c.last = w;
             w = w->next;

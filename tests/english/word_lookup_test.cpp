@@ -147,7 +147,9 @@ TEST_F(WordLookup, BatchLoadsEntriesSpellCheckReadsNone) {
         look_up_sentence(&s.sentence);
         for (WordNode* w = s.sentence.first; w != nullptr; w = w->next) {
             EXPECT_EQ(w->sense->entry, nullptr) << w->text;
-            if (w->suffix != nullptr) EXPECT_EQ(w->suffix->entry, nullptr);
+            if (w->suffix != nullptr) {
+                EXPECT_EQ(w->suffix->entry, nullptr);
+            }
         }
         EXPECT_EQ(render(s.sentence), "dog+s@0/0 run@0 quux@0!u!l");
     }
@@ -206,9 +208,8 @@ TEST(RespellStem, ThreeRepairs) {
     struct Case {
         const char* key;
         const char* repaired;
-    } cases[] = {{"studi", "study"}, {"stopp", "stop"}, {"runn", "run"},
-                 {"mak", "make"},    {"hors", "horse"}, {"", "e"},
-                 {"i", "y"},         {"a", "ae"}};
+    } cases[] = {{"studi", "study"}, {"stopp", "stop"}, {"runn", "run"}, {"mak", "make"},
+                 {"hors", "horse"},  {"", "e"},         {"i", "y"},      {"a", "ae"}};
     for (const Case& c : cases) {
         Sentence sentence{nullptr, nullptr};
         append_word(c.key, static_cast<int>(std::strlen(c.key)), &sentence);
