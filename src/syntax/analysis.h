@@ -84,8 +84,7 @@ bool move_first_of_category(PartLists* parts, int category);
 // Takes the link out of list[list_index] (the link record is freed), reads
 // its phrase into one text node and appends that node to the front or back
 // margin chain, which then owns it.
-void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
-                           MarginPair* margins);
+void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link, MarginPair* margins);
 
 // ---- Sentence analysis driver -------------------------------------------------
 

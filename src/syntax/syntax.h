@@ -2,6 +2,7 @@
 // clause-pattern tables, the rule matcher and the rule actions.
 #pragma once
 
+#include "syntax/analysis.h"
 #include "syntax/grammar_tables.h"
 #include "syntax/phrase_tree.h"
 #include "syntax/rule_actions.h"

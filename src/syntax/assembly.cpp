@@ -1,0 +1,180 @@
+// Clause assembly: the fitted part lists become one node for the verb word,
+// whose first child reads the subject side with its particles, whose second
+// child reads the object side, and whose own text is the conjugated verb
+// group: subject side, object side, verb, in Japanese order.
+#include <cstdlib>
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "shell/shell.h"
+#include "syntax/analysis.h"
+#include "syntax/rule_matcher.h"
+
+namespace ej {
+
+namespace {
+
+// The text of every slot group of one side, each followed by what its slot
+// calls for.
+char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
+    char* side = append_text(nullptr, "");
+    PhraseLink* position = list->head;
+    while (position != nullptr) {
+        const char* particle = syntax.pattern_slots[position->slot].particle;
+        char* t = group_text(&position);
+        if (particle[0] != '\0') {
+            if (!before) {
+                t = append_text(t, particle);
+            } else if ((mode & nested) || (flags->clause_flags & ClauseFlags::inverted)) {
+                t = append_text(t, "が");
+            } else {
+                t = append_text(t, particle);
+                t = append_text(t, "、");
+            }
+        }
+        side = append_text(side, t);
+        std::free(t);
+    }
+    return side;
+}
+
+// Gives the side's text to its first phrase node and releases everything
+// else of the list; returns that node (now a single node owning the text), or
+// null for an empty list.
+PhraseNode* collapse_side(LinkList* list, char* text) {
+    PhraseLink* first = list->head;
+    if (first == nullptr) {
+        std::free(text);
+        return nullptr;
+    }
+    PhraseLink* rest = first->next;
+    while (rest != nullptr) {
+        PhraseLink* next = rest->next;
+        free_phrase_tree(rest->node);
+        std::free(rest);
+        rest = next;
+    }
+    PhraseNode* node = first->node;
+    std::free(node->text);
+    node->text = text;
+    free_phrase_tree(node->first_child);
+    free_phrase_tree(node->second_child);
+    free_phrase_tree(node->next);
+    node->first_child = node->second_child = node->next = nullptr;
+    node->prev = nullptr;
+    std::free(first);
+    list->head = list->tail = list->current = nullptr;
+    return node;
+}
+
+}  // namespace
+
+PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
+                            ClauseMode mode, const DictEntry* E) {
+    if (group->verb == nullptr) return nullptr;
+    char* front = side_text(&parts->list[before_verb], true, mode, flags);
+    char* back = side_text(&parts->list[after_verb], false, mode, flags);
+    char* verb = translate_verb_group(group, flags, E);
+
+    NodeList chain;
+    PhraseNode* clause = append_word_node(group->verb, &chain);
+    clause->text = verb;
+    clause->first_child = collapse_side(&parts->list[before_verb], front);
+    clause->second_child = collapse_side(&parts->list[after_verb], back);
+    return clause;
+}
+
+char* group_text(PhraseLink** position) {
+    PhraseLink* first = *position;
+    PhraseLink* last = first;
+    while (last->next != nullptr && last->next->slot == first->slot) last = last->next;
+    PhraseLink* after = last->next;
+    for (PhraseLink* link = first->next; link != after; link = link->next) {
+        if (link->node->category == 95) link->node->category = 96;
+    }
+
+    char* text = append_text(nullptr, "");
+    if (first->node->category == 29) {
+        // Sentence-initial words keep their English order.
+        for (PhraseLink* link = first; link != after; link = link->next) {
+            char* t = phrase_text(link->node);
+            text = append_text(text, t);
+            std::free(t);
+        }
+    } else {
+        // Last to first: post-modifiers come before what they modify.
+        char* held = nullptr;
+        for (PhraseLink* link = last;; link = link->prev) {
+            char* t = phrase_text(link->node);
+            if (link->pair_number == 1) {
+                char* framed = paired_text(t, link);
+                text = append_text(text, framed);
+                text = append_text(text, held);
+                std::free(framed);
+                std::free(held);
+                held = nullptr;
+            } else if (link->pair_number == 2) {
+                std::free(held);
+                held = paired_text(t, link);
+            } else {
+                text = append_text(text, t);
+            }
+            std::free(t);
+            if (link == first) break;
+        }
+        text = append_text(text, held);
+        std::free(held);
+    }
+    *position = after;
+    return text;
+}
+
+char* phrase_text(const PhraseNode* node) {
+    char* text = tree_text(nullptr, node);
+    if (text == nullptr) text = append_text(nullptr, "");
+    const int category = node->category;
+    if (category == 80 || category == 95 || category == 96 || category == 97 ||
+        (category == 20 && node->next != nullptr && node->next->category == 80)) {
+        text = nominal_suffix(node, text);
+    }
+    return text;
+}
+
+char* nominal_suffix(const PhraseNode* node, char* text) {
+    switch (node->category) {
+        case 20:
+        case 80:
+        case 95:
+            return append_text(text, "こと");
+        case 96:
+            return append_text(text, "ために");
+        case 97:
+            return append_text(text, "ための");
+        default:
+            return text;
+    }
+}
+
+char* paired_text(const char* text, const PhraseLink* link) {
+    const WordNode* word = link->node->word;
+    if (word == nullptr || word->expression == nullptr) return append_text(nullptr, text);
+    char* pieces[3] = {nullptr, nullptr, nullptr};
+    split_expression_text(pieces, word->expression);
+    char* framed = nullptr;
+    if (link->pair_number == 1) {
+        framed = append_text(pieces[0], text);
+        pieces[0] = nullptr;
+        framed = append_text(framed, pieces[1]);
+    } else if (link->pair_number == 2) {
+        framed = append_text(nullptr, text);
+        framed = append_text(framed, pieces[2]);
+    } else {
+        framed = append_text(nullptr, text);
+    }
+    if (framed == nullptr) framed = append_text(nullptr, "");
+    for (char* piece : pieces) std::free(piece);
+    return framed;
+}
+
+}  // namespace ej

@@ -1,0 +1,216 @@
+// Assembly of fitted part lists into the clause node: slot groups read last
+// to first, particles and commas by slot and clause kind, nominal suffixes,
+// paired expressions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syntax/analysis_words.h"
+
+namespace ej {
+namespace {
+
+using testing::Entry;
+using testing::phrase;
+using testing::shown;
+using testing::Words;
+
+class Assembly : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::reset_all_state(); }
+    void TearDown() override {
+        testing::free_parts(&parts);
+        testing::reset_all_state();
+    }
+
+    void add(int side, PhraseNode* p, int slot, int pair = 0) {
+        PhraseLink* link = append_link(p, &parts.list[side]);
+        link->slot = static_cast<std::int16_t>(slot);
+        link->pair_number = static_cast<std::int16_t>(pair);
+    }
+    WordNode* word(const char* japanese) { return words.add("w", Entry{1, 0, {}, japanese}); }
+    void verb(const char* japanese, int type, std::vector<int> codes = {75, 76}) {
+        group.first = group.last = group.verb = words.add("v", Entry{6, type, codes, japanese});
+    }
+    // The whole clause read as text; the clause tree is freed.
+    std::string clause(ClauseMode mode = sentence_mode) {
+        PhraseNode* node = assemble_clause(&parts, &group, &flags, mode, group.verb->sense->entry);
+        EXPECT_NE(node, nullptr);
+        EXPECT_EQ(parts.list[before_verb].head, nullptr) << "the lists are consumed";
+        EXPECT_EQ(parts.list[after_verb].head, nullptr);
+        char* text = tree_text(nullptr, node);
+        std::string result = shown(text);
+        std::free(text);
+        free_phrase_tree(node);
+        return result;
+    }
+    std::string group_of(int side) {
+        PhraseLink* position = parts.list[side].head;
+        char* text = group_text(&position);
+        std::string result = shown(text);
+        std::free(text);
+        return result;
+    }
+
+    Words words;
+    PartLists parts;
+    VerbGroup group;
+    ClauseFlags flags;
+};
+
+TEST_F(Assembly, MainClauseReadsSubjectSideObjectSideThenVerb) {
+    verb("1を読む", 3);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 125);
+    std::strcpy(syntax.pattern_slots[126].particle, "を");
+    add(after_verb, phrase(word("本"), 20, "本"), 126);
+    EXPECT_EQ(clause(), shown("彼は、本を読む"));
+}
+
+TEST_F(Assembly, EmptyListsGiveTheVerbNodeAlone) {
+    verb("1走る", 2, {77});
+    PhraseNode* node =
+        assemble_clause(&parts, &group, &flags, sentence_mode, group.verb->sense->entry);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->word, group.verb);
+    EXPECT_EQ(node->first_child, nullptr);
+    EXPECT_EQ(node->second_child, nullptr);
+    EXPECT_EQ(shown(node->text), shown("走った"));
+    free_phrase_tree(node);
+}
+
+TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
+    // "The dog in the park runs": the prepositional phrase shares the
+    // subject's slot and is read first.
+    verb("1走る", 2);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 83);
+    add(before_verb, phrase(word("公園で"), 24, "公園で"), 83);
+    EXPECT_EQ(clause(), shown("公園で犬は、走る"));
+}
+
+TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
+    verb("2与える", 5);
+    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 232);
+    add(after_verb, phrase(word("公園で"), 24, "公園で"), 232);
+    add(after_verb, phrase(word("本"), 20, "本"), 233);
+    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 231);
+    EXPECT_EQ(clause(), shown("ジョンは、公園でメアリーに本を与える"));
+}
+
+TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
+    struct Case {
+        ClauseMode mode;
+        std::uint16_t clause_bits;
+        int slot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {sentence_mode, 0, 83, "彼は、泳ぐ"},
+        {nested | subject_expected, 0, 83, "彼が泳ぐ"},
+        {sentence_mode, ClauseFlags::inverted, 83, "彼が泳ぐ"},
+        {sentence_mode, 0, 92, "彼泳ぐ"},  // a slot without particle: no comma either
+        {sentence_mode, 0, 34, "彼が、泳ぐ"},
+    };
+    for (const Case& c : cases) {
+        testing::free_parts(&parts);
+        flags = ClauseFlags{};
+        flags.clause_flags = c.clause_bits;
+        verb("1泳ぐ", 2);
+        add(before_verb, phrase(word("彼"), 20, "彼"), c.slot);
+        EXPECT_EQ(clause(c.mode), shown(c.expected)) << c.slot;
+    }
+}
+
+TEST_F(Assembly, InvertedClauseMarksItsMovedSubjectWithGa) {
+    // "There is a book": the subject came from after the verb and stands in
+    // a slot whose particle is "は".
+    verb("0ある", 2);
+    flags.clause_flags = ClauseFlags::inverted;
+    add(before_verb, phrase(word("本"), 20, "本"), 83);
+    add(after_verb, phrase(word("そこに"), 26, "そこに"), 80);
+    EXPECT_EQ(clause(), shown("本がそこにある"));
+}
+
+TEST_F(Assembly, SecondInfinitiveOfAGroupReadsAsPurpose) {
+    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 150);
+    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 150);
+    add(after_verb, phrase(word("走る"), 95, "走る"), 150);
+    EXPECT_EQ(group_of(after_verb), shown("走るために勝つために泳ぐこと"));
+    EXPECT_EQ(parts.list[after_verb].head->node->category, 95);
+    EXPECT_EQ(parts.list[after_verb].tail->node->category, 96);
+}
+
+TEST_F(Assembly, GroupEndsAtTheFirstLinkOfAnotherSlot) {
+    add(after_verb, phrase(word("A"), 20, "A"), 5);
+    add(after_verb, phrase(word("B"), 24, "B"), 5);
+    add(after_verb, phrase(word("C"), 20, "C"), 6);
+    PhraseLink* position = parts.list[after_verb].head;
+    char* first = group_text(&position);
+    EXPECT_EQ(std::string(first), "BA");
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position, parts.list[after_verb].tail);
+    char* second = group_text(&position);
+    EXPECT_EQ(std::string(second), "C");
+    EXPECT_EQ(position, nullptr);
+    std::free(first);
+    std::free(second);
+}
+
+TEST_F(Assembly, SentenceInitialGroupKeepsEnglishOrder) {
+    add(before_verb, phrase(word("A"), 29, "A"), 59);
+    add(before_verb, phrase(word("B"), 24, "B"), 59);
+    EXPECT_EQ(group_of(before_verb), "AB");
+}
+
+TEST_F(Assembly, NominalSuffixes) {
+    struct Case {
+        int category;
+        int next_category;  // -1: no next sibling
+        const char* expected;
+    };
+    const Case cases[] = {
+        {80, -1, "Xこと"}, {95, -1, "Xこと"},  {96, -1, "Xために"}, {97, -1, "Xための"},
+        {20, -1, "X"},     {20, 80, "XYこと"}, {20, 95, "XY"},      {24, -1, "X"},
+    };
+    for (const Case& c : cases) {
+        PhraseNode* p = phrase(word("X"), c.category, "X");
+        if (c.next_category >= 0) testing::then(p, phrase(word("Y"), c.next_category, "Y"));
+        char* text = phrase_text(p);
+        EXPECT_EQ(shown(text), shown(c.expected)) << c.category << " " << c.next_category;
+        std::free(text);
+        free_phrase_tree(p);
+    }
+}
+
+TEST_F(Assembly, PairedPhrasesAreFramedByTheExpressionPieces) {
+    // "both A and B" registered as an expression whose Japanese is cut into
+    // three pieces at the markers.
+    WordNode* both = words.add("both", Entry{8, 0, {98}, ""});
+    WordNode* and_word = words.add("and", Entry{8, 0, {98}, ""});
+    Words::join(both, and_word, "both~and", Entry{8, 0, {98}, "P~Q~R"});
+    add(after_verb, phrase(both, 27, "A"), 7, 1);
+    add(after_verb, phrase(and_word, 27, "B"), 7, 2);
+    EXPECT_EQ(group_of(after_verb), "PAQBR");
+
+    // With one marker only the first piece exists; the others read as
+    // nothing.
+    testing::free_parts(&parts);
+    WordNode* either = words.add("either", Entry{8, 0, {98}, ""});
+    WordNode* or_word = words.add("or", Entry{8, 0, {98}, ""});
+    Words::join(either, or_word, "either~or", Entry{8, 0, {98}, "P~Q"});
+    add(after_verb, phrase(either, 27, "A"), 7, 1);
+    add(after_verb, phrase(or_word, 27, "B"), 7, 2);
+    EXPECT_EQ(group_of(after_verb), "PAB");
+
+    // A word without an expression is read unframed.
+    PhraseLink link;
+    link.pair_number = 2;
+    link.node = phrase(word("x"), 27, "x");
+    char* plain = paired_text("T", &link);
+    EXPECT_EQ(std::string(plain), "T");
+    std::free(plain);
+    free_phrase_tree(link.node);
+}
+
+}  // namespace
+}  // namespace ej
