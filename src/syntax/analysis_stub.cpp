@@ -1,6 +1,6 @@
 // Stand-in for the clause analysis of the analysis driver until it is built:
 // a clause element finds no clause. Removed when the driver lands.
-#include "syntax/rule_matcher.h"
+#include "syntax/analysis.h"
 
 namespace ej {
 

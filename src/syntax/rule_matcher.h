@@ -26,13 +26,20 @@ struct WordNode;
 // for the nested call and restore it afterwards. `cursor` is the last word
 // consumed: after a successful match it rests on the last word of the phrase;
 // a nested call leaves it where the nested match ended (it is not restored).
+//
+// The matcher interprets the rules through `rule_table` and `element_table`,
+// which hold the built-in tables; a test may point them at a copy of 138 rules
+// with some rows changed to reach the diagnostics of a faulty table.
 struct SyntaxState {
     WordNode* rule_start = nullptr;
     WordNode* cursor = nullptr;
     std::array<PatternSlot, pattern_slot_count> pattern_slots = initial_pattern_slots;
+    const RuleHeader* rule_table = rule_headers.data();
+    const RuleElement* element_table = rule_elements.data();
 };
 extern SyntaxState syntax;
-// Clears both position words and restores every slot particle.
+// Clears both position words, restores every slot particle and the built-in
+// rule tables.
 void reset_syntax_state();
 
 // How a category is requested.
@@ -77,10 +84,5 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
 // the next word (false when that is the range's stop), -1 or -2 to the
 // previous word (always true). Any other op prints a diagnostic and stays.
 bool step_cursor(const WordRange* range, int op);
-
-// Clause analysis of the analysis driver, called by clause elements: the
-// clause tree found at range->start, or null.
-PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
-                           ClauseFlags* flags);
 
 }  // namespace ej

@@ -1,0 +1,502 @@
+// The rule actions: the phrase each grammar rule builds, chosen by the rule
+// number, from the matcher's rule_start and cursor and the rule's sub-phrase.
+#include "syntax/rule_actions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "syntax/rule_matcher.h"
+
+namespace ej {
+
+PhraseNode matched_marker;
+
+namespace {
+
+constexpr int code_past_form = 77;
+constexpr int code_numeral = 51;
+constexpr int code_comparative = 54;
+constexpr int code_superlative = 55;
+constexpr int code_multiplier = 57;
+constexpr int code_ordinal = 58;
+constexpr int code_genitive = 46;
+
+void add_text(PhraseNode* node, const char* text) {
+    node->text = append_text(node->text, text);
+}
+
+// Gives the node an owned text made by the generator (null leaves it as it is).
+void set_text(PhraseNode* node, char* owned) {
+    if (owned == nullptr) return;
+    std::free(node->text);
+    node->text = owned;
+}
+
+// The next word after `word` and its multi-word expression: the word a "+"
+// element of the rule tested. The word itself when nothing follows.
+WordNode* after_expression(WordNode* word) {
+    WordNode* next = expression_end(word, 1)->next;
+    return next != nullptr ? next : word;
+}
+
+// Expression walk: the cursor first moves to the last word of its expression
+// (the phrase now ends there); then every word from rule_start on, one word
+// per expression, until the cursor's word has been visited.
+template <typename Visit>
+void expression_walk(WordNode* from, Visit visit) {
+    if (syntax.cursor != nullptr) syntax.cursor = expression_end(syntax.cursor, 1);
+    for (WordNode* w = from; w != nullptr;) {
+        WordNode* last = expression_end(w, 1);
+        visit(w);
+        if (w == syntax.cursor || last == syntax.cursor) break;
+        w = last->next;
+    }
+}
+
+// Plain walk: every word from rule_start to the cursor, words of an
+// expression each on their own; the cursor is not moved.
+template <typename Visit>
+void plain_walk(Visit visit) {
+    for (WordNode* w = syntax.rule_start; w != nullptr; w = w->next) {
+        visit(w);
+        if (w == syntax.cursor) break;
+    }
+}
+
+// The adverbial form of a word's Japanese text. A word without Japanese text
+// (a literal word) keeps no text, so its English is read instead.
+void add_adverbial_form(PhraseNode* node, const WordNode* word) {
+    const char* japanese = japanese_text(word);
+    if (japanese == nullptr) return;
+    node->text = append_conjugated(node->text, conjugate_adverb, japanese, nullptr);
+}
+
+// Text of a word in a plain noun phrase: ordinals, counted numbers and
+// comparatives are given their noun forms.
+void noun_phrase_text(PhraseNode* node, WordNode* w) {
+    if (has_code(w, code_ordinal)) {
+        set_text(node, noun_form(w, has_pos(w, pos_adjective) ? 6 : 5));
+    } else if (has_code(w, code_numeral) && !has_pos(w, pos_noun)) {
+        set_text(node, noun_form(w, 1));
+    } else if (has_code(w, code_comparative) || has_code(w, code_superlative)) {
+        set_text(node, noun_form(w, 4));
+    }
+}
+
+// The leading decimal number of a text, read from at most `limit` bytes; 0
+// when it starts with no digit. Kept modulo 2^32 so no text can overflow it.
+std::int32_t leading_number(const char* text, std::size_t limit) {
+    std::uint32_t value = 0;
+    if (text == nullptr) return 0;
+    for (std::size_t i = 0; i < limit && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    return static_cast<std::int32_t>(value);
+}
+
+// Numeral phrases: the number words fold into one number, written on the
+// first number word's node, followed by the counted noun's node.
+PhraseNode* numeral_phrase(NodeList* list) {
+    std::int16_t units = 0;
+    NumberValue value;
+    PhraseNode* head = nullptr;
+    WordNode* last_number = nullptr;
+    expression_walk(syntax.rule_start, [&](WordNode* w) {
+        if (!has_code(w, code_numeral)) return;
+        if (head == nullptr) head = append_word_node(w, list);
+        accumulate_number(w, &units, &value);
+        last_number = w;
+    });
+    PhraseNode* noun = append_word_node(syntax.cursor, list);
+    if (head == nullptr) return noun;
+    value.low = static_cast<std::int32_t>(static_cast<std::int64_t>(value.low) + units);
+    const long long total = static_cast<long long>(value.high) * 1000000000LL + value.low;
+    char number[24] = "";
+    if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
+    if (last_number != nullptr && has_code(last_number, code_ordinal)) {
+        head->text = append_text(append_text(head->text, number), "番目の");
+    } else {
+        head->text = counter_suffix(append_text(head->text, number));
+    }
+    return head;
+}
+
+// The start word's node followed by the sub-phrase (read after it).
+void follow_with(PhraseNode* node, PhraseNode* sub) {
+    node->next = sub;
+    if (sub != nullptr) sub->prev = node;
+}
+
+void set_verb_flags(ClauseFlags* flags, std::uint16_t bits) {
+    if (flags != nullptr) flags->verb_flags |= bits;
+}
+void set_clause_flags(ClauseFlags* flags, std::uint16_t bits) {
+    if (flags != nullptr) flags->clause_flags |= bits;
+}
+
+// Rules 0 to 16 only set bits for the verb group.
+void verb_group_rule(int rule, ClauseFlags* flags) {
+    switch (rule) {
+        case 0:
+        case 6:
+        case 9:
+        case 11:
+            set_verb_flags(flags, ClauseFlags::negative);
+            break;
+        case 1:
+            set_verb_flags(flags, ClauseFlags::passive);
+            break;
+        case 3:
+        case 14:
+            set_clause_flags(flags, ClauseFlags::inverted);
+            break;
+        case 4:
+        case 5:
+            set_verb_flags(flags, ClauseFlags::negative);
+            set_clause_flags(flags, ClauseFlags::past);
+            break;
+        case 7:
+        case 8:
+            set_clause_flags(flags, ClauseFlags::past);
+            break;
+        case 12:
+            set_verb_flags(flags, ClauseFlags::negative);
+            set_clause_flags(flags, ClauseFlags::imperative);
+            break;
+        case 13:
+            set_clause_flags(flags, ClauseFlags::imperative);
+            break;
+        case 15:
+        case 16:
+            set_clause_flags(flags, ClauseFlags::extraposed);
+            break;
+        default:
+            break;  // rules 2 and 10
+    }
+}
+
+}  // namespace
+
+void inflect_participle(WordNode* word, PhraseNode* node, const ClauseFlags* local_flags) {
+    if (word == nullptr || word->sense == nullptr || word->sense->entry == nullptr) return;
+    const DictEntry* entry = word->sense->entry;
+    const std::size_t length = strnlen(entry->japanese, sizeof entry->japanese - 1);
+    char input[conjugation_input_size] = "";
+    if ((entry->attr == 1 || entry->attr == 3) && length >= 1) {
+        // The class digit, then the verb after its two-byte particle.
+        input[0] = entry->japanese[0];
+        if (length > 3) std::memcpy(input + 1, entry->japanese + 3, length - 3);
+        input[length > 3 ? length - 2 : 1] = '\0';
+    } else {
+        std::memcpy(input, entry->japanese, length);
+        input[length] = '\0';
+    }
+    node->text = append_conjugated(node->text, conjugate_verb, input, local_flags);
+}
+
+void accumulate_number(WordNode* word, std::int16_t* units, NumberValue* value) {
+    const char* text = japanese_text(word);
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (!has_code(word, code_multiplier)) {
+        *units = static_cast<std::int16_t>(*units + leading_number(text, length));
+        return;
+    }
+    if (length < 10) {
+        value->low = static_cast<std::int32_t>(value->low + static_cast<std::int64_t>(*units) *
+                                                                leading_number(text, length));
+    } else {
+        value->high = static_cast<std::int32_t>(value->high + static_cast<std::int64_t>(*units) *
+                                                                  leading_number(text, length - 9));
+    }
+    *units = 0;
+}
+
+PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseFlags* flags) {
+    if (rule < 0 || rule > last_rule) {
+        con_printf("\n文法規則エラー");
+        if (sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
+        return nullptr;
+    }
+    if (rule <= last_verb_group_rule) {
+        if (sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
+        verb_group_rule(rule, flags);
+        return MATCHED;
+    }
+
+    NodeList list;
+    PhraseNode* head = nullptr;  // when left null, the list's head
+    auto category = static_cast<std::int16_t>(key);
+    bool sub_used = false;
+    WordNode* start = syntax.rule_start;
+    auto node_of = [&list](WordNode* w) { return append_word_node(w, &list); };
+
+    switch (rule) {
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22: {
+            // Participles before a noun; 20 to 22 are past participles.
+            ClauseFlags local{};
+            expression_walk(start, [&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (!has_pos(w, pos_verb)) return;
+                if (rule >= 20) {
+                    local.verb_flags |= ClauseFlags::passive;
+                    local.clause_flags |= ClauseFlags::past;
+                }
+                inflect_participle(w, node, &local);
+            });
+            break;
+        }
+        case 24:
+        case 25:
+            head = numeral_phrase(&list);
+            break;
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 39:
+        case 40:
+        case 41:
+        case 42:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 48:
+        case 49:
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+        case 56:
+        case 57:
+        case 58:
+        case 60:
+        case 61:
+            expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
+            break;
+        case 32:
+            plain_walk([&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 2));
+            });
+            break;
+        case 33:
+        case 34:
+        case 35:
+            expression_walk(start, node_of);
+            set_verb_flags(flags, ClauseFlags::negative);
+            break;
+        case 36:
+        case 37:
+        case 38:
+            // Possessives: the last word stands alone ("のもの"), others "の".
+            expression_walk(start, [&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_noun) && has_code(w, code_genitive))
+                    set_text(node, noun_form(w, expression_end(w, 1) == syntax.cursor ? 8 : 7));
+            });
+            break;
+        case 59:
+            plain_walk([&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 3));
+            });
+            break;
+        case 64:
+        case 73:
+        case 74:
+            plain_walk(node_of);
+            break;
+        case 69:
+        case 70:
+        case 72:
+            expression_walk(start, node_of);
+            break;
+        case 71:
+            expression_walk(start, [&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 3));
+            });
+            break;
+        case 67:
+        case 68:
+            expression_walk(start, [&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_adverb)) {
+                    add_adverbial_form(node, w);
+                } else if (has_code(w, code_comparative) || has_code(w, code_superlative)) {
+                    set_text(node, noun_form(w, 4));
+                }
+            });
+            break;
+        case 100:
+        case 101:
+            expression_walk(start, [&](WordNode* w) {
+                PhraseNode* node = node_of(w);
+                if (has_pos(w, pos_adverb)) add_adverbial_form(node, w);
+            });
+            break;
+
+        // Phrases of the start word.
+        case 102:
+            node_of(start);
+            break;
+        case 83:
+        case 84:
+        case 97:
+            add_text(node_of(start), "");
+            break;
+        case 85:
+        case 86:
+        case 87:
+            add_adverbial_form(node_of(start), start);
+            break;
+        case 81:
+        case 82:
+            // A fronted auxiliary: it is read as nothing; its negation and past
+            // tense go to the clause.
+            if (rule == 81) set_verb_flags(flags, ClauseFlags::negative);
+            if (has_code(start, code_past_form)) set_clause_flags(flags, ClauseFlags::past);
+            add_text(node_of(start), "");
+            break;
+        case 23:
+        case 62:
+        case 78:
+        case 88:
+        case 89:
+        case 90:
+        case 91:
+        case 92:
+        case 121:
+        case 122:
+            follow_with(node_of(start), sub_phrase);
+            sub_used = true;
+            break;
+        case 93:
+        case 94:
+        case 95:
+        case 96:
+        case 133:
+        case 134:
+        case 135:
+        case 136:
+        case 137: {
+            PhraseNode* node = node_of(start);
+            add_text(node, "");
+            follow_with(node, sub_phrase);
+            sub_used = true;
+            if (rule == 134 || rule == 135) category = 97;
+            break;
+        }
+        case 76:
+        case 77:
+        case 79:
+        case 80:
+        case 103:
+        case 104:
+        case 105:
+        case 106:
+        case 107:
+        case 108:
+        case 110:
+        case 111:
+        case 112:
+        case 113:
+        case 114:
+        case 123:
+        case 130:
+        case 131:
+        case 132:
+            add_child(node_of(start), sub_phrase);
+            sub_used = true;
+            break;
+        case 124:
+        case 125:
+        case 126:
+        case 127:
+        case 128:
+        case 129: {
+            PhraseNode* node = node_of(start);
+            add_child(node, sub_phrase);
+            sub_used = true;
+            add_text(node, "か");
+            break;
+        }
+        case 109: {
+            // Relative "whose": the possessed noun, then the start word.
+            PhraseNode* first = node_of(after_expression(start));
+            node_of(start);
+            add_child(first, sub_phrase);
+            sub_used = true;
+            break;
+        }
+        case 63:
+            add_child(node_of(after_expression(start)), sub_phrase);
+            sub_used = true;
+            break;
+        case 65:
+        case 66: {
+            // "as A as B": A's node, with B and then the second "as" before it.
+            WordNode* adjective_word = after_expression(start);
+            PhraseNode* adjective = node_of(adjective_word);
+            NodeList second;
+            append_word_node(after_expression(adjective_word), &second);
+            add_child(adjective, sub_phrase);
+            add_child(adjective, second.head);
+            sub_used = true;
+            break;
+        }
+        case 75: {
+            // A preposition over a coordinated noun list built from the words.
+            PhraseNode* preposition = node_of(start);
+            NodeList objects;
+            WordNode* first_object = expression_end(start, 1)->next;
+            if (first_object != nullptr)
+                expression_walk(first_object, [&](WordNode* w) { append_word_node(w, &objects); });
+            if (objects.head != nullptr) add_child(preposition, objects.head);
+            break;
+        }
+
+        // Phrases that are the sub-phrase itself.
+        case 98:
+        case 99:
+        case 115:
+        case 116:
+        case 117:
+        case 118:
+        case 119:
+        case 120:
+            if (sub_phrase == nullptr) return nullptr;
+            if (rule == 98) set_verb_flags(flags, ClauseFlags::causative);
+            head = sub_phrase;
+            sub_used = true;
+            category = rule == 98 ? 28 : rule == 99 ? 95 : rule == 120 ? 80 : category;
+            break;
+        default:
+            break;
+    }
+
+    // Rules 55, 56, 69 and 75 use their sub-phrase only to find where the
+    // phrase ends; any sub-phrase not built into the phrase is freed.
+    if (!sub_used && sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
+    if (head == nullptr) head = list.head;
+    if (head != nullptr) head->category = category;
+    return head;
+}
+
+}  // namespace ej

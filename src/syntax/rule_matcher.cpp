@@ -1,0 +1,256 @@
+// The rule matcher: interprets the grammar rules at syntax.rule_start and
+// hands the first rule that succeeds to its action.
+#include "syntax/rule_matcher.h"
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "platform/platform.h"
+#include "syntax/analysis.h"
+#include "syntax/rule_actions.h"
+
+namespace ej {
+
+namespace {
+
+void free_sub_phrase(PhraseNode* phrase) {
+    if (phrase != nullptr && phrase != MATCHED) free_phrase_tree(phrase);
+}
+
+// The word test of an element or a skip condition on the word's selected
+// sense.
+bool word_holds(const WordNode* word, int kind, int arg) {
+    return kind == test_pos ? has_pos(word, arg) != 0 : has_code(word, arg) != 0;
+}
+
+// A part-of-speech or code test. `once` tests the selected sense alone;
+// otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
+// word keeps the last sense selected. A word whose first sense cannot be
+// selected (it has no dictionary position) is tested on the entry it holds.
+bool word_test(WordNode* word, int kind, int arg, bool once) {
+    if (word == nullptr) return false;
+    if (once) return word_holds(word, kind, arg);
+    for (int n = 0;; ++n) {
+        if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
+        if (word_holds(word, kind, arg)) return true;
+    }
+}
+
+// The entry a word's attribute test reads: its expression's when it belongs
+// to one, else its own sense's.
+const DictEntry* selected_entry(const WordNode* word) {
+    if (word->expression != nullptr && word->expression->sense != nullptr)
+        return word->expression->sense->entry;
+    return word->sense != nullptr ? word->sense->entry : nullptr;
+}
+
+// Keeps at most one sub-phrase per attempt: a phrase already held is freed.
+void keep_sub_phrase(PhraseNode** slot, PhraseNode* found) {
+    if (*slot != nullptr && *slot != found) free_sub_phrase(*slot);
+    *slot = found;
+}
+
+bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** sub_phrase) {
+    if (e.negate) con_printf("\nERROR #102");
+    CategoryRequest request;
+    request.mode = e.arg >= 30 ? request_by_trigger : request_phrase;
+    request.category = e.arg;
+    WordNode* saved = syntax.rule_start;
+    syntax.rule_start = syntax.cursor;
+    WordRange nested_range{syntax.cursor, range->stop};
+    ClauseFlags fresh{};
+    PhraseNode* found = match_category(&nested_range, request, &fresh);
+    syntax.rule_start = saved;
+    keep_sub_phrase(sub_phrase, found);
+    return found != nullptr;
+}
+
+bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRange* range,
+                 PhraseNode** sub_phrase) {
+    if (e.negate) con_printf("\nERROR #102");
+    ClauseFlags fresh{};
+    ClauseMode mode = static_cast<ClauseMode>(0);
+    switch (e.arg) {
+        case -1:
+            mode = subject_expected;
+            break;
+        case 0:
+            // A reduced passive relative clause: its verb is a past participle.
+            if (syntax.rule_table[attempt->rule].key == 78) {
+                fresh.verb_flags |= ClauseFlags::passive;
+                fresh.clause_flags |= ClauseFlags::past;
+            }
+            break;
+        case 1:
+            mode = object_expected;
+            break;
+        case 2:
+            mode = subject_expected | object_expected;
+            break;
+        default:
+            con_printf("\nERROR #099");
+            break;
+    }
+    mode |= nested;
+    WordNode* saved = syntax.rule_start;
+    ClauseRange clause_range{syntax.cursor, range->stop, syntax.cursor};
+    VerbGroup group{};
+    PhraseNode* found = analyse_clause(&clause_range, mode, &group, &fresh);
+    syntax.rule_start = saved;
+    keep_sub_phrase(sub_phrase, found);
+    return found != nullptr;
+}
+
+}  // namespace
+
+int find_first_rule(int key, int low, int high) {
+    if (low < 0) low = 0;
+    if (high > last_rule) high = last_rule;
+    const int bottom = low;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const int middle_key = syntax.rule_table[middle].key;
+        if (key < middle_key) {
+            high = middle - 1;
+        } else if (key > middle_key) {
+            low = middle + 1;
+        } else {
+            int first = middle;
+            while (first > bottom && syntax.rule_table[first - 1].key == key) --first;
+            return first;
+        }
+    }
+    return -1;
+}
+
+bool step_cursor(const WordRange* range, int op) {
+    switch (op) {
+        case op_next:
+            if (syntax.cursor != nullptr) syntax.cursor = expression_end(syntax.cursor, 1)->next;
+            return syntax.cursor != range->stop;
+        case op_previous:
+        case op_previous_exact:
+            if (syntax.cursor != nullptr) syntax.cursor = syntax.cursor->prev;
+            return true;
+        default:
+            con_printf("\nERROR - # 005");
+            return true;
+    }
+}
+
+bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** sub_phrase) {
+    const RuleElement& e = syntax.element_table[attempt->hi];
+    // An exact element (and a same-word element) looks at the selected sense
+    // only, in its skip conditions too.
+    const bool once = e.op == op_previous_exact || e.op == op_same;
+
+    if (syntax.cursor == nullptr && e.kind != test_no_word) return e.negate != 0;
+
+    // Pass over words that satisfy any pending skip condition. The loop also
+    // ends when a step leaves the cursor where it was, so a misplaced skip
+    // condition cannot hold the matcher on one word.
+    for (;;) {
+        bool hit = false;
+        for (int k = attempt->lo; k < attempt->hi && !hit; ++k) {
+            const RuleElement& skip = syntax.element_table[k];
+            if (skip.kind != test_pos && skip.kind != test_code) {
+                con_printf("\nERROR - # 002");
+                continue;
+            }
+            hit = word_test(syntax.cursor, skip.kind, skip.arg, once);
+            if (skip.negate) hit = !hit;
+        }
+        WordNode* before = syntax.cursor;
+        if (hit) hit = step_cursor(range, e.op);
+        if (syntax.cursor == nullptr && e.kind != test_no_word) return e.negate != 0;
+        if (!hit || syntax.cursor == before) break;
+    }
+
+    bool result = false;
+    switch (e.kind) {
+        case test_pos:
+        case test_code:
+            result = word_test(syntax.cursor, e.kind, e.arg, once);
+            break;
+        case test_sub_phrase:
+            return sub_phrase_test(e, range, sub_phrase);
+        case test_clause:
+            return clause_test(e, attempt, range, sub_phrase);
+        case test_attribute: {
+            const DictEntry* entry = selected_entry(syntax.cursor);
+            const unsigned mask =
+                e.arg >= 0 && e.arg < attribute_mask_count ? attribute_masks[e.arg] : 0u;
+            result = entry != nullptr && (entry->attr & mask) != 0;
+            break;
+        }
+        case test_no_word:
+            result = syntax.cursor == nullptr;
+            break;
+        default:
+            con_printf("\nERROR - # 003");
+            return false;
+    }
+    return e.negate ? !result : result;
+}
+
+PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
+    int i;
+    switch (request.mode) {
+        case request_by_code:
+            i = find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
+            break;
+        case request_phrase:
+            i = first_phrase_rule;
+            break;
+        case request_by_trigger:
+            i = find_first_rule(request.category, first_code_rule, last_rule);
+            break;
+        default:
+            return nullptr;
+    }
+    if (i < 0) return nullptr;
+
+    for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
+        const RuleHeader& rule = syntax.rule_table[i];
+        RuleAttempt attempt;
+        attempt.rule = static_cast<std::int16_t>(i);
+        attempt.lo = attempt.hi = rule.first;
+        syntax.cursor = syntax.rule_start;
+        bool ok = true;
+        for (int j = rule.first; ok && j < rule.first + rule.count; ++j) {
+            const RuleElement& e = syntax.element_table[j];
+            const auto next = static_cast<std::int16_t>(j + 1);
+            switch (e.op) {
+                case op_back_to_start:
+                    syntax.cursor = syntax.rule_start;
+                    if (e.kind != test_none)
+                        ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    break;
+                case op_next:
+                    ok = step_cursor(range, op_next) &&
+                         match_element(&attempt, range, &attempt.sub_phrase);
+                    break;
+                case op_same:
+                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    break;
+                case op_skip:
+                    attempt.hi = next;
+                    continue;
+                case op_previous:
+                case op_previous_exact:
+                    step_cursor(range, op_previous);
+                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    break;
+                default:
+                    con_printf("\n文法規則に誤りがあります.");
+                    ok = false;
+                    break;
+            }
+            if (ok) attempt.lo = attempt.hi = next;
+        }
+        if (ok) return apply_rule_action(i, rule.key, attempt.sub_phrase, flags);
+        free_sub_phrase(attempt.sub_phrase);
+    }
+    return nullptr;
+}
+
+}  // namespace ej

@@ -1,0 +1,437 @@
+// The rule matcher on small hand-built sentences.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syntax/grammar_words.h"
+
+namespace ej {
+namespace {
+
+using testing::dumps_as;
+using testing::Phrase;
+using testing::request;
+using testing::Words;
+
+using RuleMatcher = testing::GrammarTest;
+
+TEST(FindFirstRule, ReturnsTheFirstRuleOfAKeyWithinTheBounds) {
+    struct Case {
+        int key, low, high, expected;
+    } cases[] = {
+        {11, 0, 16, 0},      {12, 0, 16, 4},      {13, 0, 16, 9},      {17, 0, 16, 15},
+        {20, 0, 137, 17},    {26, 0, 137, 83},    {27, 0, 137, 88},    {29, 0, 137, 100},
+        {44, 105, 137, 105}, {49, 105, 137, 110}, {92, 105, 137, 124}, {98, 105, 137, 136},
+        {20, 0, 16, -1},     {18, 0, 16, -1},     {45, 105, 137, -1},  {99, 105, 137, -1},
+        {10, 0, 137, -1},    {20, 5, 4, -1},      {92, 125, 137, 125},  // the run is cut at low
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(find_first_rule(c.key, c.low, c.high), c.expected)
+            << "key " << c.key << " in " << c.low << ".." << c.high;
+}
+
+// ---- Requests by code (mode 1): the verb-group rules ------------------------------
+
+TEST_F(RuleMatcher, VerbGroupRulesSetTheirFlagsAndMoveTheCursor) {
+    // Each sentence starts the request at its first word, or at `at`.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::vector<int>>> words;  // pos, codes
+        int at, key;
+        std::uint16_t verb_flags, clause_flags;
+        int cursor;  // word index, -1 off the sentence
+    } cases[] = {
+        {"is not (rule 0)", {{7, {11, 76}}, {5, {14}}}, 0, 11, ClauseFlags::negative, 0, 1},
+        {"was quickly written (rule 1)",
+         {{7, {11, 77}}, {5, {60}}, {6, {78}}},
+         0,
+         11,
+         ClauseFlags::passive,
+         0,
+         2},
+        {"is running (rule 2)", {{7, {11}}, {6, {79}}}, 0, 11, 0, 0, 1},
+        {"is there (rule 3)", {{7, {11}}, {5, {16, 60}}}, 0, 11, 0, ClauseFlags::inverted, 1},
+        {"has not written (rule 4)",
+         {{7, {12, 76}}, {5, {14}}, {6, {78}}},
+         0,
+         12,
+         ClauseFlags::negative,
+         ClauseFlags::past,
+         2},
+        {"had not written (rule 5)",
+         {{7, {12, 77}}, {5, {14}}, {6, {78}}},
+         0,
+         12,
+         ClauseFlags::negative,
+         ClauseFlags::past,
+         2},
+        {"have not (rule 6)", {{7, {12}}, {5, {14}}}, 0, 12, ClauseFlags::negative, 0, 1},
+        {"has written (rule 7)", {{7, {12, 76}}, {6, {78}}}, 0, 12, 0, ClauseFlags::past, 1},
+        {"had never written (rule 8)",
+         {{7, {12, 77}}, {5, {60}}, {6, {78}}},
+         0,
+         12,
+         0,
+         ClauseFlags::past,
+         2},
+        {"I do not swim (rule 9)",
+         {{3, {40, 45}}, {7, {13}}, {5, {14}}, {6, {75}}},
+         1,
+         13,
+         ClauseFlags::negative,
+         0,
+         3},
+        {"do not swim at the start (rule 10)", {{7, {13}}, {5, {14}}, {6, {75}}}, 0, 13, 0, 0, 2},
+        {"never swim (rule 11)", {{5, {14}}, {6, {75}}}, 0, 14, ClauseFlags::negative, 0, 1},
+        {"do not swim (rule 12)",
+         {{7, {13}}, {5, {14}}, {6, {75}}},
+         0,
+         15,
+         ClauseFlags::negative,
+         ClauseFlags::imperative,
+         2},
+        {"swim (rule 13)", {{6, {75}}}, 0, 15, 0, ClauseFlags::imperative, 0},
+        {"there is (rule 14)", {{5, {16}}, {6, {11}}}, 0, 16, 0, ClauseFlags::inverted, -1},
+        {"it is true that (rule 15)",
+         {{3, {17}}, {6, {11}}, {4, {}}, {8, {91}}},
+         0,
+         17,
+         0,
+         ClauseFlags::extraposed,
+         0},
+        {"it is easy to (rule 16)",
+         {{3, {17}}, {6, {11}}, {4, {}}, {9, {95}}},
+         0,
+         17,
+         0,
+         ClauseFlags::extraposed,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words words;
+        std::vector<WordNode*> w;
+        for (const auto& [pos, codes] : c.words) {
+            w.push_back(words.add("w", pos));
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                w.back()->sense->entry->codes[i] = static_cast<std::uint8_t>(codes[i]);
+        }
+        ClauseFlags fl;
+        EXPECT_EQ(request(w[c.at], request_by_code, c.key, &fl), MATCHED);
+        EXPECT_EQ(fl.verb_flags, c.verb_flags);
+        EXPECT_EQ(fl.clause_flags, c.clause_flags);
+        EXPECT_EQ(syntax.cursor, c.cursor < 0 ? nullptr : w[c.cursor]);
+    }
+}
+
+TEST_F(RuleMatcher, RequestForAKeyWithoutRulesTriesNothing) {
+    Words words;
+    WordNode* a = words.add("is", 7, {11});
+    WordNode* b = words.add("not", 5, {14});
+    for (auto [mode, key] :
+         {std::pair{1, 18}, {1, 20}, {3, 45}, {3, 99}, {2, 19}, {0, 20}, {4, 20}}) {
+        syntax.cursor = b;
+        EXPECT_EQ(request(a, mode, key, &flags), nullptr) << mode << "/" << key;
+        // No rule was tried: a rule attempt would have put the cursor on the
+        // start word.
+        EXPECT_EQ(syntax.cursor, b) << mode << "/" << key;
+    }
+    EXPECT_EQ(flags.verb_flags, 0);
+}
+
+TEST_F(RuleMatcher, SkipConditionOntoTheStopWordStillTestsThatWord) {
+    // "was quickly written" with the range ending before "written": the skip
+    // over "quickly" lands on the stop word, whose own test then passes.
+    Words words;
+    WordNode* was = words.add("was", 7, {11, 77});
+    words.add("quickly", 5, {60});
+    WordNode* written = words.add("written", 6, {78});
+    EXPECT_EQ(request(was, request_by_code, 11, &flags, written), MATCHED);
+    EXPECT_EQ(flags.verb_flags, ClauseFlags::passive);
+    EXPECT_EQ(syntax.cursor, written);
+}
+
+TEST_F(RuleMatcher, SkipConditionOffTheSentenceEndReturnsTheNegateValue) {
+    // "was quickly" and nothing after: rules 1 and 2 skip the adverb off the
+    // end and fail there.
+    {
+        Words words;
+        WordNode* was = words.add("was", 7, {11, 77});
+        words.add("quickly", 5, {60});
+        EXPECT_EQ(request(was, request_by_code, 11, &flags), nullptr);
+        EXPECT_EQ(flags.verb_flags, 0);
+    }
+    // Rule 82 (^!c95 :p7 /p5 +!p6 :): the negated verb test after the skipped
+    // adverb holds off the end; "did" carries the past form, which goes to
+    // the clause.
+    {
+        Words words;
+        WordNode* did = words.add("did", 7, {13, 77});
+        words.add("quickly", 5, {60});
+        Phrase p(request(did, request_phrase, 25, &flags));
+        ASSERT_NE(p.node, nullptr);
+        EXPECT_TRUE(dumps_as(p.node, "did=\"\":25"));
+        EXPECT_EQ(flags.clause_flags, ClauseFlags::past);
+        EXPECT_EQ(syntax.cursor, did);
+    }
+}
+
+TEST_F(RuleMatcher, NegatedLookBehindHoldsAtTheSentenceStart) {
+    // Rule 19 (:c79 ^!c31 =!p1 : +p1): a participle before a noun, unless a
+    // comma stands before it.
+    {
+        Words words;
+        WordNode* running = words.add("running", 6, {79}, "1走る", 2);
+        WordNode* dogs = words.add("dogs", 1, {}, "犬", 0x0004);
+        Phrase p(request(running, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "running=\"走る\":20 dogs"));
+        EXPECT_EQ(syntax.cursor, dogs);
+    }
+    {
+        Words words;
+        words.add(",", 8, {31}, "、");
+        WordNode* running = words.add("running", 6, {79}, "1走る", 2);
+        words.add("dogs", 1, {}, "犬", 0x0004);
+        Phrase p(request(running, request_phrase, 20, &flags));
+        EXPECT_EQ(p.node, nullptr);
+    }
+}
+
+TEST_F(RuleMatcher, CumulativeRequestTriesEveryKeyUpToTheCategoryInRuleOrder) {
+    // A word with code 98 alone is a category-27 phrase (rule 97); a request
+    // for 26 never reaches that rule.
+    {
+        Words words;
+        WordNode* up = words.add("up", 0, {98}, "上");
+        EXPECT_EQ(request(up, request_phrase, 26, &flags), nullptr);
+        Phrase p(request(up, request_phrase, 27, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "up=\"\":27"));
+    }
+    // "there" (code 16) is a category-26 phrase (rule 87) read in adverbial
+    // form; a request below 26 does not find it.
+    {
+        Words words;
+        WordNode* there = words.add("there", 5, {16, 60}, "静かな");
+        EXPECT_EQ(request(there, request_phrase, 25, &flags), nullptr);
+        Phrase p(request(there, request_phrase, 26, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "there=\"静かに\":26"));
+    }
+    // A noun that also carries code 16: the category-20 rules come first.
+    {
+        Words words;
+        WordNode* home = words.add("home", 1, {16}, "家");
+        Phrase p(request(home, request_phrase, 26, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "home:20"));
+    }
+    // Below 20 no rule is tried at all.
+    {
+        Words words;
+        WordNode* book = words.add("book", 1, {}, "本");
+        EXPECT_EQ(request(book, request_phrase, 19, &flags), nullptr);
+        Phrase p(request(book, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "book:20"));
+    }
+}
+
+TEST_F(RuleMatcher, SubPhraseEndsWhereTheNestedMatchEnded) {
+    // Rule 62 (:c56 +[20]): "all the big books", the phrase ends on "books".
+    Words words;
+    WordNode* all = words.add("all", 4, {56}, "全ての");
+    words.add("the", 2, {37});
+    words.add("big", 4, {}, "大きい");
+    WordNode* books = words.add("books", 1, {}, "本", 0x0010);
+    words.add("fell", 6, {77}, "1落ちる", 2);
+    Phrase p(request(all, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "all:20 the:20 big books"));
+    EXPECT_EQ(syntax.cursor, books);
+    EXPECT_EQ(syntax.rule_start, all);  // restored after the nested request
+}
+
+TEST_F(RuleMatcher, SubPhraseStopsAtTheRangeStop) {
+    // "in the park" with the range ending after "the": rule 103 finds no
+    // noun phrase for its sub-phrase.
+    Words words;
+    WordNode* in = words.add("in", 9, {}, "で");
+    words.add("the", 2, {37});
+    WordNode* park = words.add("park", 1, {}, "公園", 0x0210);
+    {
+        Phrase p(request(in, request_phrase, 29, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "in:29(the:20 park)"));
+    }
+    EXPECT_EQ(request(in, request_phrase, 29, &flags, park), nullptr);
+}
+
+TEST_F(RuleMatcher, ClauseElementWithoutAClauseFails) {
+    // Without a clause after it, "as big as" fails rule 65 and only rule 66
+    // (with a noun phrase after the second "as") builds the phrase.
+    Words words;
+    WordNode* as = words.add("as", 8, {53}, "");
+    words.add("big", 4, {}, "大きい");
+    words.add("as", 8, {53}, "と同じくらい");
+    words.add("John", 1, {}, "ジョン", 0x0002);
+    Phrase p(request(as, request_phrase, 21, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "big:21(John:20 | as)"));
+}
+
+TEST_F(RuleMatcher, AttributeTestReadsTheSelectedEntryOrTheExpression) {
+    // Rules 127 to 129 need clauses; the attribute test itself is checked
+    // through match_element on element 2 of rule 112 (=m6 ^p1 =m6 ...).
+    Words words;
+    WordNode* why = words.add("why", 5, {62}, "", 0x0020);
+    WordNode* where = words.add("where", 5, {62}, "", 0x0200);
+    RuleAttempt attempt;
+    attempt.rule = 112;
+    attempt.lo = attempt.hi = rule_headers[112].first;  // =m6: abstract
+    WordRange range{why, nullptr};
+    PhraseNode* sub = nullptr;
+    syntax.cursor = why;
+    EXPECT_TRUE(match_element(&attempt, &range, &sub));
+    syntax.cursor = where;
+    EXPECT_FALSE(match_element(&attempt, &range, &sub));
+    // Inside an expression the expression's entry counts.
+    Words::make_expression(where, where, 5, {62}, "", 0x0020);
+    EXPECT_TRUE(match_element(&attempt, &range, &sub));
+    EXPECT_EQ(sub, nullptr);
+}
+
+TEST_F(RuleMatcher, StepOverAMultiWordExpression) {
+    Words words;
+    WordNode* a = words.add("a", 2);
+    WordNode* b = words.add("lot", 1);
+    WordNode* c = words.add("of", 9);
+    WordNode* d = words.add("books", 1);
+    Words::make_expression(b, c, 4, {}, "たくさんの");
+    WordRange range{a, nullptr};
+    syntax.cursor = b;
+    EXPECT_TRUE(step_cursor(&range, op_next));
+    EXPECT_EQ(syntax.cursor, d);
+    EXPECT_FALSE(step_cursor(&range, op_next));  // off the end: the stop (null)
+    EXPECT_EQ(syntax.cursor, nullptr);
+    EXPECT_FALSE(step_cursor(&range, op_next));  // and it stays there
+    syntax.cursor = b;
+    WordRange to_d{a, d};
+    EXPECT_FALSE(step_cursor(&to_d, op_next));  // onto the stop word
+    EXPECT_EQ(syntax.cursor, d);
+    EXPECT_TRUE(step_cursor(&range, op_previous));
+    EXPECT_EQ(syntax.cursor, c);  // backwards word by word
+    syntax.cursor = a;
+    EXPECT_TRUE(step_cursor(&range, op_previous_exact));
+    EXPECT_EQ(syntax.cursor, nullptr);
+    EXPECT_TRUE(step_cursor(&range, op_previous));
+    EXPECT_EQ(syntax.cursor, nullptr);
+    EXPECT_EQ(console, "");
+}
+
+// ---- Diagnostics of a faulty table ---------------------------------------------------
+// The built-in table never prints them; a copy with one rule rewritten does.
+
+class FaultyTable : public RuleMatcher {
+  protected:
+    void SetUp() override {
+        RuleMatcher::SetUp();
+        headers.assign(rule_headers.begin(), rule_headers.end());
+        elements.assign(rule_elements.begin(), rule_elements.end());
+    }
+    // Gives rule r new elements (appended at the end of the element copy).
+    void rewrite(int r, std::vector<RuleElement> row) {
+        headers[r].first = static_cast<std::int16_t>(elements.size());
+        headers[r].count = static_cast<std::int16_t>(row.size());
+        elements.insert(elements.end(), row.begin(), row.end());
+        syntax.rule_table = headers.data();
+        syntax.element_table = elements.data();
+    }
+    std::vector<RuleHeader> headers;
+    std::vector<RuleElement> elements;
+};
+
+TEST_F(FaultyTable, UnknownOperationFailsTheRuleAndTheNextIsTried) {
+    rewrite(0, {{7, 0, 2, 14}});  // rule 0: an op that does not exist
+    Words words;
+    WordNode* is = words.add("is", 7, {11});
+    words.add("not", 5, {14});
+    // Rules 1 to 3 fail too, so nothing matches; the message is printed once.
+    EXPECT_EQ(request(is, request_by_code, 11, &flags), nullptr);
+    EXPECT_EQ(console, "\n文法規則に誤りがあります.");
+    EXPECT_EQ(flags.verb_flags, 0);
+}
+
+TEST_F(FaultyTable, SkipConditionOfAnotherKindDoesNotHit) {
+    rewrite(0, {{3, 0, 6, 0}, {1, 0, 2, 14}});  // skip "no word", then +c14
+    Words words;
+    WordNode* is = words.add("is", 7, {11});
+    words.add("not", 5, {14});
+    EXPECT_EQ(request(is, request_by_code, 11, &flags), MATCHED);
+    EXPECT_EQ(console, "\nERROR - # 002");
+    EXPECT_EQ(flags.verb_flags, ClauseFlags::negative);
+}
+
+TEST_F(FaultyTable, UnknownTestFailsTheElement) {
+    rewrite(0, {{1, 0, 9, 14}});
+    Words words;
+    WordNode* is = words.add("is", 7, {11});
+    words.add("not", 5, {14});
+    EXPECT_EQ(request(is, request_by_code, 11, &flags), nullptr);
+    EXPECT_EQ(console, "\nERROR - # 003");
+}
+
+TEST_F(FaultyTable, SkipBeforeASameWordElementDoesNotHoldTheMatcher) {
+    rewrite(0, {{3, 0, 1, 7}, {2, 0, 2, 11}});  // /p7 =c11 on "is" (an auxiliary)
+    Words words;
+    WordNode* is = words.add("is", 7, {11});
+    EXPECT_EQ(request(is, request_by_code, 11, &flags), MATCHED);
+    EXPECT_EQ(console, "\nERROR - # 005");
+    EXPECT_EQ(syntax.cursor, is);
+}
+
+TEST_F(FaultyTable, NegatedSubPhraseIsReportedAndTestedAsIfPlain) {
+    rewrite(62, {{0, 0, 2, 56}, {1, 1, 3, 20}});  // :c56 +![20]
+    Words words;
+    WordNode* all = words.add("all", 0, {56}, "全ての");
+    words.add("books", 1, {}, "本");
+    Phrase p(request(all, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "all:20 books:20"));
+    EXPECT_EQ(console, "\nERROR #102");
+}
+
+TEST_F(FaultyTable, ClauseOfUnknownModeIsReported) {
+    rewrite(121, {{1, 0, 4, 7}});  // +{7}
+    Words words;
+    WordNode* a = words.add("and", 8, {90}, "と");
+    words.add("swims", 6, {76}, "1泳ぐ", 2);
+    Phrase p(request(a, request_by_trigger, 90, &flags));
+    EXPECT_EQ(console.find("\nERROR #099"), 0u);
+}
+
+TEST_F(FaultyTable, FailedRuleFreesItsSubPhrase) {
+    // Rule 62 with an element after its sub-phrase that cannot hold: the
+    // sub-phrase "books" is built, then the rule fails and frees it (the leak
+    // checker of the sanitized run reports it otherwise); no later rule fits.
+    rewrite(62, {{0, 0, 2, 56}, {1, 0, 3, 20}, {1, 0, 1, 9}});  // :c56 +[20] +p9
+    Words words;
+    WordNode* all = words.add("all", 0, {56}, "全て");
+    WordNode* books = words.add("books", 1, {}, "本");
+    EXPECT_EQ(request(all, request_phrase, 20, &flags), nullptr);
+    EXPECT_EQ(console, "");
+    // The same words without the extra element: the sub-phrase is kept.
+    reset_syntax_state();
+    Phrase p(request(all, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "all:20 books:20"));
+    EXPECT_EQ(syntax.cursor, books);
+}
+
+TEST_F(FaultyTable, ElementAfterASubPhraseContinuesFromItsEnd) {
+    // :c56 +[20] +p9: the preposition must follow the whole noun phrase.
+    rewrite(62, {{0, 0, 2, 56}, {1, 0, 3, 20}, {1, 0, 1, 9}});
+    Words words;
+    WordNode* all = words.add("all", 0, {56}, "全ての");
+    words.add("the", 2, {37});
+    words.add("books", 1, {}, "本");
+    WordNode* in = words.add("in", 9, {}, "で");
+    Phrase p(request(all, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "all:20 the:20 books"));
+    EXPECT_EQ(syntax.cursor, in);
+}
+
+}  // namespace
+}  // namespace ej
