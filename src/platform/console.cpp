@@ -1,42 +1,83 @@
-// First cut of the console: passes the program's bytes through unchanged.
-// The full translation to the host terminal replaces it.
+// Console output: the program's PC-9801 console bytes go through the
+// translator and are written to standard output in large pieces.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <ctime>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace ej {
+
+PlatformState platform_state;
+SignalRestore signal_restore;
+
 namespace {
-struct ConsoleState {
-    std::string* capture = nullptr;
-    std::string script;
-    std::size_t script_pos = 0;
-    bool use_script = false;
-    double delay_factor = 1.0;
-};
-ConsoleState console;
+constexpr std::size_t flush_threshold = 8192;
 }  // namespace
 
+void write_host(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // the terminal or pipe is gone: nothing more can be shown
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+        if (n > 0) platform_state.wrote_anything = true;
+    }
+}
+
+void console_prepare() {
+    PlatformState& s = platform_state;
+    if (s.translator_ready) return;
+    s.output_terminal = ::isatty(STDOUT_FILENO) == 1;
+    translator_open(&s.translator, s.output_terminal, host_codeset().c_str());
+    s.translator_ready = true;
+}
+
 void con_write(const char* bytes, std::size_t length) {
-    if (console.capture) {
-        console.capture->append(bytes, length);
+    PlatformState& s = platform_state;
+    if (s.capture) {
+        s.capture->append(bytes, length);
         return;
     }
-    std::fwrite(bytes, 1, length, stdout);
+    console_prepare();
+    if (s.host_sink) {
+        translate_output(&s.translator, bytes, length, s.host_sink);
+        return;
+    }
+    translate_output(&s.translator, bytes, length, &s.unwritten);
+    if (s.translator.touched) signal_restore.output_touched = 1;
+    if (s.unwritten.size() >= flush_threshold) con_flush();
 }
 
 void con_printf(const char* format, ...) {
-    char buffer[4096];
+    char buffer[1024];
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (n < 0) return;
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
     std::size_t length = static_cast<std::size_t>(n);
-    if (length >= sizeof buffer) length = sizeof buffer - 1;
-    con_write(buffer, length);
+    if (length < sizeof buffer) {
+        va_end(again);
+        con_write(buffer, length);
+        return;
+    }
+    std::string large(length + 1, '\0');
+    std::vsnprintf(large.data(), large.size(), format, again);
+    va_end(again);
+    con_write(large.data(), length);
 }
 
 void con_putc(int byte) {
@@ -44,58 +85,33 @@ void con_putc(int byte) {
     con_write(&c, 1);
 }
 
-void con_cursor(int column, int row) { con_printf("%c[%d;%dH", 27, row, column); }
+void con_cursor(int column, int row) {
+    con_printf("%c[%d;%dH", 27, row, column);
+}
 
 void con_flush() {
-    if (!console.capture) std::fflush(stdout);
+    PlatformState& s = platform_state;
+    if (s.capture || s.host_sink || s.unwritten.empty()) return;
+    std::string pending;
+    pending.swap(s.unwritten);
+    write_host(pending.data(), pending.size());
 }
 
-int key_read() {
-    if (console.use_script) {
-        if (console.script_pos >= console.script.size()) return 27;
-        return static_cast<unsigned char>(console.script[console.script_pos++]);
+void console_capture(std::string* sink) {
+    platform_state.capture = sink;
+}
+
+void console_host_output(std::string* sink, bool as_terminal, const char* codeset) {
+    PlatformState& s = platform_state;
+    con_flush();
+    s.host_sink = sink;
+    if (sink) {
+        translator_open(&s.translator, as_terminal, codeset);
+        s.translator_ready = true;
+    } else {
+        translator_close(&s.translator);
+        s.translator_ready = false;  // standard output's translator is set up again
     }
-    int c = std::getchar();
-    return c == EOF ? 27 : c;
 }
-
-int key_waiting() {
-    if (console.use_script) return console.script_pos < console.script.size() ? 1 : 0;
-    return 0;
-}
-
-void delay_ms(unsigned milliseconds) {
-    double ms = milliseconds * console.delay_factor;
-    if (ms <= 0) return;
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>((ms - ts.tv_sec * 1000.0) * 1e6);
-    nanosleep(&ts, nullptr);
-}
-
-int text_getc(std::FILE* file) {
-    int c = std::fgetc(file);
-    if (c == '\r') {
-        int d = std::fgetc(file);
-        if (d == '\n') return d;
-        if (d != EOF) std::ungetc(d, file);
-        return c;
-    }
-    if (c == 0x1A) return EOF;
-    return c;
-}
-
-void terminal_open() {}
-void terminal_restore() { con_flush(); }
-
-void console_capture(std::string* sink) { console.capture = sink; }
-
-void keyboard_script(const std::string& keys, bool use_script) {
-    console.script = keys;
-    console.script_pos = 0;
-    console.use_script = use_script;
-}
-
-void delay_scale(double factor) { console.delay_factor = factor; }
 
 }  // namespace ej

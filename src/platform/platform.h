@@ -13,61 +13,59 @@ namespace ej {
 // ---- Console output ---------------------------------------------------------
 
 // Formatted output of PC-9801 console bytes (printf formats, Shift-JIS text,
-// "%c" with 27 for the escape character).
+// "%c" with 27 for the escape character). Output of any length is written.
 void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The same for raw bytes; a double-byte character split across two writes
-// still converts.
+// The same for raw bytes; a double-byte character or an escape sequence split
+// across two writes still converts.
 void con_write(const char* bytes, std::size_t length);
 void con_putc(int byte);
 // Direct cursor placement, column first, both counted from 1.
 void con_cursor(int column, int row);
-// Pushes everything written so far to the terminal.
+// Pushes everything written so far to the terminal. Reading a key and waiting
+// flush by themselves.
 void con_flush();
 
 // ---- Keyboard ---------------------------------------------------------------
 
+// The key code delivered for a key or sequence that has no meaning to the
+// program (function keys, cursor right, Home, a typed character that
+// Shift-JIS cannot hold): a control byte that every field refuses with the
+// bell.
+constexpr int key_unknown = 7;
+
 // One key, unechoed and unbuffered, as the program's key codes: Return 13,
 // Escape 27, cursor up 11, cursor down 10, backspace/cursor left 8; other
-// bytes as typed (Shift-JIS, one byte per call). At the end of the input it
-// returns 27, so no screen waits forever.
+// bytes as typed in Shift-JIS, one byte per call (a double-byte character
+// arrives as two keys). At the end of the input it returns 27, every time, so
+// no screen waits forever. Flushes the console first.
 int key_read();
-// 1 when a key is waiting (a zero-timeout poll), else 0.
+// 1 when a key is waiting (a zero-timeout poll), else 0. Always 0 when the
+// keyboard is not a terminal.
 int key_waiting();
 
 // ---- Time -------------------------------------------------------------------
 
+// Waits the given number of milliseconds (scaled by delay_scale). Flushes the
+// console first, so what is to be held on the screen is shown.
 void delay_ms(unsigned milliseconds);
 
 // ---- DOS text-mode files ----------------------------------------------------
 
 // One byte of a file opened for reading in text mode, as DOS reads it: a CR
-// right before a LF is dropped and Ctrl-Z (0x1A) ends the input. EOF at end.
+// right before a LF is dropped and Ctrl-Z (0x1A) ends the input (every later
+// call returns EOF too). EOF at the end.
 int text_getc(std::FILE* file);
 
 // ---- Terminal lifetime ------------------------------------------------------
 
-// Puts the terminal into the program's mode (raw keyboard) and arranges that
-// it is restored on every way out, signals included. Safe to call twice.
+// Puts the keyboard into the program's mode (raw, unechoed) and arranges that
+// the terminal is restored on every way out: normal end, exit, SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT. Safe to call twice; key_read calls it itself.
 void terminal_open();
-// Restores the terminal (cursor shown, attributes reset, keyboard mode back).
+// Flushes the console, resets attributes and shows the cursor (when the
+// program changed them), ends the last line and puts the keyboard mode back.
+// Safe to call more than once.
 void terminal_restore();
-
-// ---- Test hooks ---------------------------------------------------------------
-
-// While a sink is set, the console's bytes (untranslated PC-9801 bytes) are
-// appended to it instead of reaching the terminal. Null turns capture off.
-void console_capture(std::string* sink);
-// Keys are taken from this script instead of the keyboard, one byte each; at
-// its end key_read acts as at the end of the input. key_waiting reports 1
-// while script bytes remain. An empty script with the flag off restores the
-// real keyboard.
-void keyboard_script(const std::string& keys, bool use_script = true);
-// Scales every delay (0 makes delays instant); for tests only.
-void delay_scale(double factor);
-
-}  // namespace ej
-
-namespace ej {
 
 // ---- Character sets -----------------------------------------------------------
 
@@ -76,5 +74,31 @@ std::string sjis_to_utf8(const std::string& sjis);
 // UTF-8 text to Shift-JIS (CP932); false when the text holds a character that
 // CP932 cannot hold or is not valid UTF-8 (the output is then unspecified).
 bool utf8_to_sjis(const std::string& utf8, std::string* sjis);
+
+// ---- Test hooks ---------------------------------------------------------------
+
+// While a sink is set, the console's bytes (untranslated PC-9801 bytes) are
+// appended to it instead of reaching the terminal. Null turns capture off.
+void console_capture(std::string* sink);
+// While a sink is set (and no console_capture), the console's bytes are
+// translated as for a terminal (as_terminal) or for a pipe, into the given
+// character set, and the host bytes are appended to the sink instead of going
+// to standard output. Null turns it off.
+void console_host_output(std::string* sink, bool as_terminal, const char* codeset = "UTF-8");
+// Keys are taken from this script instead of the keyboard, one byte each; at
+// its end key_read acts as at the end of the input. key_waiting reports 1
+// while script bytes remain. An empty script with the flag off restores the
+// real keyboard.
+void keyboard_script(const std::string& keys, bool use_script = true);
+// Keys are read and decoded from this file descriptor instead of standard
+// input (-1 restores standard input); `as_terminal` says whether key_waiting
+// polls it.
+void keyboard_source(int fd, bool as_terminal);
+// Scales every delay (0 makes delays instant); for tests only.
+void delay_scale(double factor);
+// Returns every console, keyboard and time setting to its start value (no
+// capture, real keyboard, delays unscaled, nothing pending). Restores the
+// terminal first when it was opened.
+void reset_platform_state();
 
 }  // namespace ej

@@ -1,14 +1,23 @@
-// Start-up and the end of the program (first cut: title screen, then the end).
+// Start-up and the end of the program: the command line, CONFIG.EJ, the
+// title screen, loading the dictionaries, one run or the main menu, and the
+// shutdown every end goes through.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "dict/dict.h"
+#include "maint/maint.h"
 #include "platform/platform.h"
+#include "run/run.h"
 #include "shell/shell.h"
 
 namespace ej {
 
 ProgramState program;
 
-void reset_program_state() { program = ProgramState{}; }
+void reset_program_state() {
+    program = ProgramState{};
+}
 
 void show_title() {
     con_printf("%c[>1h", 27);
@@ -19,9 +28,14 @@ void show_title() {
     con_printf("%c[ 9;32H%c[43m翔　文　堂%c[0m", 27, 27, 27);
     con_printf("%c[10;32H%c[42m翔　文　堂%c[0m", 27, 27, 27);
     con_printf("%c[22;26H%c[5;31mしばらくお待ちください...%c[0m", 27, 27, 27);
+    con_flush();
 }
 
 void shutdown() {
+    for (int i = 0; i < program.dict_count; ++i) {
+        pager.handle_name[6] = static_cast<char>('0' + i);
+        release_memory();
+    }
     con_printf("%c[2J", 27);
     con_printf("%c[>1l", 27);
     con_printf("%c[>5l", 27);
@@ -31,19 +45,57 @@ void shutdown() {
 void fatal_error(const char* message, int status) {
     shutdown();
     con_printf("%s", message);
-    con_flush();
     terminal_restore();
     std::exit(status);
 }
 
-void read_config(std::FILE*, Config*) {}
-void write_config(std::FILE*, const Config*) {}
+namespace {
 
-int program_main(int, char**) {
+// An error found before anything was shown: the message alone, the console
+// otherwise untouched.
+int refuse(const char* message) {
+    con_printf("%s", message);
+    terminal_restore();
+    return 0;
+}
+
+}  // namespace
+
+int program_main(int argc, char** argv) {
+    CommandLine line;
+    if (const char* message = scan_command_line(argc, argv, &line)) return refuse(message);
+    program.run_mode = line.mode;
+
+    std::FILE* file = std::fopen("CONFIG.EJ", "r");
+    if (!file) return refuse("\n初期設定ファイルをオープンできません.");
+    Config config;
+    std::memset(&config, 0, sizeof config);
+    int status = read_config(file, &config);
+    std::fclose(file);
+    if (status != config_ok) return refuse(config_message(status));
+
+    char index_names[config_dicts][config_name_bytes] = {};
+    char data_names[config_dicts][config_name_bytes] = {};
+    int too_long = derive_file_names(&config, index_names, data_names);
+    if (too_long >= 0) {
+        con_printf("\n辞書名 %s が長すぎます.", config.dict_name[too_long]);
+        terminal_restore();
+        return 0;
+    }
+    program.dict_count = config.dict_count;
+
+    terminal_open();
     show_title();
+    load_dictionaries(index_names, data_names, &config);
+    if (line.switch_given) {
+        translate_file(line.file_name[0], line.file_count > 1 ? line.file_name[1] : nullptr);
+    } else {
+        main_menu(config);
+    }
+    close_data_files();
     shutdown();
     con_printf("\n終了しました.");
-    con_flush();
+    terminal_restore();
     return 0;
 }
 

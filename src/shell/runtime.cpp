@@ -7,16 +7,27 @@
 namespace ej {
 
 namespace {
-[[noreturn]] void out_of_memory() { fatal_error("\nDOSメモリ不足です.", 0); }
+
+[[noreturn]] void out_of_memory() {
+    fatal_error("\nDOSメモリ不足です.", 0);
+}
+
+// The test hook of ProgramState: counts down to the allocation that fails.
+bool allocation_fails() {
+    if (program.fail_allocation <= 0) return false;
+    return --program.fail_allocation == 0;
+}
+
 }  // namespace
 
 void* checked_alloc(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+    void* block = allocation_fails() ? nullptr : std::malloc(size == 0 ? 1 : size);
     if (!block) out_of_memory();
     return block;
 }
 
 void* checked_realloc(void* block, std::size_t size) {
+    if (allocation_fails()) out_of_memory();
     void* moved = std::realloc(block, size == 0 ? 1 : size);
     if (!moved) out_of_memory();
     return moved;

@@ -1,0 +1,44 @@
+// Translation of the program's PC-9801 console bytes into what a host
+// terminal (or a pipe) understands. Used by the console; tests drive it
+// directly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ej {
+
+// One output stream's translation state. Escape sequences and double-byte
+// characters may be split across calls; the state carries the unfinished
+// part to the next call.
+struct OutputTranslator {
+    bool terminal = false;        // host is a terminal; else the readable form
+    void* to_host = nullptr;      // iconv descriptor CP932 -> host character set
+    void* box_to_host = nullptr;  // iconv descriptor UTF-8 -> host (null for UTF-8)
+    bool host_utf8 = true;
+    int state = 0;           // 0 text, 1 after ESC, 2 inside ESC [
+    std::string params;      // parameter bytes of the sequence so far
+    int lead = -1;           // first byte of an unfinished double-byte character
+    std::string text;        // complete characters not yet converted
+    int row = 1;             // readable form: the row the text goes to
+    int saved_row = 1;       // readable form: row saved by ESC[s
+    bool line_open = false;  // text written since the last line end
+    bool touched = false;    // terminal: an attribute or the cursor was changed
+};
+
+// Prepares the translator for a terminal or a pipe whose character set is
+// `codeset` (an iconv name; plain ASCII counts as UTF-8). Falls back to
+// UTF-8 when iconv does not know the name.
+void translator_open(OutputTranslator* translator, bool terminal, const char* codeset);
+// Releases the iconv descriptors; the translator can be opened again.
+void translator_close(OutputTranslator* translator);
+// Appends the host bytes for `length` program bytes to `out`.
+void translate_output(OutputTranslator* translator, const char* bytes, std::size_t length,
+                      std::string* out);
+
+// The character set the locale names for the terminal (LC_ALL, LC_CTYPE,
+// LANG), "UTF-8" when it names plain ASCII or nothing usable. The program's
+// own locale stays "C".
+std::string host_codeset();
+
+}  // namespace ej

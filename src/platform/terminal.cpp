@@ -1,0 +1,122 @@
+// The terminal's lifetime: the keyboard is put into raw mode while the
+// program runs, and the terminal is given back as it was (keyboard mode,
+// attributes, cursor) on every way out, signals included.
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/platform_state.h"
+
+namespace ej {
+namespace {
+
+constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Only async-signal-safe calls: the terminal is put back and the signal is
+// delivered again with its default action, so the program ends as it would
+// have without the handler.
+void on_signal(int signal_number) {
+    if (signal_restore.output_touched) {
+        static const char reset[] = "\x1b[0m\x1b[?25h\n";
+        ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+        (void)ignored;
+    }
+    if (signal_restore.keyboard_raw) {
+        ::tcsetattr(signal_restore.key_fd, TCSANOW, &signal_restore.saved_mode);
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void restore_at_exit() {
+    terminal_restore();
+}
+
+void install_handlers() {
+    PlatformState& s = platform_state;
+    if (!s.exit_hook_installed) {
+        std::atexit(restore_at_exit);
+        s.exit_hook_installed = true;
+    }
+    if (s.handlers_installed) return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : restored_signals) sigaddset(&action.sa_mask, sig);
+    for (int sig : restored_signals) {
+        struct sigaction previous;
+        if (::sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;  // ignored by whoever started the program (nohup): stays ignored
+        }
+        ::sigaction(sig, &action, nullptr);
+    }
+    s.handlers_installed = true;
+}
+
+}  // namespace
+
+void terminal_open() {
+    PlatformState& s = platform_state;
+    install_handlers();
+    if (s.keyboard_raw || s.use_script || !keyboard_is_terminal()) return;
+    struct termios mode;
+    if (::tcgetattr(s.key_fd, &mode) != 0) return;
+    s.saved_mode = mode;
+    // Unechoed single keys; Return stays 13; Ctrl-C still interrupts, but
+    // Ctrl-Z arrives as a key instead of suspending with the mode changed.
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    signal_restore.key_fd = s.key_fd;
+    signal_restore.saved_mode = s.saved_mode;
+    signal_restore.keyboard_raw = 1;
+    if (::tcsetattr(s.key_fd, TCSANOW, &mode) != 0) {
+        signal_restore.keyboard_raw = 0;
+        return;
+    }
+    s.keyboard_raw = true;
+}
+
+void terminal_restore() {
+    PlatformState& s = platform_state;
+    if (s.translator_ready && !s.capture) {
+        std::string* target = s.host_sink ? s.host_sink : &s.unwritten;
+        s.translator.lead = -1;
+        if (s.translator.touched) {
+            target->append("\x1b[0m\x1b[?25h");
+            s.translator.touched = false;
+        }
+        if (s.translator.line_open) {
+            target->push_back('\n');  // the shell's prompt starts on a line of its own
+            s.translator.line_open = false;
+        }
+    }
+    con_flush();
+    signal_restore.output_touched = 0;
+    if (s.keyboard_raw) {
+        ::tcsetattr(s.key_fd, TCSADRAIN, &s.saved_mode);
+        s.keyboard_raw = false;
+        signal_restore.keyboard_raw = 0;
+    }
+}
+
+void reset_platform_state() {
+    PlatformState& s = platform_state;
+    terminal_restore();
+    keyboard_close();
+    translator_close(&s.translator);
+    bool handlers = s.handlers_installed;
+    bool exit_hook = s.exit_hook_installed;
+    s = PlatformState{};
+    s.handlers_installed = handlers;
+    s.exit_hook_installed = exit_hook;
+}
+
+}  // namespace ej

@@ -1,0 +1,138 @@
+#include "platform/console_translate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ej {
+namespace {
+
+// Expected host text is written as UTF-8 literals: the test sources' plain
+// literals are Shift-JIS, like the program's.
+std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+std::string translate(const std::string& bytes, bool terminal, const char* codeset = "UTF-8") {
+    OutputTranslator t;
+    translator_open(&t, terminal, codeset);
+    std::string out;
+    translate_output(&t, bytes.data(), bytes.size(), &out);
+    translator_close(&t);
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+};
+
+TEST(ConsoleTranslate, TerminalTable) {
+    const Case cases[] = {
+        {"clear homes the cursor", "\x1b[2J", "\x1b[2J\x1b[H"},
+        {"cursor move", "\x1b[12;40H", "\x1b[12;40H"},
+        {"blank before the row", "\x1b[ 5;27H", "\x1b[5;27H"},
+        {"blank before the column", "\x1b[17; 5H", "\x1b[17;5H"},
+        {"erase to end of screen", "\x1b[0J", "\x1b[0J"},
+        {"erase line", "\x1b[2K", "\x1b[2K"},
+        {"save cursor", "\x1b[s", "\x1b[s"},
+        {"restore cursor", "\x1b[u", "\x1b[u"},
+        {"hide cursor", "\x1b[>5h", "\x1b[?25l"},
+        {"show cursor", "\x1b[>5l", "\x1b[?25h"},
+        {"hide function-key row", "\x1b[>1h", ""},
+        {"show function-key row", "\x1b[>1l", ""},
+        {"normal", "\x1b[0m", "\x1b[0m"},
+        {"blinking red", "\x1b[5;31m", "\x1b[5;31m"},
+        {"cyan text", "\x1b[36m", "\x1b[36m"},
+        {"reverse green band", "\x1b[42m", "\x1b[32;7m"},
+        {"reverse yellow band", "\x1b[43m", "\x1b[33;7m"},
+        {"reverse magenta band", "\x1b[45m", "\x1b[35;7m"},
+        {"reverse cyan band", "\x1b[46m", "\x1b[36;7m"},
+        {"band inside a list", "\x1b[5;40m", "\x1b[5;30;7m"},
+        {"kanji and kana", "英日機械翻訳システム", utf8(u8"英日機械翻訳システム")},
+        {"ideographic space", "翔　文　堂", utf8(u8"翔　文　堂")},
+        {"half-width katakana", "ｽﾍﾟﾙﾁｪｯｸ", utf8(u8"ｽﾍﾟﾙﾁｪｯｸ")},
+        {"backslash and tilde stay ASCII", "a\\b~c", "a\\b~c"},
+        {"box top left", "\x86\x52", utf8(u8"┌")},
+        {"box horizontal", "\x86\x44", utf8(u8"─")},
+        {"box top right", "\x86\x56", utf8(u8"┐")},
+        {"box vertical", "\x86\x46", utf8(u8"│")},
+        {"box bottom left", "\x86\x5A", utf8(u8"└")},
+        {"box bottom right", "\x86\x5E", utf8(u8"┘")},
+        {"box line", "\x1b[31m\x86\x46\x1b[0m 1 \x86\x46",
+         "\x1b[31m" + utf8(u8"│") + "\x1b[0m 1 " + utf8(u8"│")},
+        {"other one-column PC-9801 code", "a\x86\x40z", "a?z"},
+        {"unassigned one-column code", "a\x85\x9Fz", "a?z"},
+        {"unassigned two-column code", "a\xEB\x40z", "a??z"},
+        {"first byte without its second", "a\x88\nb", "a?\nb"},
+        {"bell", "\x07", "\x07"},
+        {"line end", "a\nb", "a\nb"},
+        {"stray control byte dropped", "a\x0e\x01z", "az"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(translate(c.in, true), c.out) << c.name;
+}
+
+TEST(ConsoleTranslate, PipeGivesReadableText) {
+    const Case cases[] = {
+        {"title screen",
+         "\x1b[>1h\x1b[>5h\x1b[2J\x1b[ 5;27H\x1b[36m英日\x1b[0m\x1b[ 8;32H\x1b[45m翔\x1b[0m"
+         "\x1b[ 9;32H\x1b[43m堂\x1b[0m",
+         utf8(u8"英日\n翔\n堂")},
+        {"move on the same row", "\x1b[3;1HA\x1b[3;10HB", "AB"},
+        {"move from an empty line", "\x1b[3;1H\x1b[9;1HA", "A"},
+        {"clear ends the open line", "A\x1b[2JB", "A\nB"},
+        {"line ends count rows", "\x1b[1;1HA\nB\x1b[2;5HC\x1b[3;1HD", "A\nBC\nD"},
+        {"restore goes back a row", "\x1b[3;1HA\x1b[s\x1b[5;1HB\x1b[u", "A\nB\n"},
+        {"bell and backspace dropped",
+         "A\x07\x08"
+         "B",
+         "AB"},
+        {"erasing writes nothing", "A\x1b[0J\x1b[2KB", "AB"},
+        {"box", "\x86\x52\x86\x44\x86\x56", utf8(u8"┌─┐")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(translate(c.in, false), c.out) << c.name;
+}
+
+TEST(ConsoleTranslate, SplitWritesStillConvert) {
+    const std::string whole = "\x1b[ 5;27H\x1b[45m翔\x86\x52\x1b[>5h";
+    const std::string expected = translate(whole, true);
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        OutputTranslator t;
+        translator_open(&t, true, "UTF-8");
+        std::string out;
+        translate_output(&t, whole.data(), cut, &out);
+        translate_output(&t, whole.data() + cut, whole.size() - cut, &out);
+        translator_close(&t);
+        EXPECT_EQ(out, expected) << "cut after byte " << cut;
+    }
+}
+
+TEST(ConsoleTranslate, OtherHostCharacterSets) {
+    // EUC-JP: the same characters in that set's bytes, the boxes included.
+    EXPECT_EQ(translate("英\x86\x52", true, "EUC-JP"), "\xB1\xD1\xA8\xA3");
+    // The C locale names plain ASCII; the terminal then gets UTF-8.
+    EXPECT_EQ(translate("英\x86\x46", true, "ANSI_X3.4-1968"), utf8(u8"英│"));
+    // A set without box characters shows them as ASCII lines.
+    EXPECT_EQ(translate("\x86\x52\x86\x44\x86\x46", true, "ISO-8859-1"), "+-|");
+    // A name iconv does not know falls back to UTF-8.
+    EXPECT_EQ(translate("英", true, "NO-SUCH-SET"), utf8(u8"英"));
+}
+
+TEST(ConsoleTranslate, TracksWhatNeedsRestoring) {
+    OutputTranslator t;
+    translator_open(&t, true, "UTF-8");
+    std::string out;
+    translate_output(&t, "\x1b[2J", 4, &out);
+    EXPECT_FALSE(t.touched);
+    EXPECT_FALSE(t.line_open);
+    translate_output(&t, "\x1b[>5hA", 6, &out);
+    EXPECT_TRUE(t.touched);
+    EXPECT_TRUE(t.line_open);
+    translate_output(&t, "\n", 1, &out);
+    EXPECT_FALSE(t.line_open);
+    translator_close(&t);
+}
+
+}  // namespace
+}  // namespace ej
