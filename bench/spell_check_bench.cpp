@@ -51,8 +51,8 @@ std::string english_text() {
         for (const std::string& name : names) source += read_file(std::string(folder) + "/" + name);
     }
     if (source.size() < 4096) {
-        const char* words[] = {"the", "program", "reads", "a", "file",  "of",    "English",
-                               "and", "writes",  "its",   "words", "to", "the", "screen"};
+        const char* words[] = {"the", "program", "reads", "a",     "file", "of",  "English",
+                               "and", "writes",  "its",   "words", "to",   "the", "screen"};
         for (int i = 0; i < 20000; i++) {
             source += words[i % 14];
             source += (i % 9 == 8) ? ". " : " ";
@@ -156,7 +156,8 @@ struct Fixture {
         pager.handle_name[6] = '0';
         release_memory();
         std::string command = "rm -rf '" + folder + "'";
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", folder.c_str());
     }
 };
 

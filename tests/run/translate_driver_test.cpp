@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "english/lexicon_fixture.h"
+#include "run/run.h"
+
+namespace ej {
+namespace {
+
+using test::LexiconTest;
+using test::read_whole_file;
+using test::Row;
+using test::write_whole_file;
+
+const std::string esc = "\x1b";
+
+const std::vector<Row> run_rows = {
+    {"$$$$$", 1, 0, {}, "", ""},
+    {"I", 3, 2, {}, "", "私"},
+    {"met", 6, 3, {77}, "meet", "2に会う"},
+    {"he", 3, 2, {}, "", "彼"},
+    {"runs", 6, 2, {76}, "run", "1走る"},
+    {"not", 5, 0, {98}, "", "ない"},
+    {"alpha", 1, 0, {}, "", "a"},
+    {"bravo", 1, 0, {}, "", "b"},
+    {"charl", 1, 0, {}, "", "c"},
+    {"delta", 1, 0, {}, "", "d"},
+    {"echoo", 1, 0, {}, "", "e"},
+    {"foxtr", 1, 0, {}, "", "f"},
+    {"golfy", 1, 0, {}, "", "g"},
+    {"hotel", 1, 0, {}, "", "h"},
+    {"india", 1, 0, {}, "", "i"},
+    {"julie", 1, 0, {}, "", "j"},
+    {"kilos", 1, 0, {}, "", "k"},
+    {"lima", 1, 0, {}, "", "l"},
+};
+
+class TranslateFile : public LexiconTest {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        delay_scale(0);
+        build({run_rows});
+    }
+    void TearDown() override {
+        delay_scale(1);
+        LexiconTest::TearDown();
+    }
+    // Runs the mode over the English text; returns the output file's bytes
+    // (or "<none>" when there is none) and leaves the console in console_.
+    std::string run(RunMode mode, const std::string& english, bool with_output = true) {
+        program.run_mode = mode;
+        write_whole_file(path("in.txt"), english);
+        std::string out = path("out.txt");
+        std::remove(out.c_str());
+        console_.clear();
+        console_capture(&console_);
+        translate_file(path("in.txt").c_str(), with_output ? out.c_str() : nullptr);
+        console_capture(nullptr);
+        std::FILE* file = std::fopen(out.c_str(), "rb");
+        if (file == nullptr) return "<none>";
+        std::fclose(file);
+        return read_whole_file(out);
+    }
+    std::string console_;
+};
+
+TEST_F(TranslateFile, SpellCheckReportByteForByte) {
+    EXPECT_EQ(run(spell_check, "I met Xyzzy.\n"),
+              "\nXyzzy\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI met Xyzzy .\n");
+    EXPECT_EQ(console_, esc + "[1;1H" + esc + "[2J" + "\n" + esc + "[32m#  1" + esc + "[0m\n" +
+                            esc + "[33mI" + esc + "[0m " + esc + "[33mmet" + esc + "[0m " + esc +
+                            "[43mXyzzy" + esc + "[0m " + esc + "[33m." + esc + "[0m");
+}
+
+TEST_F(TranslateFile, SpellCheckReportsEachSentenceWithUnregisteredWords) {
+    EXPECT_EQ(run(spell_check, "I met Qux and Zed. I met he. He runs Far!\n"),
+              "\nQux\nand\nZed\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI met Qux and Zed .\n"
+              "\nFar\n＊＊＊ 上記の単語が未登録です ＊＊＊\nHe runs Far !\n");
+    EXPECT_NE(console_.find(esc + "[32m#  3" + esc + "[0m"), std::string::npos);
+}
+
+TEST_F(TranslateFile, SpellCheckClosingLineWhenAllWordsAreKnown) {
+    EXPECT_EQ(run(spell_check, "I met he. He runs.\n"), "\n＊＊＊ 未登録単語はありません ＊＊＊\n");
+    EXPECT_EQ(run(spell_check, ""), "\n＊＊＊ 未登録単語はありません ＊＊＊\n");
+}
+
+TEST_F(TranslateFile, SpellCheckWithoutOutputWritesNothing) {
+    EXPECT_EQ(run(spell_check, "I met Xyzzy. I met.\n", false), "<none>");
+    EXPECT_NE(console_.find(esc + "[43mXyzzy"), std::string::npos);
+    EXPECT_EQ(run_state.output_open, 0);
+}
+
+TEST_F(TranslateFile, ReportWrapsAfterFiftyBytes) {
+    EXPECT_EQ(
+        run(spell_check,
+            "alpha bravo charl delta echoo foxtr golfy hotel india julie kilos lima Xyzzy.\n"),
+        "\nXyzzy\n＊＊＊ 上記の単語が未登録です ＊＊＊\n"
+        "alpha bravo charl delta echoo foxtr golfy hotel india julie \n"
+        "kilos lima Xyzzy .\n");
+    EXPECT_NE(console_.find(esc + "[33mjulie" + esc + "[0m \n" + esc + "[33mkilos"),
+              std::string::npos);
+}
+
+TEST_F(TranslateFile, ContractionIsShownAndReportedOnce) {
+    EXPECT_EQ(run(spell_check, "I can't.\n"),
+              "\ncan't\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI can't .\n");
+    EXPECT_EQ(console_.find("not"), std::string::npos);
+}
+
+TEST_F(TranslateFile, LastSentenceWithoutLineEndAndEmptySentences) {
+    EXPECT_EQ(run(spell_check, ". I met Qux."),
+              "\nQux\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI met Qux .\n");
+    EXPECT_NE(console_.find(esc + "[32m#  1"), std::string::npos);
+    EXPECT_EQ(console_.find(esc + "[32m#  2"), std::string::npos) << "the lone mark is not counted";
+    EXPECT_EQ(run(spell_check, "I met Qux"),
+              "\nQux\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI met Qux \n");
+}
+
+TEST_F(TranslateFile, BatchWritesOneLinePerSentence) {
+    std::string out = run(batch, "I met he. He runs! . I met Xyzzy");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(out.substr(start, end - start));
+    }
+    EXPECT_EQ(start, out.size()) << "every line ends with a line end";
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string full_stop = "。";
+    for (const std::string& line : lines) {
+        ASSERT_GE(line.size(), full_stop.size());
+        EXPECT_EQ(line.substr(line.size() - full_stop.size()), full_stop);
+        EXPECT_EQ(line.find("＊"), std::string::npos) << "no report in batch mode";
+    }
+    EXPECT_NE(lines[2].find("Xyzzy"), std::string::npos) << "a literal word keeps its English";
+    EXPECT_NE(console_.find(esc + "[42m英　語" + std::string(28, ' ') + "  3 番目" +
+                            std::string(21, ' ') + "翔文堂" + std::string(11, ' ') + esc + "[0m"),
+              std::string::npos);
+    EXPECT_NE(console_.find(esc + "[13;1H" + esc + "[46m日本語" + std::string(74, ' ') + esc +
+                            "[0m\n\n" + lines[0]),
+              std::string::npos);
+    EXPECT_NE(console_.find(esc + "[25;1H" + esc + "[5;31m翻訳中［ESCｷｰで中止］" + esc + "[0m"),
+              std::string::npos);
+}
+
+TEST_F(TranslateFile, FileErrorsEndTheRun) {
+    struct Case {
+        const char* input;
+        const char* output;
+        std::string message;
+    };
+    std::string missing = path("none.txt");
+    std::string bad_output = path("no/such/dir.txt");
+    write_whole_file(path("in.txt"), "I met he.\n");
+    std::string in = path("in.txt");
+    Case cases[] = {
+        {nullptr, nullptr, esc + "[25;1H入力ファイルを指定してください."},
+        {"", nullptr, esc + "[25;1H入力ファイルを指定してください."},
+        {missing.c_str(), nullptr, esc + "[25;1Hファイル " + missing + " をオープンできません."},
+        {in.c_str(), bad_output.c_str(),
+         esc + "[25;1Hファイル " + bad_output + " をオープンできません."},
+        // the input named as output would be emptied before it is read
+        {in.c_str(), in.c_str(), esc + "[25;1Hファイル " + in + " をオープンできません."},
+    };
+    program.run_mode = batch;
+    for (const Case& c : cases) {
+        std::string console;
+        console_capture(&console);
+        translate_file(c.input, c.output);
+        console_capture(nullptr);
+        EXPECT_EQ(console, c.message);
+        EXPECT_EQ(run_state.output_open, 0);
+    }
+    EXPECT_EQ(read_whole_file(in), "I met he.\n");
+}
+
+}  // namespace
+}  // namespace ej
