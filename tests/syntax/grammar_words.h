@@ -117,13 +117,17 @@ struct Words {
         WordNode* w = sentence.last;
         std::free(w->sense->key);
         w->sense->key = append_text(nullptr, key.c_str());
-        DictPosition found{-4, -4, -4};
-        EXPECT_EQ(find_key(key.c_str(), &found), 1) << key;
-        w->sense->dict = found.dict;
-        w->sense->block = found.block;
-        w->sense->slot = found.slot;
-        load_entries(w);
-        EXPECT_EQ(select_sense(w, 0), 1) << key;
+        // A new key moves the slots after it: every word's position is
+        // looked up again, and each word starts on its first sense.
+        for (WordNode* v = sentence.first; v != nullptr; v = v->next) {
+            DictPosition found{-4, -4, -4};
+            EXPECT_EQ(find_key(v->sense->key, &found), 1) << v->sense->key;
+            v->sense->dict = found.dict;
+            v->sense->block = found.block;
+            v->sense->slot = found.slot;
+            load_entries(v);
+            EXPECT_EQ(select_sense(v, 0), 1) << v->sense->key;
+        }
         return w;
     }
 

@@ -113,9 +113,7 @@ TEST_F(RuleMatcher, VerbGroupRulesSetTheirFlagsAndMoveTheCursor) {
         Words words;
         std::vector<WordNode*> w;
         for (const auto& [pos, codes] : c.words) {
-            w.push_back(words.add("w", pos));
-            for (std::size_t i = 0; i < codes.size(); ++i)
-                w.back()->sense->entry->codes[i] = static_cast<std::uint8_t>(codes[i]);
+            w.push_back(words.add_senses("w", {testing::EntrySpec{pos, codes}}));
         }
         ClauseFlags fl;
         EXPECT_EQ(request(w[c.at], request_by_code, c.key, &fl), MATCHED);
@@ -232,6 +230,43 @@ TEST_F(RuleMatcher, CumulativeRequestTriesEveryKeyUpToTheCategoryInRuleOrder) {
         Phrase p(request(book, request_phrase, 20, &flags));
         EXPECT_TRUE(dumps_as(p.node, "book:20"));
     }
+}
+
+TEST_F(RuleMatcher, SenseTrialKeepsTheSenseThatPassed) {
+    // "that" as determiner, demonstrative pronoun and conjunction: only the
+    // pronoun makes it a noun phrase on its own (rule 61, :c41 ^!p1 :).
+    Words words;
+    WordNode* that =
+        words.add_senses("that", {{4, {50}, "あの"}, {3, {41}, "あれ", 0x0030}, {8, {91}, "こと"}});
+    Phrase p(request(that, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "that:20"));
+    EXPECT_EQ(that->sense->entry->pos, 3);
+    EXPECT_TRUE(testing::utf8(japanese_text(that)) == testing::utf8("あれ"));
+}
+
+TEST_F(RuleMatcher, InteractiveRunTriesOnlyTheChosenSense) {
+    Words words;
+    WordNode* that =
+        words.add_senses("that", {{4, {50}, "あの"}, {3, {41}, "あれ", 0x0030}, {8, {91}, "こと"}});
+    program.run_mode = interactive;
+    EXPECT_EQ(request(that, request_phrase, 20, &flags), nullptr);
+    EXPECT_EQ(that->sense->entry->pos, 4);
+}
+
+TEST_F(RuleMatcher, ExactTestLooksOnlyAtTheSelectedSense) {
+    // Rule 58 (:!p7 ^!c31 :p1 =!c79): a noun alone, unless the word before it
+    // is a comma in its selected sense.
+    Words words;
+    WordNode* x = words.add_senses("x", {{8, {90}, "と"}, {8, {31}, "、"}});
+    WordNode* book = words.add("book", 1, {}, "本");
+    {
+        Phrase p(request(book, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(p.node, "book:20"));
+        EXPECT_EQ(x->sense->entry->codes[0], 90);  // not moved to its comma sense
+    }
+    ASSERT_EQ(select_sense(x, 1), 1);
+    EXPECT_EQ(request(book, request_phrase, 20, &flags), nullptr);
+    EXPECT_EQ(x->sense->entry->codes[0], 31);
 }
 
 TEST_F(RuleMatcher, SubPhraseEndsWhereTheNestedMatchEnded) {
