@@ -19,22 +19,28 @@ struct Field {
     char* text;
     int limit;
     int length;
-    bool dropping_trail;  // the lead byte before did not fit: drop its second byte
+    // The byte before was the first of a double-byte character: this one is
+    // its second byte, kept when the first was kept.
+    bool in_character;
+    bool keeping_character;
 };
 
 // Stores a byte of the field; a field cut at its limit keeps whole
 // double-byte characters only.
 void store(Field* field, unsigned char c) {
-    if (field->dropping_trail) {
-        field->dropping_trail = false;
+    if (field->in_character) {
+        field->in_character = false;
+        if (field->keeping_character) field->text[field->length++] = static_cast<char>(c);
         return;
     }
-    int room = field->limit - field->length;
-    if (is_lead_byte(c) && room < 2) {
-        field->dropping_trail = true;
+    const int room = field->limit - field->length;
+    if (is_lead_byte(c)) {
+        field->in_character = true;
+        field->keeping_character = room >= 2;
+        if (!field->keeping_character) return;
+    } else if (room < 1) {
         return;
     }
-    if (room < 1) return;
     field->text[field->length++] = static_cast<char>(c);
 }
 
@@ -55,9 +61,9 @@ int register_file(const char* file_name, const DictEntry* template_entry) {
 
     const bool verb = record.pos == pos_verb;
     char key[key_bytes] = {};
-    Field fields[3] = {{key, key_bytes - 1, 0, false},
-                       {record.base_form, 31, 0, false},
-                       {record.japanese + (verb ? 1 : 0), verb ? 30 : 31, 0, false}};
+    Field fields[3] = {{key, key_bytes - 1, 0, false, false},
+                       {record.base_form, 31, 0, false, false},
+                       {record.japanese + (verb ? 1 : 0), verb ? 30 : 31, 0, false, false}};
     int field = 0;     // 0 to 2 while collecting, 3 after the third ";"
     bool any = false;  // the line held a byte that belongs to a field
     int count = 0;
@@ -65,6 +71,7 @@ int register_file(const char* file_name, const DictEntry* template_entry) {
     auto end_field = [&] {
         if (field < 3) {
             fields[field].text[fields[field].length] = 0;
+            fields[field].in_character = false;
             ++field;
         }
     };
@@ -82,7 +89,7 @@ int register_file(const char* file_name, const DictEntry* template_entry) {
         }
         field = 0;
         any = false;
-        for (Field& f : fields) f.length = 0, f.dropping_trail = false;
+        for (Field& f : fields) f.length = 0, f.in_character = false;
     };
 
     for (int c = text_getc(words); c != EOF && c != 0xFF; c = text_getc(words)) {

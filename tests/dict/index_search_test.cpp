@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dict/dict.h"
+#include "dict/dict_test_support.h"
+#include "platform/ems.h"
+
+namespace ej {
+namespace {
+
+using test::put_block;
+
+class IndexSearchTest : public test::DictTest {};
+
+int sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+TEST(CompareKeys, OrdersBytesAsSignedValues) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"apple", "apple", 0},
+        {"", "", 0},
+        {"Apple", "apple", -1},  // capitals first
+        {"Zebra", "apple", -1},
+        {"look", "look+after+", -1},      // a key before its extensions
+        {"look+after+", "look~up+", -1},  // "+" before letters, "~" after them
+        {"look+", "look0", -1},           // "+" before digits
+        {"look~", "lookz", 1},
+        {"ab\x82\xa0", "ab", -1},  // bytes 80h..FFh come before the end of a key
+        {"\xff", "", -1},
+        {"a\x82", "a\x7f", -1},
+        {"b", "a", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(sign(compare_keys(c.a, c.b)), c.order);
+        EXPECT_EQ(sign(compare_keys(c.b, c.a)), -c.order);
+    }
+}
+
+// A root (block 24) over six leaves (blocks 0..20) of three keys each: leaf
+// i holds "<i>0a", "<i>0b", "<i>0c" and root slot i is "<i>1", so that leaf i
+// sorts between root slots i - 1 and i. Returns every key in order.
+std::vector<std::string> build_cursor_tree() {
+    std::vector<std::string> order;
+    std::vector<std::string> root_keys;
+    std::vector<std::int16_t> children;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<std::string> leaf;
+        for (char c : {'a', 'b', 'c'}) leaf.push_back(std::to_string(i) + "0" + c);
+        put_block(static_cast<std::int16_t>(4 * i), leaf, {}, 24);
+        children.push_back(static_cast<std::int16_t>(4 * i));
+        order.insert(order.end(), leaf.begin(), leaf.end());
+        if (i < 5) {
+            root_keys.push_back(std::to_string(i) + "1");
+            order.push_back(root_keys.back());
+        }
+    }
+    put_block(24, root_keys, children, no_block);
+    dict_state.header[dict_state.current] = DictHeader{23, 24, 24};
+    return order;
+}
+
+TEST_F(IndexSearchTest, CursorCrossesBlockBoundariesBothWays) {
+    test::open_memory_dictionary(0, 7 * 4);
+    build_cursor_tree();
+    struct Case {
+        const char* what;
+        bool forward;
+        IndexPosition from;
+        int result;
+        IndexPosition to;
+    } cases[] = {
+        {"last of child 3 to root slot 3", true, {12, 2}, 1, {24, 3}},
+        {"last of the last child ends", true, {20, 2}, 0, {20, 2}},
+        {"root slot 0 to the first of child 1", true, {24, 0}, 1, {4, 0}},
+        {"root slot 4 to the first of child 5", true, {24, 4}, 1, {20, 0}},
+        {"within a leaf", true, {8, 0}, 1, {8, 1}},
+        {"first of child 0 ends", false, {0, 0}, 0, {0, 0}},
+        {"first of child 3 to root slot 2", false, {12, 0}, 1, {24, 2}},
+        {"root slot 0 to the last of child 0", false, {24, 0}, 1, {0, 2}},
+        {"root slot 3 to the last of child 3", false, {24, 3}, 1, {12, 2}},
+        {"within a leaf backwards", false, {8, 2}, 1, {8, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexPosition position = c.from;
+        const unsigned long before = ems.map_calls;
+        int result = c.forward ? next_position(&position) : prev_position(&position);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(position.block, c.to.block);
+        EXPECT_EQ(position.slot, c.to.slot);
+        EXPECT_LE(ems.map_calls - before, 2u);  // a step maps at most two blocks
+        if (result) {
+            make_resident(position.block);
+            EXPECT_EQ(resident_block()->keys[position.slot], std::string(position_key(c.to)));
+        }
+    }
+}
+
+TEST_F(IndexSearchTest, AWalkVisitsEveryKeyInOrderForwardAndBack) {
+    test::open_memory_dictionary(0, 7 * 4);
+    const auto order = build_cursor_tree();
+    IndexPosition position{};
+    ASSERT_EQ(find_in_index(order.front().c_str(), &position), 1);
+    std::vector<std::string> forward{position_key(position)};
+    while (next_position(&position)) forward.emplace_back(position_key(position));
+    EXPECT_EQ(forward, order);
+    std::vector<std::string> backward{position_key(position)};
+    while (prev_position(&position)) backward.emplace_back(position_key(position));
+    EXPECT_EQ(std::vector<std::string>(backward.rbegin(), backward.rend()), order);
+}
+
+TEST_F(IndexSearchTest, FindInIndexFindsRootAndLeafKeysWithTheirBlockResident) {
+    test::open_memory_dictionary(0, 7 * 4);
+    const auto order = build_cursor_tree();
+    for (const std::string& key : order) {
+        SCOPED_TRACE(key);
+        IndexPosition position{-1, -1};
+        const unsigned long before = ems.map_calls;
+        ASSERT_EQ(find_in_index(key.c_str(), &position), 1);
+        EXPECT_LE(ems.map_calls - before, 2u);
+        EXPECT_EQ(resident_block()->keys[position.slot], key);  // no mapping needed to read it
+        EXPECT_EQ(position.block == 24, key.size() == 2);       // root keys are "<i>1"
+    }
+    for (const char* missing : {"", "00", "0z", "51", "9", "30b+"}) {
+        IndexPosition position{7, 7};
+        EXPECT_EQ(find_in_index(missing, &position), 0) << missing;
+        EXPECT_EQ(position.block, 7);
+        EXPECT_EQ(position.slot, 7);
+    }
+}
+
+TEST_F(IndexSearchTest, AnEmptyIndexFindsNothingAndMapsNoBlock) {
+    test::open_memory_dictionary(0, 8);
+    const unsigned long before = ems.map_calls;
+    IndexPosition position{1, 1};
+    EXPECT_EQ(find_in_index("cat", &position), 0);
+    EXPECT_EQ(ems.map_calls, before);
+}
+
+TEST_F(IndexSearchTest, ARunOfEqualKeysAcrossTheRootIsFoundAtTheRootAndSteppedBack) {
+    test::open_memory_dictionary(0, 9 * 4);
+    // Root slot 5 is "bank", and so are the last two slots of child 5.
+    std::vector<std::string> root_keys = {"a1", "a2", "a3", "a4", "a5", "bank", "c"};
+    std::vector<std::int16_t> children;
+    for (int i = 0; i < 8; ++i) children.push_back(static_cast<std::int16_t>(4 * i));
+    for (int i = 0; i < 8; ++i) {
+        std::vector<std::string> leaf = {"a" + std::to_string(i) + "x"};
+        if (i == 5) leaf = {"a5x", "bank", "bank"};
+        if (i == 6) leaf = {"bz"};
+        if (i == 7) leaf = {"d"};
+        put_block(children[i], leaf, {}, 32, {78u * i, 78u * i + 1000, 78u * i + 2000});
+    }
+    put_block(32, root_keys, children, no_block);
+    dict_state.header[0] = DictHeader{1, 32, 32};
+    IndexPosition position{};
+    ASSERT_EQ(find_in_index("bank", &position), 1);
+    EXPECT_EQ(position.block, 32);
+    EXPECT_EQ(position.slot, 5);
+    ASSERT_EQ(prev_position(&position), 1);
+    EXPECT_EQ(position.block, 20);
+    EXPECT_EQ(position.slot, 2);
+    EXPECT_STREQ(position_key(position), "bank");
+    ASSERT_EQ(prev_position(&position), 1);
+    EXPECT_STREQ(position_key(position), "bank");
+    ASSERT_EQ(prev_position(&position), 1);
+    EXPECT_STREQ(position_key(position), "a5x");
+}
+
+class FindKeyTest : public test::DictTest {
+  protected:
+    void SetUp() override {
+        test::DictTest::SetUp();
+        test::open_memory_dictionary(0, 8);
+        insert_key("apple", 0);
+        test::open_memory_dictionary(1, 8);
+        insert_key("cat", 78);
+        insert_key("apple", 156);
+    }
+};
+
+TEST_F(FindKeyTest, SearchesTheDictionariesInOrder) {
+    dict_state.header[0].word_count = 1;
+    dict_state.header[1].word_count = 2;
+    DictPosition position{};
+    ASSERT_EQ(find_key("apple", &position), 1);
+    EXPECT_EQ(position.dict, 0);
+    EXPECT_EQ(dict_state.current, 0);
+    ASSERT_EQ(find_key("cat", &position), 1);
+    EXPECT_EQ(position.dict, 1);
+    EXPECT_EQ(dict_state.current, 1);
+    EXPECT_EQ(resident_block()->offsets[position.slot], 78u);
+}
+
+TEST_F(FindKeyTest, StopsAtTheFirstDictionaryWithNoWords) {
+    dict_state.header[0].word_count = 0;  // entries registered since its last save
+    dict_state.header[1].word_count = 2;
+    DictPosition position{9, 9, 9};
+    select_dictionary(1);
+    EXPECT_EQ(find_key("cat", &position), 0);
+    EXPECT_EQ(find_key("apple", &position), 0);
+    EXPECT_EQ(position.dict, 9);
+    EXPECT_EQ(position.block, 9);
+    EXPECT_EQ(dict_state.current, 0);
+}
+
+TEST_F(FindKeyTest, MissesResetTheCurrentDictionaryAndSkipUnconfiguredOnes) {
+    dict_state.header[0].word_count = 1;
+    dict_state.header[1].word_count = 2;
+    program.dict_count = 1;  // dictionary 1 is not configured
+    DictPosition position{};
+    EXPECT_EQ(find_key("cat", &position), 0);
+    EXPECT_EQ(dict_state.current, 0);
+}
+
+}  // namespace
+}  // namespace ej

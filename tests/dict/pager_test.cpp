@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dict/dict.h"
+#include "dict/dict_test_support.h"
+#include "platform/ems.h"
+
+namespace ej {
+namespace {
+
+class PagerTest : public test::DictTest {};
+
+std::uint16_t free_pages() {
+    std::uint16_t free_count = 0, total = 0;
+    ems_get_unallocated_pages(&free_count, &total);
+    return free_count;
+}
+
+TEST_F(PagerTest, SetUpAllocatesNamedPagesAndSetsTheWindow) {
+    pager.handle_name[6] = '1';
+    ASSERT_EQ(set_up_memory(12), 0);
+    EXPECT_NE(pager.handle, -1);
+    EXPECT_NE(pager.window, nullptr);
+    EXPECT_EQ(free_pages(), 2048 - 12);
+    std::int16_t found = -1;
+    ASSERT_EQ(ems_search_handle_name("EJDIC#1", &found), ems_ok);
+    EXPECT_EQ(found, pager.handle);
+    EXPECT_EQ(ems.handles[found].pages, 12);
+}
+
+TEST_F(PagerTest, SetUpRefusesEveryUnfitManagerAndTakesNoPages) {
+    struct Case {
+        const char* what;
+        EmsOptions options;
+        std::uint16_t pages;
+    } cases[] = {
+        {"no manager", {.installed = false}, 4},
+        {"manager not working", {.working = false}, 4},
+        {"version 3.2", {.version = 0x32}, 4},
+        {"no page frame", {.frame_available = false}, 4},
+        {"three mappable pages", {.mappable_pages = 3}, 4},
+        {"fewer free pages than asked", {.total_pages = 8}, 12},
+        {"allocation refused", {.fail_allocation = true}, 4},
+        {"naming refused", {.fail_naming = true}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ems_install(c.options);
+        reset_dict_state();
+        EXPECT_EQ(set_up_memory(c.pages), -1);
+        EXPECT_EQ(pager.handle, -1);
+        EXPECT_EQ(free_pages(), c.options.total_pages);
+    }
+}
+
+TEST_F(PagerTest, NewerManagerVersionsAndExactlyEnoughPagesAreAccepted) {
+    ems_install({.version = 0x41, .total_pages = 12});
+    EXPECT_EQ(set_up_memory(12), 0);
+}
+
+TEST_F(PagerTest, MemoryLeftUnderTheNameIsReusedWithoutAllocating) {
+    std::int16_t left = ems_leave_named_handle("EJDIC#1", 8);
+    ASSERT_GT(left, 0);
+    const std::uint16_t before = free_pages();
+    pager.handle_name[6] = '1';
+    ASSERT_EQ(set_up_memory(400), 0);  // its size is not checked
+    EXPECT_EQ(pager.handle, left);
+    EXPECT_EQ(free_pages(), before);
+}
+
+TEST_F(PagerTest, SelectingMakesTheDictionaryCurrentAndFindsItsMemory) {
+    test::open_memory_dictionary(0, 8);
+    test::open_memory_dictionary(1, 8);
+    std::int16_t handle0 = -1;
+    ASSERT_EQ(ems_search_handle_name("EJDIC#0", &handle0), ems_ok);
+    const std::uint16_t before = free_pages();
+    select_dictionary(0);
+    EXPECT_EQ(dict_state.current, 0);
+    EXPECT_EQ(pager.handle_name[6], '0');
+    EXPECT_EQ(pager.handle, handle0);
+    EXPECT_EQ(free_pages(), before);
+    // A dictionary without memory gets the selection's 48 pages.
+    select_dictionary(2);
+    EXPECT_EQ(dict_state.current, 2);
+    EXPECT_EQ(free_pages(), before - 48);
+}
+
+TEST_F(PagerTest, MappingABlockPointsTheWindowAtItsFourPages) {
+    test::open_memory_dictionary(0, 12);
+    const std::uint8_t* memory = ems.handles[pager.handle].memory;
+    for (std::int16_t b : {0, 4, 8}) {
+        map_block(b);
+        EXPECT_EQ(pager.window, memory + b * ems_page_bytes);
+    }
+    // Block 12 is past the 12 pages: the window becomes null.
+    map_block(12);
+    EXPECT_EQ(pager.window, nullptr);
+}
+
+TEST_F(PagerTest, MappingWithoutAHandleDoesNothing) {
+    const unsigned long before = ems.map_calls;
+    map_block(0);
+    EXPECT_EQ(ems.map_calls, before);
+}
+
+TEST_F(PagerTest, AnUnmappableBlockEndsTheProgramWithTheMemoryFault) {
+    test::open_memory_dictionary(0, 8);
+    EXPECT_FATAL(make_resident(8), 1, "\nEMS メモリ異常です.");
+}
+
+TEST_F(PagerTest, NewBlocksComeInOrderUntilTheReservedMemoryIsUsedUp) {
+    test::open_memory_dictionary(0, 2 * 4);
+    EXPECT_EQ(new_block(), 0);
+    EXPECT_EQ(new_block(), 4);
+    EXPECT_EQ(dict_state.header[0].last_block, 4);
+    EXPECT_EQ(pager.window, ems.handles[pager.handle].memory + 4 * ems_page_bytes);
+    EXPECT_FATAL(new_block(), 1, "\nEMS メモリ不足です.");
+}
+
+TEST_F(PagerTest, ReleaseFreesTheNamedMemoryAndIgnoresAMissingName) {
+    test::open_memory_dictionary(0, 8);
+    test::open_memory_dictionary(1, 8);
+    pager.handle_name[6] = '2';
+    release_memory();  // nothing under EJDIC#2
+    EXPECT_EQ(free_pages(), 2048 - 16);
+    pager.handle_name[6] = '0';
+    release_memory();
+    std::int16_t found = -1;
+    EXPECT_EQ(ems_search_handle_name("EJDIC#0", &found), ems_name_not_found);
+    EXPECT_EQ(ems_search_handle_name("EJDIC#1", &found), ems_ok);
+    EXPECT_EQ(free_pages(), 2048 - 8);
+}
+
+}  // namespace
+}  // namespace ej
