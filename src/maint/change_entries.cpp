@@ -1,0 +1,124 @@
+// Change, deletion and reordering of the entries registered under a key.
+#include <cstdint>
+#include <cstring>
+
+#include "maint/entry_list.h"
+#include "maint/maint.h"
+#include "platform/platform.h"
+
+namespace ej {
+
+namespace {
+
+// The two labels of each operation: before the key field, and the prompt of
+// the entry list.
+struct OperationLabels {
+    int operation;
+    const char* key_label;
+    const char* number_label;
+};
+
+constexpr OperationLabels operation_labels[] = {
+    {change_entry, "変更する英単語　　", "変更する単語番号　"},
+    {delete_entry, "削除する英単語　　", "削除する単語番号　"},
+    {reorder_entry, "再配列する英単語　", "先頭にする単語番号"},
+};
+
+const OperationLabels& labels_of(int operation) {
+    for (const OperationLabels& row : operation_labels)
+        if (row.operation == operation) return row;
+    return operation_labels[0];
+}
+
+void draw_key_line(const OperationLabels& labels, const char* key) {
+    con_printf("%c[%dm%18s［ESCｷｰで中止］%c[%dm ［%-32s］", 27, 36, labels.key_label, 27, 0, key);
+}
+
+// The first slot holding the key. A search finds the key in the first block
+// (from the root) that holds it; when the key's slots run across a block
+// boundary, earlier ones precede it, so the walk starts from the first.
+IndexPosition first_of_key(const char* key, IndexPosition found) {
+    IndexPosition first = found;
+    IndexPosition back = found;
+    while (prev_position(&back) && compare_keys(position_key(back), key) == 0) first = back;
+    return first;
+}
+
+// The number of entries listed under the key from `first` on.
+int entries_under_key(const char* key, IndexPosition first) {
+    int count = 1;
+    IndexPosition cursor = first;
+    while (next_position(&cursor) && compare_keys(position_key(cursor), key) == 0) ++count;
+    return count;
+}
+
+// Lists the key's entries and asks for one until the number names a listed
+// entry; -1 on Escape.
+int choose_entry(const OperationLabels& labels, const char* key, IndexPosition first) {
+    int count = entries_under_key(key, first);
+    for (;;) {
+        make_resident(first.block);
+        int n = entry_list(labels.number_label, key, first);
+        if (n == -1 || (n >= 1 && n <= count)) return n;
+        con_putc(7);
+    }
+}
+
+void apply(int operation, IndexPosition first, int n, ChangeCount* counters) {
+    IndexPosition chosen = first;
+    for (int i = 1; i < n; ++i) next_position(&chosen);
+    int d = dict_state.current;
+    switch (operation) {
+        case change_entry:
+            make_resident(chosen.block);
+            entry_editor(change_one, chosen);
+            break;
+        case delete_entry:
+            delete_slot(chosen);
+            counters[d].removed -= 1;
+            break;
+        case reorder_entry:
+            if (n >= 2) {
+                DictEntry buffer;
+                swap_entries(first, chosen, &buffer);
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+void change_entries(int operation, ChangeCount* counters) {
+    const OperationLabels& labels = labels_of(operation);
+    char key[32] = {};
+    con_printf("%c[2J", 27);
+    con_printf("%c[>5l", 27);
+    con_printf("%c[10;7H", 27);
+    con_printf("%c[0J", 27);
+    draw_key_line(labels, key);
+    for (;;) {
+        con_flush();
+        int ended = text_field(43, 10, key, 31);
+        if (ended == 27) return;
+        if (ended != 13 || key[0] == 0) {
+            con_putc(7);
+            continue;
+        }
+        con_printf("%c[8;15H%c[2K", 27, 27);
+        DictPosition found;
+        if (!find_key(key, &found)) {
+            con_printf("%c[8;7H%-32s は未登録です.", 27, key);
+        } else {
+            IndexPosition first = first_of_key(key, IndexPosition{found.block, found.slot});
+            int n = choose_entry(labels, key, first);
+            if (n != -1) apply(operation, first, n, counters);
+        }
+        std::memset(key, 0, sizeof key);
+        con_printf("%c[10;7H", 27);
+        con_printf("%c[0J", 27);
+        con_printf("%c[>5l", 27);
+        draw_key_line(labels, key);
+    }
+}
+
+}  // namespace ej

@@ -1,0 +1,182 @@
+// The settings screen over the menu's copy of the configuration.
+#include "shell/settings_screen.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "platform/platform.h"
+
+namespace ej {
+
+namespace {
+
+constexpr const char* config_name = "CONFIG.EJ";
+// The new settings are written here first and then put in place in one step,
+// so a failed write never leaves a half-written CONFIG.EJ behind.
+constexpr const char* config_work_name = "CONFIG.EJ.new";
+constexpr const char* config_error = "\n初期設定ファイルをオープンできません.";
+
+constexpr int field_count = 9;
+constexpr int field_column = 22;
+
+enum class FieldKind { count, name, units, file };
+
+// One editable field: what it edits, its row and, for the dictionary fields,
+// the dictionary number.
+struct SettingsField {
+    FieldKind kind;
+    int row;
+    int dict;
+};
+
+constexpr SettingsField settings_fields[field_count] = {
+    {FieldKind::count, 3, 0},  {FieldKind::name, 6, 0},   {FieldKind::units, 7, 0},
+    {FieldKind::name, 10, 1},  {FieldKind::units, 11, 1}, {FieldKind::name, 14, 2},
+    {FieldKind::units, 15, 2}, {FieldKind::file, 17, 0},  {FieldKind::file, 18, 1},
+};
+
+const char* const dict_labels[3] = {"第１辞書", "第２辞書", "第３辞書"};
+
+long registered_words(int d) {
+    return d < program.dict_count ? long{dict_state.header[d].word_count} : 0L;
+}
+
+void draw_screen(const Config* config) {
+    con_printf("%c[2J", 27);
+    con_printf("%c[>5l", 27);
+    con_printf("%c[%d;%dH", 27, 1, 65);
+    con_printf("%c[%dm%s", 27, 32, "翔文堂");
+    con_printf("%c[%d;%dH", 27, 21, 12);
+    con_printf("%c[%dm%s", 27, 33, "移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
+    con_printf("%c[ 3; 5H%c[%dm%-15s%c[%dm［%1d］", 27, 27, 36, "辞 書 数", 27, 0,
+               config->dict_count);
+    for (int i = 0; i < 3; ++i) {
+        int r = 5 + 4 * i;
+        con_printf("%c[%d;5H%c[%dm%-8s%c[%dm", 27, r, 27, 34, dict_labels[i], 27, 0);
+        con_printf("%c[%d;5H%c[%dm%-15s%c[%dm［%-32s］", 27, r + 1, 27, 36, "名　　前", 27, 0,
+                   config->dict_name[i]);
+        con_printf("%c[%d;5H%c[36m%15s%c[0m［%-2d］%c[36m%-16s%-19s%-10s%c[0m%6ld", 27, r + 2, 27,
+                   "Ｅ Ｍ Ｓ [1-99]", 27, config->ems_units[i], 27, "x 64 =     KB",
+                   "最大語数 =", "登録語数 =", 27, registered_words(i));
+    }
+    con_printf("%c[17; 5H%c[%dm%-15s%c[%dm［%-32s］", 27, 27, 36, "英文ファイル名", 27, 0,
+               config->english_file);
+    con_printf("%c[18; 5H%c[%dm%-15s%c[%dm［%-32s］", 27, 27, 36, "出力ファイル名", 27, 0,
+               config->output_file);
+}
+
+void draw_figures(const Config* config) {
+    con_printf("%c[>5h", 27);
+    for (int i = 0; i < 3; ++i) {
+        int r = 7 + 4 * i;
+        std::int16_t kilobytes = static_cast<std::int16_t>(config->ems_units[i] * 64);
+        long words = static_cast<long>(config->ems_units[i]) * 1724L;
+        con_printf("%c[%d;32H%4d%c[%d;52H%6ld", 27, r, kilobytes, 27, r, words);
+    }
+    con_printf("%c[>5l", 27);
+}
+
+char* text_of(Config* config, const SettingsField& field, int index) {
+    if (field.kind == FieldKind::name) return config->dict_name[field.dict];
+    return index == 7 ? config->english_file : config->output_file;
+}
+
+std::int16_t* number_of(Config* config, const SettingsField& field) {
+    return field.kind == FieldKind::count ? &config->dict_count : &config->ems_units[field.dict];
+}
+
+bool in_range(const SettingsField& field, int value) {
+    if (field.kind == FieldKind::count) return value >= 1 && value <= 3;
+    return value >= 1 && value <= 99;
+}
+
+// Runs one field; a number typed outside its range is refused with the bell,
+// the old value shown again, and the field asked again.
+int edit_field(Config* config, int index) {
+    const SettingsField& field = settings_fields[index];
+    if (field.kind == FieldKind::name || field.kind == FieldKind::file)
+        return text_field(field_column, field.row, text_of(config, field, index), 31);
+    std::int16_t* value = number_of(config, field);
+    int max = field.kind == FieldKind::count ? 3 : 99;
+    for (;;) {
+        std::int16_t old = *value;
+        int key = number_field(field_column, field.row, value, max);
+        if (key == 27 || *value == old || in_range(field, *value)) return key;
+        *value = old;
+        if (max < 10)
+            con_printf("%c[%d;%dH%1d", 27, field.row, field_column, old);
+        else
+            con_printf("%c[%d;%dH%-2d", 27, field.row, field_column, old);
+        con_putc(7);
+    }
+}
+
+// A name that CONFIG.EJ cannot carry: the file holds one blank-delimited
+// token per item, so an empty name or one with a blank would shift every
+// later item when the file is read back.
+bool unwritable_name(const char* name, bool may_be_empty) {
+    if (!name[0]) return !may_be_empty;
+    for (const char* p = name; *p; ++p)
+        if (*p == ' ' || *p == '\t') return true;
+    return false;
+}
+
+// The first field whose value would make CONFIG.EJ unreadable, or -1.
+int unwritable_field(const Config* config) {
+    if (config->dict_count < 1 || config->dict_count > 3) return 0;
+    for (int i = 0; i < config->dict_count; ++i) {
+        if (unwritable_name(config->dict_name[i], false)) return 1 + 2 * i;
+        if (config->ems_units[i] < 1 || config->ems_units[i] > 99) return 2 + 2 * i;
+    }
+    if (unwritable_name(config->english_file, false)) return 7;
+    // The output file name is the last item: an empty one reads back empty.
+    if (unwritable_name(config->output_file, true)) return 8;
+    return -1;
+}
+
+void save_config(const Config* config) {
+    std::FILE* file = std::fopen(config_work_name, "w");
+    if (!file) fatal_error(config_error, 0);
+    write_config(file, config);
+    bool written = std::fflush(file) == 0 && !std::ferror(file);
+    if (std::fclose(file) != 0) written = false;
+    if (!written || std::rename(config_work_name, config_name) != 0) {
+        std::remove(config_work_name);
+        fatal_error(config_error, 0);
+    }
+}
+
+}  // namespace
+
+void settings_screen(Config* config) {
+    draw_screen(config);
+    const Config copy = *config;
+    int field = 0;
+    for (;;) {
+        draw_figures(config);
+        int key = edit_field(config, field);
+        if (key == 10) {
+            field = field + 1 < field_count ? field + 1 : 0;
+        } else if (key == 11) {
+            field = field > 0 ? field - 1 : field_count - 1;
+        } else if (key == 13) {
+            int bad = unwritable_field(config);
+            if (bad >= 0) {
+                con_putc(7);
+                field = bad;
+                continue;
+            }
+            save_config(config);
+            con_printf("%c[>5h", 27);
+            return;
+        } else if (key == 27) {
+            *config = copy;
+            con_printf("%c[>5h", 27);
+            return;
+        }
+    }
+}
+
+}  // namespace ej
