@@ -77,7 +77,7 @@ TEST_F(DictionaryMenu, DrawsItsItemsAndHelpLine) {
                            "4　削　　除", "5　再 配 列", "6　前 画 面"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(shown.text(7 + 2 * i, 30, 11), items[i]);
     EXPECT_EQ(shown.at(11, 30).attr, 46);
-    EXPECT_EQ(shown.text(21, 12, 58), "ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>");
+    EXPECT_EQ(shown.text(21, 12, 56), "ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>");
     EXPECT_EQ(shown.text(1, 65, 6), "翔文堂");
 }
 
@@ -118,7 +118,7 @@ TEST_F(DictionaryMenu, BulkRegistrationAddsItsCountToTheSavedWordCount) {
     run("2" + ret + "2" + ret + ret + "WORDS.TXT" + ret + ret + esc);
     EXPECT_FALSE(test::file_exists("DIC1.DBA"));
     EXPECT_EQ(stored_word_count("DIC2.DBA"), 4);
-    reload(2);
+    EXPECT_EQ(dict_state.header[1].word_count, 4);
     select_dictionary(1);
     IndexPosition p;
     EXPECT_EQ(find_in_index("plum", &p), 1);
