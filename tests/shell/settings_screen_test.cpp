@@ -1,11 +1,13 @@
 #include "shell/settings_screen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -208,14 +210,24 @@ TEST_F(SettingsScreen, AnEmptyOutputFileNameIsSaved) {
     EXPECT_EQ(read_file("CONFIG.EJ"), "2\nEIWA\n4\nSENMON\n2\nSAMPLE.TXT\n\n");
 }
 
+// The console of a death test's child, written to stderr when it exits.
+std::string death_console;
+void write_death_console() {
+    console_capture(nullptr);
+    std::fwrite(death_console.data(), 1, death_console.size(), stderr);
+}
+
 TEST_F(SettingsScreen, AConfigFileThatCannotBeWrittenEndsTheProgram) {
     ASSERT_EQ(mkdir("CONFIG.EJ.new", 0700), 0);  // the work file cannot be created
     EXPECT_EXIT(
         {
+            console_capture(&death_console);
+            std::atexit(write_death_console);
             keyboard_script(std::string{ret});
             settings_screen(&config);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        ::testing::EndsWith(std::string("\x1b[>5l\n初期設定ファイルをオープンできません.")));
     rmdir("CONFIG.EJ.new");
     EXPECT_EQ(access("CONFIG.EJ", F_OK), -1);
 }
