@@ -1,6 +1,7 @@
 // The dictionary menu: registration, bulk registration, change, deletion and
 // reordering, and the save of every changed index on leaving.
 #include <cstdint>
+#include <cstdio>
 
 #include "maint/maint.h"
 #include "platform/platform.h"
@@ -23,6 +24,9 @@ constexpr Menu dictionary_menu_items = {
 // of more than 32,767 lines) is added to the word count here, so the saved
 // count stays exact.
 void save_changes(int d, const char* base_name, const ChangeCount& change) {
+    // The index about to be written points at records of the data file: they
+    // reach the disk first, so the saved index never refers past its end.
+    if (dict_state.data_file[d]) std::fflush(dict_state.data_file[d]);
     std::int32_t net = change.added + change.removed;
     std::int32_t part = net > 32767 ? 32767 : net < -32768 ? -32768 : net;
     dict_state.header[d].word_count += net - part;

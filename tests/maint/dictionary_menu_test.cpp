@@ -86,6 +86,8 @@ TEST_F(DictionaryMenu, ARegisteredWordIsSavedAndFoundAfterLeaving) {
     remove_index_files();
     run(ret + ret + ret + "apple" + ret + "りんご" + ret + esc);
     EXPECT_EQ(stored_word_count("DIC1.DBA"), 1);
+    // The record the saved index points at is on the disk too.
+    EXPECT_EQ(test::read_bytes("DIC1.DBB").size(), 78u);
     EXPECT_EQ(test::read_bytes("DIC1.DBA").size(), 8u + 65518u);
     EXPECT_EQ(dict_state.header[0].word_count, 1);
     DictPosition found;
