@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,39 @@ TEST_F(ChangeEntries, RefusalOfAnotherPartOfSpeechStaysAboveTheKeyLine) {
     EXPECT_EQ(screen.text(3, 5, 45), "名詞、動詞、形容詞、副詞以外は変更できません.");
     EXPECT_EQ(screen.text(10, 7, 18), "変更する英単語　　");
     EXPECT_EQ(data_file(1), test::record_bytes(in));
+}
+
+// A key whose slots run from the end of a leaf into the root: the search
+// finds the root slot, the last of the run; the list starts at the first.
+TEST_F(ChangeEntries, TheListStartsAtTheFirstSlotOfTheKey) {
+    load_empty(1);
+    select_dictionary(0);
+    DictEntry noun = test::make_entry(1, 0x0010, "語");
+    char key[32];
+    // 860 keys before "bank", 862 after it, and three "bank": the 1,725th
+    // slot splits the block and the last "bank" of the leaf moves up.
+    for (int i = 0; i < 860; ++i) {
+        std::snprintf(key, sizeof key, "a%04d", i);
+        register_entry(key, &noun);
+    }
+    for (int i = 0; i < 862; ++i) {
+        std::snprintf(key, sizeof key, "k%04d", i);
+        register_entry(key, &noun);
+    }
+    const std::uint32_t first_bank = 1722 * 78;
+    register_saved(0, "bank", test::make_entry(1, 0x0010, "銀行"));
+    register_saved(0, "bank", test::make_entry(1, 0x0010, "土手"));
+    register_saved(0, "bank", test::make_entry(1, 0x0010, "列"));
+    ASSERT_NE(dict_state.header[0].root_block, 0);  // the index has two levels now
+    IndexPosition found;
+    ASSERT_TRUE(find_in_index("bank", &found));
+    ASSERT_EQ(found.block, dict_state.header[0].root_block);
+    ASSERT_EQ(offsets_of(0, "bank"),
+              (std::vector<std::uint32_t>{first_bank + 156, first_bank + 78, first_bank}));
+    // Entry 1 is the newest, "列".
+    run(delete_entry, "bank" + ret + "1" + ret + esc);
+    EXPECT_EQ(offsets_of(0, "bank"), (std::vector<std::uint32_t>{first_bank + 78, first_bank}));
+    EXPECT_NE(console.find("列"), std::string::npos);
 }
 
 }  // namespace
