@@ -1,5 +1,6 @@
 // Change, deletion and reordering of the entries registered under a key.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "maint/entry_list.h"
@@ -81,6 +82,7 @@ void apply(int operation, IndexPosition first, int n, ChangeCount* counters) {
             if (n >= 2) {
                 DictEntry buffer;
                 swap_entries(first, chosen, &buffer);
+                if (dict_state.data_file[d]) std::fflush(dict_state.data_file[d]);
             }
             break;
     }

@@ -1,6 +1,7 @@
 // The registration screen and entry editor: one word registered by hand, the
 // template of a bulk registration, or the change of an existing entry.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "maint/entry_form.h"
@@ -173,6 +174,12 @@ bool ask_heading(EditorRun& run) {
     return true;
 }
 
+// Records are written at once: they reach the disk before the editor returns,
+// so nothing registered or changed waits in a buffer for the end of the run.
+void flush_data_file(int d) {
+    if (dict_state.data_file[d]) std::fflush(dict_state.data_file[d]);
+}
+
 int save(EditorRun& run) {
     con_printf("%c[>5h", 27);
     con_printf("%c[2J", 27);
@@ -181,13 +188,16 @@ int save(EditorRun& run) {
     select_dictionary(d);
     if (run.mode == change_one) {
         rewrite_entry(d, run.offset, &run.record);
+        flush_data_file(d);
         return 1;
     }
     if (run.mode == register_one) {
         register_entry(run.word, &run.record);
+        flush_data_file(d);
         return 1;
     }
     int count = register_file(run.word, &run.record);
+    flush_data_file(d);
     // The progress line (or the note that the file cannot be opened) stays
     // readable for a moment before the menu comes back.
     con_flush();

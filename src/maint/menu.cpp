@@ -6,8 +6,11 @@ namespace ej {
 
 namespace {
 
+// A colour attribute replaces the whole display attribute on this console,
+// reverse video included; a terminal that only changes the colour would keep
+// the band of the item selected before, so the attribute is reset first.
 void draw_item(const Menu& menu, int item, int attr) {
-    con_printf("%c[%dm", 27, attr);
+    con_printf("%c[0m%c[%dm", 27, 27, attr);
     con_printf("%c[%d;%dH", 27, menu.first_row + item * menu.row_step, menu.column);
     con_printf("%s", menu.items[item]);
 }

@@ -47,7 +47,8 @@ TEST_F(EntryEditor, NewNounWithTheDefaultsIsWrittenByteForByte) {
     expected.pos = 1;
     expected.attr = 0x003E;
     std::strcpy(expected.japanese, "りんご");
-    EXPECT_EQ(data_file(1), test::record_bytes(expected));
+    // On the disk at once, not only in the data file's buffer.
+    EXPECT_EQ(test::read_bytes("DIC1.DBB"), test::record_bytes(expected));
     EXPECT_EQ(offsets_of(0, "apple"), std::vector<std::uint32_t>{0});
     EXPECT_EQ(dict_state.current, 0);
     EXPECT_EQ(dict_state.header[0].word_count, 0);  // counted when the index is saved
@@ -226,7 +227,7 @@ TEST_F(EntryEditor, BulkRegistrationUsesTheTemplateForEveryLine) {
     // The verb template's first item is 原形: Return there saves.
     int result = edit(register_bulk, keys({ret, "2", ret, "WORDS.TXT", ret, ret}));
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(data_file(1).size(), 156u);
+    EXPECT_EQ(test::read_bytes("DIC1.DBB").size(), 156u);
     DictEntry went = record_at(1, 0);
     EXPECT_STREQ(went.base_form, "go");
     EXPECT_EQ(went.pos, 6);
@@ -273,7 +274,7 @@ TEST_F(EntryEditor, ChangeKeepsAttributeBitsTheScreenDoesNotShow) {
     EXPECT_EQ(result, 1);
     DictEntry expected = dog;
     expected.attr = 0x8000 | 0x003C | 0x0200;
-    EXPECT_EQ(data_file(1), test::record_bytes(expected));
+    EXPECT_EQ(test::read_bytes("DIC1.DBB"), test::record_bytes(expected));
     EXPECT_EQ(offsets_of(0, "dog"), std::vector<std::uint32_t>{0});
 }
 
