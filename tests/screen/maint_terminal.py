@@ -1,15 +1,22 @@
 """Drives the real program in a pseudo-terminal of 80x25 and reads the
 screen as a person sees it (rendered by pyte), for the menu and dictionary
-maintenance tests. Also makes tiny dictionary files for them."""
+maintenance tests. Also makes tiny dictionary files for them.
 
+A test file ends with ``maint_terminal.main()``; the program's path comes
+from ``--ej PATH`` on the command line (as ctest passes it) or from the
+EJ_BINARY environment variable."""
+
+import argparse
 import fcntl
 import os
 import pty
 import select
 import signal
 import struct
+import sys
 import termios
 import time
+import unittest
 
 import pyte
 
@@ -131,6 +138,19 @@ class Terminal:
             os.kill(self.pid, signal.SIGKILL)
             self._reap(block=True)
         os.close(self.fd)
+
+
+def main():
+    """Runs the unittest cases of the calling test file."""
+    global BINARY
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ej")
+    known, rest = parser.parse_known_args()
+    if known.ej:
+        BINARY = os.path.abspath(known.ej)
+    # Other paths the test runner passes (--probe, --source, ...) are not used.
+    rest = [a for a in rest if not a.startswith("--")]
+    unittest.main(module="__main__", argv=[sys.argv[0]], verbosity=2)
 
 
 # ---- Dictionary files ---------------------------------------------------------------

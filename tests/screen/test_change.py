@@ -5,6 +5,7 @@ import struct
 import tempfile
 import unittest
 
+import maint_terminal
 from maint_terminal import (DOWN, ESCAPE, RETURN, Terminal, read, record,
                             stored_word_count, write_config, write_dictionary)
 
@@ -115,4 +116,4 @@ class ChangeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    maint_terminal.main()

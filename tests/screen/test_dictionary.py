@@ -4,6 +4,7 @@ import os
 import tempfile
 import unittest
 
+import maint_terminal
 from maint_terminal import (ESCAPE, RETURN, Terminal, read, record, stored_word_count,
                             write_config, write_dictionary)
 
@@ -60,4 +61,4 @@ class DictionaryMenuTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    maint_terminal.main()

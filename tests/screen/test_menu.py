@@ -4,6 +4,7 @@ import os
 import tempfile
 import unittest
 
+import maint_terminal
 from maint_terminal import (DOWN, ESCAPE, RETURN, UP, Terminal, write_config,
                             write_dictionary)
 
@@ -84,4 +85,4 @@ class MainMenuTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    maint_terminal.main()

@@ -5,6 +5,7 @@ import struct
 import tempfile
 import unittest
 
+import maint_terminal
 from maint_terminal import (DOWN, ESCAPE, RETURN, Terminal, read, stored_word_count,
                             write_config, write_dictionary)
 
@@ -84,4 +85,4 @@ class RegisterTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    maint_terminal.main()

@@ -4,6 +4,7 @@ import os
 import tempfile
 import unittest
 
+import maint_terminal
 from maint_terminal import (DOWN, ESCAPE, RETURN, UP, BACKSPACE, Terminal, read,
                             write_config, write_dictionary, record)
 
@@ -96,4 +97,4 @@ class SettingsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    maint_terminal.main()
