@@ -73,12 +73,13 @@ class Terminal:
         """Reads output until the program has been quiet for a moment."""
         end = time.time() + limit
         while time.time() < end:
-            if not self._pump(quiet) and (self.status is not None or True):
+            if not self._pump(quiet):
                 return
 
-    def send(self, keys, pause=0.08):
+    def send(self, keys, pause=0.25):
         """Types the keys one by one (an Escape is followed by a pause, so
-        it arrives as a lone key) and waits for the screen to settle."""
+        it arrives as a lone key and not as the start of a sequence) and
+        waits for the screen to settle."""
         i = 0
         while i < len(keys):
             for seq in (UP, DOWN):
@@ -89,7 +90,9 @@ class Terminal:
                 chunk = keys[i]
             os.write(self.fd, chunk.encode("utf-8"))
             i += len(chunk)
-            self.settle(quiet=0.12 if chunk == ESCAPE else 0.03)
+            if chunk == ESCAPE:
+                time.sleep(0.2)
+            self.settle(quiet=0.03)
         self.settle(quiet=pause)
 
     def wait_for(self, text, limit=10.0):
