@@ -126,6 +126,20 @@ TEST_F(DictionaryMenu, BulkRegistrationAddsItsCountToTheSavedWordCount) {
     EXPECT_EQ(find_in_index("plum", &p), 1);
 }
 
+TEST_F(DictionaryMenu, ABulkRegistrationBeyond32767LinesIsCountedExactly) {
+    load_empty(1, 60);
+    std::string lines;
+    char line[40];
+    for (int i = 0; i < 33000; ++i) {
+        std::snprintf(line, sizeof line, "w%05d;;語;\n", i);
+        lines += line;
+    }
+    test::write_bytes("BIG.TXT", lines);
+    run("2" + ret + ret + ret + "BIG.TXT" + ret + ret + esc);
+    EXPECT_EQ(stored_word_count("DIC1.DBA"), 33000);
+    EXPECT_EQ(dict_state.header[0].word_count, 33000);
+}
+
 TEST_F(DictionaryMenu, ACancelledRegistrationAddsNothing) {
     load_empty(1);
     remove_index_files();
