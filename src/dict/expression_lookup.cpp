@@ -255,6 +255,8 @@ WordNode* find_split_expression(WordNode* first, WordNode* current, DictPosition
             const char* rest = std::strchr(key, '~') + 1;
             char collection[text_bytes] = {0};
             WordNode* second_first = nullptr;
+            // A word linked to no dictionary (a dictionary set without the
+            // placeholder entry) takes part by its key like any other.
             WordNode* x = current->next;
             for (int taken = 0; x != nullptr && taken < second_part_window; taken++, x = x->next) {
                 if (second_first == nullptr) second_first = x;

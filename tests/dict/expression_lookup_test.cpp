@@ -194,6 +194,20 @@ TEST_F(ExpressionLookup, OverlongWordsEndCandidates) {
     }
 }
 
+// Without a placeholder entry unknown words have no dictionary position; the
+// pass goes on over them, as first words and inside the second-part window.
+TEST_F(LexiconTest, UnknownWordsWithoutPlaceholder) {
+    std::vector<Row> rows;
+    for (const Row& r : expression_rows) {
+        if (r.key != "$$$$$") rows.push_back(r);
+    }
+    build({rows});
+    ReadSentence s("Xyzzy look xyzzy up. ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(s.word(0)->sense->dict, -4);
+    EXPECT_EQ(render(s.sentence), "Xyzzy look*[look~up+#0] xyzzy up[look~up+#1]");
+}
+
 TEST_F(ExpressionLookup, SpellCheckMatchesNothing) {
     program.run_mode = spell_check;
     ReadSentence s("He looks after the dog. ");
