@@ -25,6 +25,21 @@ int fail(std::string* fault, const char* format, ...) {
     return 0;
 }
 
+// Copies what is significant in a block: its count, the slots in use, their
+// children and the parent.
+void copy_used_part(IndexBlock* to, const IndexBlock* from) {
+    int count = from->count < 0 ? 0 : from->count > max_slots ? max_slots : from->count;
+    to->count = from->count;
+    std::memcpy(to->keys, from->keys, std::size_t(count) * key_bytes);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(from);
+    auto* out = reinterpret_cast<std::uint8_t*>(to);
+    std::memcpy(out + offsetof(IndexBlock, offsets), in + offsetof(IndexBlock, offsets),
+                std::size_t(count) * 4);
+    std::memcpy(out + offsetof(IndexBlock, children), in + offsetof(IndexBlock, children),
+                std::size_t(count + 1) * 2);
+    to->parent = from->parent;
+}
+
 bool terminated(const char* key) {
     return std::memchr(key, 0, key_bytes) != nullptr;
 }
@@ -87,7 +102,7 @@ int check_index(const DictHeader& header, BlockFetch fetch, void* context, std::
     // The root's children and separators are kept in a copy, since only one
     // block can be looked at at a time.
     auto* top = static_cast<IndexBlock*>(checked_alloc(sizeof(IndexBlock)));
-    std::memcpy(top, fetch(root, context), sizeof(IndexBlock));
+    copy_used_part(top, fetch(root, context));
     struct Release {
         IndexBlock* block;
         ~Release() { std::free(block); }

@@ -36,22 +36,36 @@ const IndexBlock* fetch_resident(std::int16_t b, void*) {
     return resident_block();
 }
 
-IndexBlock copy_block(std::int16_t b) {
-    make_resident(b);
-    IndexBlock copy;
-    std::memcpy(&copy, resident_block(), sizeof copy);
-    return copy;
-}
-
+// Walks the tree in key order; only one block is resident at a time, so a
+// block's children are noted before the walk goes down into them.
 void walk(std::int16_t b, std::vector<SlotView>* out) {
     if (b == no_block) return;
-    auto* block = new IndexBlock(copy_block(b));
-    for (int i = 0; i <= block->count; ++i) {
-        walk(block->children[i], out);
-        if (i < block->count)
-            out->push_back(SlotView{std::string(block->keys[i]), block->offsets[i]});
+    make_resident(b);
+    const int count = resident_block()->count;
+    std::vector<SlotView> slots;
+    std::vector<std::int16_t> children;
+    for (int i = 0; i < count; ++i)
+        slots.push_back(
+            SlotView{std::string(resident_block()->keys[i]), resident_block()->offsets[i]});
+    for (int i = 0; i <= count; ++i) children.push_back(resident_block()->children[i]);
+    for (int i = 0; i <= count; ++i) {
+        walk(children[i], out);
+        if (i < count) out->push_back(slots[i]);
     }
-    delete block;
+}
+
+void digest_walk(std::int16_t b, std::uint64_t* digest) {
+    if (b == no_block) return;
+    make_resident(b);
+    const int count = resident_block()->count;
+    std::vector<std::int16_t> children;
+    for (int i = 0; i <= count; ++i) children.push_back(resident_block()->children[i]);
+    for (int i = 0; i <= count; ++i) {
+        digest_walk(children[i], digest);
+        if (i == count) break;
+        make_resident(b);
+        *digest = digest_slot(*digest, resident_block()->keys[i], resident_block()->offsets[i]);
+    }
 }
 
 class EndsWith : public ::testing::MatcherInterface<const std::string&> {
@@ -103,6 +117,12 @@ std::vector<SlotView> tree_slots() {
     std::vector<SlotView> out;
     walk(dict_state.header[dict_state.current].root_block, &out);
     return out;
+}
+
+std::uint64_t tree_digest() {
+    std::uint64_t digest = digest_start;
+    digest_walk(dict_state.header[dict_state.current].root_block, &digest);
+    return digest;
 }
 
 std::string tree_fault(std::uint64_t data_bytes) {
@@ -200,8 +220,8 @@ Config make_config(const std::vector<std::string>& bases, std::int16_t units) {
 void load_config(const Config& config) {
     char index_names[3][32] = {}, data_names[3][32] = {};
     for (int i = 0; i < config.dict_count; ++i) {
-        std::snprintf(index_names[i], 32, "%s.DBA", config.dict_name[i]);
-        std::snprintf(data_names[i], 32, "%s.DBB", config.dict_name[i]);
+        std::snprintf(index_names[i], 32, "%.27s.DBA", config.dict_name[i]);
+        std::snprintf(data_names[i], 32, "%.27s.DBB", config.dict_name[i]);
     }
     program.dict_count = config.dict_count;
     load_dictionaries(index_names, data_names, &config);

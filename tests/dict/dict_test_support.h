@@ -39,6 +39,17 @@ struct SlotView {
 // Every slot of the current dictionary in key order, by a recursive walk over
 // copies of the blocks (independent of the cursor).
 std::vector<SlotView> tree_slots();
+// A digest of tree_slots() (keys with their zero and offsets, in order),
+// computed without copying the slots; digest_slot builds the same digest.
+std::uint64_t tree_digest();
+constexpr std::uint64_t digest_start = 14695981039346656037ull;
+inline std::uint64_t digest_slot(std::uint64_t digest, const char* key, std::uint32_t offset) {
+    for (const char* p = key;; ++p) {
+        digest = (digest ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        if (*p == 0) break;
+    }
+    return (digest ^ offset) * 1099511628211ull;
+}
 // check_index at check_everything over the current dictionary; "" when sound.
 std::string tree_fault(std::uint64_t data_bytes = UINT64_MAX);
 

@@ -391,15 +391,22 @@ class IndexProperty : public IndexUpdateTest {
     }
     void check(bool contents) {
         ASSERT_EQ(tree_fault(), "") << "after reaching " << size << " slots";
-        if (contents) {
+        // Every step compares digests; a full comparison shows a difference.
+        std::uint64_t expected = test::digest_start;
+        for (const auto& [key, offsets] : reference)
+            for (std::uint32_t o : offsets) expected = test::digest_slot(expected, key.c_str(), o);
+        if (contents || test::tree_digest() != expected) {
             ASSERT_EQ(tree_slots(), flatten(reference)) << size << " slots";
+            ASSERT_EQ(test::tree_digest(), expected);
         }
         if (size == 0) {
             ASSERT_EQ(dict_state.header[0].root_block, no_block);
         }
     }
-    // Grows or shrinks the tree to the target, checking as it goes.
-    void walk_to(std::size_t target, Random* random, int check_every) {
+    // Grows or shrinks the tree to the target: the invariants and a digest of
+    // the contents every check_every steps, the contents slot by slot every
+    // full_every steps and at the target.
+    void walk_to(std::size_t target, Random* random, int check_every, int full_every) {
         int step = 0;
         while (size != target) {
             if (size < target)
@@ -407,9 +414,11 @@ class IndexProperty : public IndexUpdateTest {
             else
                 erase(random);
             if (::testing::Test::HasFatalFailure()) return;
-            bool full = ++step % check_every == 0 || size == target;
-            check(full);
-            if (::testing::Test::HasFatalFailure()) return;
+            ++step;
+            if (step % check_every == 0 || size == target) {
+                check(step % full_every == 0 || size == target);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
         }
     }
 };
@@ -417,9 +426,9 @@ class IndexProperty : public IndexUpdateTest {
 TEST_F(IndexProperty, RandomGrowthAndShrinkageAroundTheFirstSplitsKeepEveryInvariant) {
     test::open_memory_dictionary(0);
     Random random{0x9E3779B97F4A7C15ull};
-    // Up and down across one, two and three leaves, every step compared.
+    // Up and down across one, two and three leaves, every step checked.
     for (std::size_t target : {1800u, 600u, 2600u, 1200u, 3400u, 0u}) {
-        walk_to(target, &random, 1);
+        walk_to(target, &random, 1, 50);
         if (HasFatalFailure()) return;
     }
 }
@@ -428,7 +437,7 @@ TEST_F(IndexProperty, ManyLeavesGrowAndMergeBackDownToEmpty) {
     test::open_memory_dictionary(0);
     Random random{12345};
     for (std::size_t target : {14000u, 7000u, 12000u, 0u}) {
-        walk_to(target, &random, 499);
+        walk_to(target, &random, 20, 997);
         if (HasFatalFailure()) return;
     }
     // Emptying the tree left no root; a new key starts a new one.
