@@ -150,7 +150,7 @@ int read_dictionary(const std::string& base, DictionaryImage* image, std::string
     return 1;
 }
 
-int verify_dictionary(const DictionaryImage& image, int level, std::string* error) {
+int verify_dictionary(const DictionaryImage& image, CheckLevel level, std::string* error) {
     char text[160];
     if (image.index.size() < header_bytes) {
         *error = "索引ファイルに見出しがありません (8 バイト未満です).";
@@ -169,7 +169,7 @@ int verify_dictionary(const DictionaryImage& image, int level, std::string* erro
     }
     std::string fault;
     if (!check_index(header, fetch_image, const_cast<DictionaryImage*>(&image), image.data.size(),
-                     static_cast<CheckLevel>(level), &fault)) {
+                     level, &fault)) {
         *error = fault + ".";
         return 0;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dict/dict.h"
+#include "dict/index_check.h"
 
 namespace ej {
 
@@ -44,7 +45,7 @@ struct DictionaryImage {
 int read_dictionary(const std::string& base, DictionaryImage* image, std::string* error);
 // Checks the image at the level. Returns 1, or 0 with a message naming the
 // first fault.
-int verify_dictionary(const DictionaryImage& image, int level, std::string* error);
+int verify_dictionary(const DictionaryImage& image, CheckLevel level, std::string* error);
 // Every slot of a sound image in key order, as (key, record) lines of the
 // lexicon format.
 std::vector<std::string> dump_dictionary(const DictionaryImage& image);

@@ -138,6 +138,11 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
 }
 
 int write_index_file(int d, const char* path) {
+    // The records the index points to reach the disk before the index does.
+    if (std::FILE* data = dict_state.data_file[d]) {
+        std::fflush(data);
+        fsync(fileno(data));
+    }
     std::string temp = std::string(path) + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return 0;

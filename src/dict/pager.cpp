@@ -51,6 +51,7 @@ int set_up_memory(std::uint16_t pages) {
 }
 
 void select_dictionary(int d) {
+    if (d < 0 || d >= max_dicts) return;  // no dictionary (-4): nothing to select
     dict_state.current = static_cast<std::int16_t>(d);
     pager.handle_name[6] = static_cast<char>('0' + d);
     set_up_memory(selection_pages);
