@@ -7,5 +7,5 @@ build=${EJ_BUILD_DIR:-$top/build}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${EJ_JOBS:-2}"
 "$top/scripts/sample.sh" "$build"

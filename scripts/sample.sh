@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs ej /A on the bundled sample in a work folder of the build tree.
+# Runs ej /A on the bundled sample in a work folder of the build tree, with
+# the default dictionary, and shows the Japanese output file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -10,9 +11,9 @@ if [ -f "$build/dict/EJDIC.DBA" ]; then
   cp "$build/dict/EJDIC.DBA" "$build/dict/EJDIC.DBB" "$work/"
 fi
 printf '1\r\nEJDIC\r\n16\r\nSAMPLE.TXT\r\nSAMPLE.JPN\r\n' >"$work/CONFIG.EJ"
+rm -f "$work/SAMPLE.JPN"
 cd "$work"
 "$build/ej" /A SAMPLE.TXT SAMPLE.JPN
-echo
 if [ -f SAMPLE.JPN ]; then
   echo "--- $work/SAMPLE.JPN ---"
   iconv -f CP932 -t UTF-8 SAMPLE.JPN

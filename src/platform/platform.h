@@ -60,7 +60,8 @@ int text_getc(std::FILE* file);
 
 // Puts the keyboard into the program's mode (raw, unechoed) and arranges that
 // the terminal is restored on every way out: normal end, exit, SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT. Safe to call twice; key_read calls it itself.
+// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE. Safe to call twice; key_read calls it
+// itself.
 void terminal_open();
 // Flushes the console, resets attributes and shows the cursor (when the
 // program changed them), ends the last line and puts the keyboard mode back.
@@ -98,7 +99,7 @@ void keyboard_source(int fd, bool as_terminal);
 void delay_scale(double factor);
 // Returns every console, keyboard and time setting to its start value (no
 // capture, real keyboard, delays unscaled, nothing pending). Restores the
-// terminal first when it was opened.
+// terminal first when it was opened; capture sinks get nothing more.
 void reset_platform_state();
 
 }  // namespace ej

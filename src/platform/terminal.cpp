@@ -14,7 +14,7 @@
 namespace ej {
 namespace {
 
-constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Only async-signal-safe calls: the terminal is put back and the signal is
 // delivered again with its default action, so the program ends as it would
@@ -109,6 +109,14 @@ void terminal_restore() {
 
 void reset_platform_state() {
     PlatformState& s = platform_state;
+    if (s.capture || s.host_sink) {
+        // A test's sink may be gone already: nothing more is written to it,
+        // and what the test's translator saw is not the real terminal's.
+        s.capture = nullptr;
+        s.host_sink = nullptr;
+        translator_close(&s.translator);
+        s.translator_ready = false;
+    }
     terminal_restore();
     keyboard_close();
     translator_close(&s.translator);

@@ -117,11 +117,12 @@ int derive_file_names(const Config* config, char (*index_names)[config_name_byte
                       char (*data_names)[config_name_bytes]) {
     for (int i = 0; i < config->dict_count && i < config_dicts; ++i) {
         const char* base = config->dict_name[i];
-        if (strnlen(base, config_name_bytes) > static_cast<std::size_t>(longest_dict_name)) {
-            return i;
-        }
-        std::snprintf(index_names[i], config_name_bytes, "%s.DBA", base);
-        std::snprintf(data_names[i], config_name_bytes, "%s.DBB", base);
+        std::size_t length = strnlen(base, config_name_bytes);
+        if (length > static_cast<std::size_t>(longest_dict_name)) return i;
+        std::memcpy(index_names[i], base, length);
+        std::memcpy(index_names[i] + length, ".DBA", 5);
+        std::memcpy(data_names[i], base, length);
+        std::memcpy(data_names[i] + length, ".DBB", 5);
     }
     return -1;
 }

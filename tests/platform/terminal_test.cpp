@@ -83,7 +83,7 @@ TEST_F(TerminalTest, ExitRestoresTheMode) {
 }
 
 TEST_F(TerminalTest, SignalsRestoreTheModeAndStillEndTheProgram) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         EXPECT_EXIT(
             {
                 keyboard_source(slave_, true);

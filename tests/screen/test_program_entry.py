@@ -1,0 +1,101 @@
+"""The program's start and end as the user sees them in a terminal."""
+
+import signal
+
+import harness
+from harness import Session, paths
+
+TITLE = "英日機械翻訳システム"
+BAND = "翔　文　堂"
+
+
+class ProgramEntry(harness.TestCase):
+    def prepared_folder(self):
+        folder = self.folder()
+        harness.write_config(folder, [("EJ", 1)], "IN.TXT", "OUT.JPN")
+        harness.empty_dictionary(folder, "EJ")
+        harness.write_text(folder, "IN.TXT", "This is a pen.\r\n")
+        return folder
+
+    def test_title_screen_then_the_end(self):
+        folder = self.prepared_folder()
+        with Session([paths.ej, "/A", "IN.TXT"], cwd=folder) as s:
+            self.assertEqual(s.wait_exit(), 0, s.stderr_text())
+            # The title stands until the next screen clears it.
+            clears = s.screens_before(b"\x1b[2J")
+            self.assertGreaterEqual(len(clears), 2)
+            title = clears[1]
+            self.assertTrue(title.text_at(5, 27, TITLE), title.text())
+            self.assertEqual(title.char_at(5, 27).fg, "cyan")
+            # pyte calls colour 33 (yellow) "brown".
+            for row, colour in ((8, "magenta"), (9, "brown"), (10, "green")):
+                self.assertTrue(title.text_at(row, 32, BAND), title.text())
+                cell = title.char_at(row, 32)
+                self.assertEqual((cell.fg, cell.reverse), (colour, True), row)
+            self.assertTrue(title.text_at(22, 26, "しばらくお待ちください..."))
+            self.assertEqual(title.char_at(22, 26).fg, "red")
+            self.assertTrue(title.cursor_hidden)
+            self.assertEqual(title.row(25), "", "no function-key row")
+            # The end: a cleared screen with the message, cursor shown,
+            # the keyboard back in its usual mode.
+            end = s.screen
+            self.assertEqual(end.find("終了しました."), (2, 1), end.text())
+            self.assertEqual([r for r in end.rows() if r], ["終了しました."])
+            self.assertFalse(end.cursor_hidden)
+            self.assertEqual(end.cursor, (3, 1), "the prompt starts on a line of its own")
+            self.assertTrue(s.echo_on())
+            self.assertTrue(s.mode_restored())
+
+    def test_failures_leave_the_console_untouched(self):
+        no_config = self.folder()
+        cases = [
+            (["/x", "IN.TXT"], no_config, "スイッチが正しくありません."),
+            (["/"], no_config, "スイッチが正しくありません."),
+            (["/A"], no_config, "入力ファイルを指定してください."),
+            (["/A", "IN.TXT"], no_config, "初期設定ファイルをオープンできません."),
+            ([], no_config, "初期設定ファイルをオープンできません."),
+        ]
+        bad_count = self.folder()
+        harness.write_config(bad_count, [], "IN.TXT", "OUT.JPN")
+        cases.append((["/A", "IN.TXT"], bad_count, "初期設定ファイルの辞書数が正しくありません."))
+        for args, folder, message in cases:
+            with self.subTest(args=args, message=message):
+                with Session([paths.ej] + args, cwd=folder) as s:
+                    self.assertEqual(s.wait_exit(), 0, s.stderr_text())
+                    # Nothing but the message: no escape sequence at all.
+                    self.assertEqual(bytes(s.raw), ("\r\n" + message + "\r\n").encode("utf-8"))
+                    self.assertTrue(s.mode_restored())
+
+    def test_missing_dictionary_ends_after_shutdown(self):
+        folder = self.folder()
+        harness.write_config(folder, [("NODICT", 1)], "IN.TXT", "OUT.JPN")
+        with Session([paths.ej, "/A", "IN.TXT"], cwd=folder) as s:
+            self.assertEqual(s.wait_exit(), 0, s.stderr_text())
+            end = s.screen
+            self.assertEqual([r for r in end.rows() if r],
+                             ["辞書ファイル NODICT.DBA をオープンできません."], end.text())
+            self.assertFalse(end.cursor_hidden)
+            self.assertTrue(s.mode_restored())
+
+    def test_terminal_restored_after_sigterm(self):
+        # The run shows its note on row 25 for 600 ms (the input file is
+        # missing); the signal comes while the note is held. Should the
+        # machine be too slow to catch that moment, the run is tried again.
+        folder = self.prepared_folder()
+        for attempt in range(5):
+            with Session([paths.ej, "/A", "MISSING.TXT"], cwd=folder) as s:
+                s.wait_for("MISSING.TXT をオープンできません.")
+                self.assertFalse(s.echo_on(), "the program reads keys unechoed")
+                s.signal(signal.SIGTERM)
+                status = s.wait_exit()
+                if status == 0:
+                    continue  # the note's time ran out first
+                self.assertEqual(status, -signal.SIGTERM)
+                self.assertTrue(s.mode_restored())
+                self.assertFalse(s.screen.cursor_hidden)
+                return
+        self.fail("the program always ended before the signal came")
+
+
+if __name__ == "__main__":
+    harness.main()
