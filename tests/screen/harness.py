@@ -5,7 +5,9 @@ to a pyte screen, so a test sees the screen as a person would. A test file
 test_NAME.py in this folder becomes the ctest test screen.test_NAME; it
 imports this module, writes unittest test cases and ends with
 ``harness.main()``, which takes the program paths from the command line
-(--ej, --probe, --ejdict when built, --source, --build).
+(--ej, --probe, --ejdict when built, --source, --build). ctest also passes
+the path of ej as the first argument on its own and puts it in the
+environment as EJ and EJ_BINARY (EJDICT for the dictionary tool).
 
     import harness
 
@@ -322,6 +324,8 @@ def main():
     for name in ("ej", "probe", "ejdict", "source", "build"):
         parser.add_argument("--" + name)
     known, rest = parser.parse_known_args()
+    if rest and known.ej and os.path.abspath(rest[0]) == os.path.abspath(known.ej):
+        rest = rest[1:]  # the path of ej given on its own as well
     for name in ("ej", "probe", "ejdict", "source", "build"):
         setattr(paths, name, getattr(known, name))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
