@@ -3,6 +3,9 @@
 // one sense it holds), and phrase lists built from them.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -12,11 +15,12 @@
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "syntax/syntax.h"
 
-namespace ej::testing {
+namespace ej::clause_testing {
 
 // One entry record, all other fields zero.
 struct Entry {
@@ -167,4 +171,92 @@ inline void reset_all_state() {
     program.run_mode = batch;
 }
 
-}  // namespace ej::testing
+// ---- Sentences read and looked up in a small dictionary ------------------------
+
+// One registered entry under its key; entries of one key are its senses in
+// the order given.
+struct Row {
+    const char* key;
+    Entry entry;
+};
+
+// Dictionary 0 in emulated expanded memory with an anonymous data file,
+// filled from rows; sentences are read by the program's reader and looked up
+// as in a batch run.
+class LexiconTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ems_reset();
+        reset_dict_state();
+        reset_all_state();
+        pager.handle_name[6] = '0';
+        ASSERT_EQ(set_up_memory(16), 0);
+        dict_state.header[0] = DictHeader{0, no_block, no_block};
+        dict_state.data_file[0] = std::tmpfile();
+        dict_state.current = 0;
+        program.dict_count = 1;
+    }
+    void TearDown() override {
+        console_capture(nullptr);
+        keyboard_script("", false);
+        free_words(sentence.first);
+        sentence = Sentence{nullptr, nullptr};
+        reset_all_state();
+        reset_dict_state();
+        ems_reset();
+        reset_program_state();
+    }
+
+    void build(const std::vector<Row>& rows) {
+        select_dictionary(0);
+        // A new slot goes in front of equal keys: register the last sense first.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            DictEntry* entry = make_entry(row->entry);
+            register_entry(row->key, entry);
+            std::free(entry);
+            ++dict_state.header[0].word_count;
+        }
+        std::fflush(dict_state.data_file[0]);
+    }
+
+    // Reads and looks up one sentence (the previous one is released).
+    void read(const char* text) {
+        free_words(sentence.first);
+        sentence = Sentence{nullptr, nullptr};
+        std::FILE* file = std::tmpfile();
+        std::fputs(text, file);
+        std::rewind(file);
+        end_mark = 0;
+        read_sentence(file, &sentence, &end_mark);
+        std::fclose(file);
+        look_up_sentence(&sentence);
+    }
+    WordNode* word(int i) const {
+        WordNode* w = sentence.first;
+        while (w != nullptr && i-- > 0) w = w->next;
+        return w;
+    }
+
+    // The analysis of the whole sentence with a fresh verb group and flags,
+    // read into text as the run reads it; "" when no tree was built.
+    std::string analyse(ClauseMode mode = sentence_mode) {
+        group = VerbGroup{};
+        flags = ClauseFlags{};
+        ClauseRange range{sentence.first, nullptr, sentence.first};
+        PhraseNode* tree = analyse_clause(&range, mode, &group, &flags);
+        built = tree != nullptr;
+        char* text = tree != nullptr ? final_fixups(tree_text(nullptr, tree)) : nullptr;
+        std::string result = shown(text);
+        std::free(text);
+        free_phrase_tree(tree);
+        return result;
+    }
+
+    Sentence sentence{nullptr, nullptr};
+    char end_mark = 0;
+    VerbGroup group;
+    ClauseFlags flags;
+    bool built = false;
+};
+
+}  // namespace ej::clause_testing

@@ -11,17 +11,17 @@
 namespace ej {
 namespace {
 
-using testing::Entry;
-using testing::phrase;
-using testing::shown;
-using testing::Words;
+using clause_testing::Entry;
+using clause_testing::phrase;
+using clause_testing::shown;
+using clause_testing::Words;
 
 class Assembly : public ::testing::Test {
   protected:
-    void SetUp() override { testing::reset_all_state(); }
+    void SetUp() override { clause_testing::reset_all_state(); }
     void TearDown() override {
-        testing::free_parts(&parts);
-        testing::reset_all_state();
+        clause_testing::free_parts(&parts);
+        clause_testing::reset_all_state();
     }
 
     void add(int side, PhraseNode* p, int slot, int pair = 0) {
@@ -112,7 +112,7 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         {sentence_mode, 0, 34, "彼が、泳ぐ"},
     };
     for (const Case& c : cases) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         flags = ClauseFlags{};
         flags.clause_flags = c.clause_bits;
         verb("1泳ぐ", 2);
@@ -174,7 +174,7 @@ TEST_F(Assembly, NominalSuffixes) {
     };
     for (const Case& c : cases) {
         PhraseNode* p = phrase(word("X"), c.category, "X");
-        if (c.next_category >= 0) testing::then(p, phrase(word("Y"), c.next_category, "Y"));
+        if (c.next_category >= 0) clause_testing::then(p, phrase(word("Y"), c.next_category, "Y"));
         char* text = phrase_text(p);
         EXPECT_EQ(shown(text), shown(c.expected)) << c.category << " " << c.next_category;
         std::free(text);
@@ -194,7 +194,7 @@ TEST_F(Assembly, PairedPhrasesAreFramedByTheExpressionPieces) {
 
     // With one marker only the first piece exists; the others read as
     // nothing.
-    testing::free_parts(&parts);
+    clause_testing::free_parts(&parts);
     WordNode* either = words.add("either", Entry{8, 0, {98}, ""});
     WordNode* or_word = words.add("or", Entry{8, 0, {98}, ""});
     Words::join(either, or_word, "either~or", Entry{8, 0, {98}, "P~Q"});

@@ -12,22 +12,22 @@
 namespace ej {
 namespace {
 
-using testing::Entry;
-using testing::phrase;
-using testing::shown;
-using testing::slots_of;
-using testing::Words;
+using clause_testing::Entry;
+using clause_testing::phrase;
+using clause_testing::shown;
+using clause_testing::slots_of;
+using clause_testing::Words;
 
 constexpr int human = 0x0002, animal = 0x0004, inanimate = 0x0010;
 
 class ClauseAnalysis : public ::testing::Test {
   protected:
-    void SetUp() override { testing::reset_all_state(); }
+    void SetUp() override { clause_testing::reset_all_state(); }
     void TearDown() override {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         free_phrase_tree(margins.front);
         free_phrase_tree(margins.back);
-        testing::reset_all_state();
+        clause_testing::reset_all_state();
     }
 
     // A noun phrase of one noun.
@@ -112,7 +112,7 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         {animal, 0, {}},             // fails both: the verb sense fails
     };
     for (const Case& c : cases) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         verb(Entry{6, 5, {75, 76}, "2与える", human, human, inanimate});
         before(noun("John", human, "ジョン"));
         after(noun("Mary", human, "メアリー"));
@@ -160,7 +160,7 @@ TEST_F(ClauseAnalysis, PassiveSubjectIsTestedAgainstTheObjectMask) {
         {true, human, 0},
     };
     for (const Case& c : cases) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         flags = ClauseFlags{};
         if (c.passive) flags.verb_flags |= ClauseFlags::passive;
         verb(Entry{6, 3, {75, 76}, "1を書く", human, inanimate});
@@ -173,7 +173,7 @@ TEST_F(ClauseAnalysis, PassiveSubjectIsTestedAgainstTheObjectMask) {
 
 TEST_F(ClauseAnalysis, StoredParticlePersistsUntilAnotherVerbFillsTheSlot) {
     auto clause = [&](const char* japanese, int type) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         verb(Entry{6, type, {75, 76}, japanese});
         before(noun("he", human, "彼"));
         after(noun("she", human, "彼女"));
@@ -202,7 +202,7 @@ TEST_F(ClauseAnalysis, StoreParticleCopiesTheTwoBytesAfterTheClassDigit) {
         {"", ""},   // no text at all: the bytes after it are not significant
     };
     for (const Case& c : cases) {
-        DictEntry* e = testing::make_entry(Entry{6, 1, {}, c.japanese});
+        DictEntry* e = clause_testing::make_entry(Entry{6, 1, {}, c.japanese});
         if (c.japanese[0] == '\0') std::memcpy(e->japanese + 1, "XY", 2);
         std::strcpy(syntax.pattern_slots[5].particle, "?");
         store_particle(5, e);
@@ -212,7 +212,7 @@ TEST_F(ClauseAnalysis, StoreParticleCopiesTheTwoBytesAfterTheClassDigit) {
 }
 
 TEST_F(ClauseAnalysis, RestrictionTestsTheLastNodeOfTheHeadChain) {
-    DictEntry* E = testing::make_entry(Entry{6, 3, {}, "1を飼う", human, animal, inanimate});
+    DictEntry* E = clause_testing::make_entry(Entry{6, 3, {}, "1を飼う", human, animal, inanimate});
     struct Case {
         int n;
         int head_pos;
@@ -232,7 +232,7 @@ TEST_F(ClauseAnalysis, RestrictionTestsTheLastNodeOfTheHeadChain) {
     for (const Case& c : cases) {
         WordNode* the = words.add("the", Entry{2, 0, {}, ""});
         WordNode* head = words.add("head", Entry{c.head_pos, c.head_attr, c.head_codes, "x"});
-        PhraseNode* p = testing::then(phrase(the, 20), phrase(head, 0));
+        PhraseNode* p = clause_testing::then(phrase(the, 20), phrase(head, 0));
         PhraseLink link;
         link.node = p;
         EXPECT_EQ(check_restriction(E, c.n, &link), c.accepted)
@@ -270,7 +270,7 @@ TEST_F(ClauseAnalysis, AdjustExpectationsAppliesTheFirstCaseThatHolds) {
         {0, 0, sentence_mode, false},
     };
     for (const Case& c : cases) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         before(phrase(w, 20, "B"));
         after(phrase(w, 20, "A"));
         ClauseFlags f;
@@ -279,7 +279,7 @@ TEST_F(ClauseAnalysis, AdjustExpectationsAppliesTheFirstCaseThatHolds) {
         ClauseMode mode = sentence_mode;
         adjust_expectations(&parts, &f, &mode);
         EXPECT_EQ(mode, c.mode);
-        EXPECT_EQ(testing::read_list(parts.list[before_verb]),
+        EXPECT_EQ(clause_testing::read_list(parts.list[before_verb]),
                   std::vector<std::string>{c.swapped ? "A" : "B"});
     }
 }
@@ -296,7 +296,7 @@ TEST_F(ClauseAnalysis, ExtraposedClauseBringsTheFirstThatClauseElseTheInfinitive
         {{21, 20}, {"S"}, {"0", "1"}},
     };
     for (const Case& c : cases) {
-        testing::free_parts(&parts);
+        clause_testing::free_parts(&parts);
         before(phrase(w, 20, "S"));
         for (std::size_t i = 0; i < c.after_categories.size(); ++i) {
             after(phrase(w, c.after_categories[i], std::to_string(i).c_str()));
@@ -305,8 +305,8 @@ TEST_F(ClauseAnalysis, ExtraposedClauseBringsTheFirstThatClauseElseTheInfinitive
         f.clause_flags = ClauseFlags::extraposed;
         ClauseMode mode = sentence_mode;
         adjust_expectations(&parts, &f, &mode);
-        EXPECT_EQ(testing::read_list(parts.list[before_verb]), c.before);
-        EXPECT_EQ(testing::read_list(parts.list[after_verb]), c.after);
+        EXPECT_EQ(clause_testing::read_list(parts.list[before_verb]), c.before);
+        EXPECT_EQ(clause_testing::read_list(parts.list[after_verb]), c.after);
         EXPECT_EQ(parts.list[before_verb].current, parts.list[before_verb].tail);
     }
 }
@@ -324,12 +324,12 @@ TEST_F(ClauseAnalysis, MoveLinkInsertsAfterEqualOrdersAndBeforeGreaterOnes) {
     parts.list[after_verb].head->slot = 3;
     parts.list[after_verb].tail->slot = 62;  // order -2
     move_link(&parts, after_verb, parts.list[after_verb].head);
-    EXPECT_EQ(testing::read_list(parts.list[before_verb]),
+    EXPECT_EQ(clause_testing::read_list(parts.list[before_verb]),
               (std::vector<std::string>{"59", "60", "3", "61"}));
-    EXPECT_EQ(testing::read_list(parts.list[after_verb]), std::vector<std::string>{"62"});
+    EXPECT_EQ(clause_testing::read_list(parts.list[after_verb]), std::vector<std::string>{"62"});
     EXPECT_EQ(parts.list[after_verb].head->prev, nullptr);
     move_link(&parts, after_verb, parts.list[after_verb].head);
-    EXPECT_EQ(testing::read_list(parts.list[before_verb]),
+    EXPECT_EQ(clause_testing::read_list(parts.list[before_verb]),
               (std::vector<std::string>{"59", "62", "60", "3", "61"}));
     EXPECT_EQ(parts.list[after_verb].head, nullptr);
     EXPECT_EQ(parts.list[after_verb].tail, nullptr);
@@ -351,9 +351,9 @@ TEST_F(ClauseAnalysis, QuestionWithTheComplementFirstSwapsSides) {
     EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{38});
     EXPECT_EQ(particle(37), shown("で"));
     reorder_parts(&parts, &margins);
-    EXPECT_EQ(testing::read_list(parts.list[before_verb]),
+    EXPECT_EQ(clause_testing::read_list(parts.list[before_verb]),
               std::vector<std::string>{std::string("これ")});
-    EXPECT_EQ(testing::read_list(parts.list[after_verb]),
+    EXPECT_EQ(clause_testing::read_list(parts.list[after_verb]),
               std::vector<std::string>{std::string("何")});
     ASSERT_NE(parts.list[before_verb].head, nullptr);
     ASSERT_NE(parts.list[after_verb].head, nullptr);
@@ -373,7 +373,7 @@ TEST_F(ClauseAnalysis, CoordinatedClauseGoesToTheBackMargin) {
     WordNode* slept = words.add("slept", Entry{6, 2, {77}, "2寝る"});
     // The conjunction node reads as nothing here; its clause follows it.
     PhraseNode* coordinated = phrase(and_word, 90, "");
-    testing::then(coordinated, phrase(slept, 0, "そして彼女は寝た"));
+    clause_testing::then(coordinated, phrase(slept, 0, "そして彼女は寝た"));
     after(coordinated);
     ASSERT_EQ(match(), 2);
     EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{1, 2}));
@@ -411,7 +411,7 @@ TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
     for (int i = 0; i < 3; ++i) {
         // Like a coordinated clause: a conjunction read as nothing, then
         // the clause as its following sibling.
-        after(testing::then(phrase(w, 90, ""), phrase(w, 0, texts[i])));
+        after(clause_testing::then(phrase(w, 90, ""), phrase(w, 0, texts[i])));
         parts.list[after_verb].tail->slot = static_cast<std::int16_t>(slot_numbers[i]);
     }
     reorder_parts(&parts, &margins);

@@ -1,0 +1,379 @@
+// The sentence analysis driver: finds a clause's verb word by word, widens it
+// into a verb group, cuts the words before and after the group into phrases
+// with the rule matcher, tries the verb's senses against the verb patterns and
+// assembles the clause. Nested clauses (relative, subordinate, infinitive)
+// come back here through the rule matcher's clause elements.
+#include <cstdlib>
+
+#include "dict/dict.h"
+#include "english/english.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "syntax/analysis.h"
+#include "syntax/rule_actions.h"
+#include "syntax/rule_matcher.h"
+
+namespace ej {
+
+namespace {
+
+constexpr int escape_key = 27;
+constexpr int return_key = 13;
+
+// One more unit of work; false once the sentence's budget is spent.
+bool spend_work() {
+    if (analysis.exhausted) return false;
+    std::int32_t limit = analysis.work_limit > 0 ? analysis.work_limit : default_work_limit;
+    if (++analysis.work > limit) {
+        analysis.exhausted = true;
+        return false;
+    }
+    return true;
+}
+
+// The entry the clause's verb is read from: its expression's when it belongs
+// to one, else its selected sense's.
+const DictEntry* verb_entry(const WordNode* verb) {
+    if (verb->expression != nullptr && verb->expression->sense != nullptr) {
+        return verb->expression->sense->entry;
+    }
+    return verb->sense->entry;
+}
+
+// True when `later` comes after `word` in the sentence.
+bool comes_after(const WordNode* word, const WordNode* later) {
+    for (const WordNode* w = word->next; w != nullptr; w = w->next) {
+        if (w == later) return true;
+    }
+    return false;
+}
+
+// True when `stop` (non-null) is one of the words from `first` to `last`.
+bool range_holds(const WordNode* first, const WordNode* last, const WordNode* stop) {
+    if (stop == nullptr) return false;
+    for (const WordNode* w = first; w != nullptr; w = w->next) {
+        if (w == stop) return true;
+        if (w == last) break;
+    }
+    return false;
+}
+
+// The Escape poll between words: any other key is dropped; Escape asks
+// whether to quit and ends the program on 'y'.
+void poll_keyboard(char* answer) {
+    if (!key_waiting()) return;
+    if (key_read() != escape_key) return;
+    con_printf("%c[>5l", 27);
+    con_printf("%c[25;1H翔文堂を終了しますか (y/n) ［y］", 27);
+    while (yes_no_field(30, 25, answer) != return_key) con_putc(7);
+    con_printf("%c[>5h", 27);
+    if (*answer == 'y') fatal_error("\n終了しました.", 0);
+    con_printf("%c[2K", 27);
+}
+
+// The part of the clause before or after the verb group, cut into phrases.
+// A part that cannot be cut is left empty.
+void segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* flags,
+                  ClauseMode mode) {
+    WordRange part{start, stop};
+    SegmentStack stack;
+    if (!segment_part(&part, list, flags, mode, &stack, 0)) free_link_list(list);
+    free_stack(&stack);
+}
+
+// The first verb-group rule that one of the word's codes triggers, trying its
+// senses in turn. Null when none does.
+PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
+    WordRange open{nullptr, nullptr};
+    for (int m = 0; select_sense(w, m); ++m) {
+        std::uint16_t codes[8];
+        int count = collect_codes(w, codes);
+        for (int i = 0; i < count; ++i) {
+            syntax.rule_start = w;
+            CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
+            PhraseNode* result = match_category(&open, request, flags);
+            if (result != nullptr) return result;
+        }
+    }
+    return nullptr;
+}
+
+PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
+                               ClauseFlags* flags) {
+    char answer = 'y';
+    PartLists parts;
+    WordNode* d = range->search_from;
+    while (d != range->stop && d != nullptr) {
+        poll_keyboard(&answer);
+        if (!spend_work()) return nullptr;
+
+        // Candidate test: the first verb sense of the word.
+        bool verb_sense = false;
+        for (int m = 0; select_sense(d, m); ++m) {
+            if (has_pos(d, pos_verb)) {
+                verb_sense = true;
+                break;
+            }
+        }
+        bool candidate = verb_sense && ((mode & nested) || !has_code(d, 79));
+        if (candidate) {
+            if (d->expression != nullptr) {
+                group->first = d->expression->first;
+                group->last = d->expression->last;
+                for (WordNode* w = d; w != nullptr; w = w->next) {
+                    w->flags |= own_sense;
+                    if (w == group->last) break;
+                }
+            } else {
+                d->flags |= own_sense;
+                group->first = group->last = d;
+            }
+            WordRange whole{range->start, range->stop};
+            extend_verb_group(&whole, group, flags);
+
+            segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+            // A group that reaches the end of the range leaves nothing after it.
+            WordNode* after_start = group->last->next;
+            if (range_holds(d, group->last, range->stop)) after_start = range->stop;
+            segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
+
+            int n = 0;
+            if (!find_verb_word(group, &n)) {
+                free_link_list(&parts.list[before_verb]);
+                free_link_list(&parts.list[after_verb]);
+                return nullptr;
+            }
+            adjust_expectations(&parts, flags, &mode);
+            for (;;) {
+                const DictEntry* E = verb_entry(group->verb);
+                int fit = E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
+                if (fit != 0) {
+                    MarginPair margins;
+                    if (fit == 2) reorder_parts(&parts, &margins);
+                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, E);
+                    return attach_margins(&margins, clause);
+                }
+                ++n;
+                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
+                if (!spend_work()) break;
+            }
+
+            // The candidate failed: start afresh with the next one.
+            flags->verb_flags = 0;
+            flags->clause_flags = 0;
+            mode |= subject_expected | object_expected;
+            free_link_list(&parts.list[before_verb]);
+            free_link_list(&parts.list[after_verb]);
+            if (analysis.exhausted) return nullptr;
+            // The group may have reached the end of the range.
+            if (range_holds(d, group->last, range->stop)) return nullptr;
+            d = group->last;
+        }
+        d = d->next;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
+                           ClauseFlags* flags) {
+    if (!(mode & nested)) {
+        analysis.work = 0;
+        analysis.exhausted = false;
+        analysis.clause_depth = 0;
+    }
+    if (range->start != nullptr && (range->start->flags & whole_sentence)) {
+        NodeList single;
+        return append_word_node(range->start, &single);
+    }
+    if (analysis.exhausted || analysis.clause_depth >= max_clause_depth) return nullptr;
+    ++analysis.clause_depth;
+    PhraseNode* tree = analyse_candidates(range, mode, group, flags);
+    --analysis.clause_depth;
+    return tree;
+}
+
+bool find_verb_word(VerbGroup* group, int* sense) {
+    bool found = false;
+    for (WordNode* w = group->first; w != nullptr; w = w->next) {
+        int m = 0;
+        for (;;) {
+            if (!select_sense(w, m) || has_pos(w, pos_adverb) || has_pos(w, pos_auxiliary)) break;
+            if (has_pos(w, pos_verb)) {
+                group->verb = w;
+                found = true;
+                break;
+            }
+            ++m;
+        }
+        *sense = m;
+        if (w == group->last) break;
+    }
+    return found;
+}
+
+void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* flags) {
+    // Backwards over auxiliaries, negation and adverbs.
+    WordNode* limit = range->start != nullptr ? range->start->prev : nullptr;
+    WordNode* w = group->first->prev;
+    WordRange open{nullptr, nullptr};
+    while (w != limit && w != nullptr) {
+        bool found = false;
+        for (int m = 0; !found && select_sense(w, m); ++m) {
+            std::uint16_t codes[8];
+            int count = collect_codes(w, codes);
+            for (int i = 0; i < count && !found; ++i) {
+                syntax.rule_start = w;
+                CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
+                if (match_category(&open, request, flags) != nullptr) {
+                    found = true;
+                    if (codes[i] == 13) apply_modal_codes(w, flags);
+                } else if (codes[i] == 60 || codes[i] == 98) {
+                    found = true;
+                }
+            }
+        }
+        if (!found) break;
+        group->first = expression_end(w, -1);
+        w = group->first->prev;
+    }
+    // A group that begins the sentence may be an imperative.
+    if (w == nullptr) {
+        syntax.rule_start = group->first;
+        match_category(&open, CategoryRequest{request_by_code, 15}, flags);
+    }
+    // Forwards over what the verb-group rules absorb.
+    w = group->last;
+    while (w != range->stop && w != nullptr) {
+        if (match_group_rule(w, flags) == nullptr) break;
+        WordNode* reached = expression_end(syntax.cursor, 1);
+        // A rule that leaves the cursor on or before the word absorbs
+        // nothing; taking it again would never end.
+        if (reached == nullptr || !comes_after(w, reached)) break;
+        group->last = reached;
+        w = reached;
+    }
+}
+
+void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
+    static constexpr std::uint16_t modal_bits[] = {
+        ClauseFlags::potential,    // 82
+        ClauseFlags::permission,   // 83
+        ClauseFlags::obligation,   // 84
+        ClauseFlags::possibility,  // 85
+        ClauseFlags::certainty,    // 86
+    };
+    std::uint16_t codes[8];
+    int count = collect_codes(word, codes);
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] >= 82 && codes[i] <= 86) {
+            flags->verb_flags |= modal_bits[codes[i] - 82];
+            return;
+        }
+    }
+}
+
+bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
+                  SegmentStack* stack, int depth) {
+    WordNode* const stop = range->stop;
+    WordNode* w = range->start;
+    syntax.rule_start = syntax.cursor = w;
+    while (w != stop && w != nullptr) {
+        if (!spend_work()) {
+            free_link_list(list);
+            return false;
+        }
+        if ((mode & nested) && (w->flags & comma)) {
+            syntax.cursor = w;
+            return true;
+        }
+        WordNode* here = w;
+        PhraseNode* phrase = nullptr;
+        int found_sense = -1;
+
+        // First try: a phrase of the categories 20 to 29.
+        if (depth == 0) {
+            for (int m = 0; select_sense(w, m); ++m) {
+                syntax.rule_start = w;
+                phrase = match_category(range, CategoryRequest{request_phrase, 30}, flags);
+                if (phrase != nullptr) break;
+            }
+            if (phrase != nullptr) push_frame(stack, 0, here);
+        }
+        // Second try: a phrase triggered by one of the word's codes; on a
+        // retry, from the sense after the one that gave the discarded phrase.
+        if (phrase == nullptr) {
+            int m = 0;
+            if (depth > 0) {
+                m = stack->top->next_sense;
+                PhraseNode* discarded = list->tail->node;
+                remove_last_link(list);
+                free_phrase_tree(discarded);
+                pop_frame(stack);
+            }
+            for (; phrase == nullptr && select_sense(w, m); ++m) {
+                std::uint16_t codes[8];
+                int count = collect_codes(w, codes);
+                for (int i = 0; i < count; ++i) {
+                    syntax.rule_start = w;
+                    CategoryRequest request{request_by_trigger,
+                                            static_cast<std::int16_t>(codes[i])};
+                    phrase = match_category(range, request, flags);
+                    if (phrase != nullptr) {
+                        found_sense = m;
+                        break;
+                    }
+                }
+            }
+            if (phrase != nullptr)
+                push_frame(stack, static_cast<std::int16_t>(found_sense + 1), here);
+        }
+
+        if (phrase != nullptr) {
+            depth = 0;
+            append_link(phrase, list);
+            w = expression_end(syntax.cursor, 1);
+        } else {
+            // No phrase here: go back to the start of the most recent phrase
+            // and look for another reading of it, at most three times in a
+            // row without placing a phrase.
+            if (stack->top == nullptr || depth >= 3) {
+                free_link_list(list);
+                return false;
+            }
+            w = stack->top->start;
+            ++depth;
+            syntax.rule_start = syntax.cursor = w;
+            continue;
+        }
+        if (w == nullptr || w == stop) break;
+        w = w->next;
+    }
+    int paired = 0;
+    for (PhraseLink* link = list->head; link != nullptr; link = link->next) {
+        if (link->node->category == 27) ++paired;
+    }
+    if (paired > 0) number_paired_phrases(list->head, paired);
+    if (w == stop) return true;
+    free_link_list(list);
+    return false;
+}
+
+void number_paired_phrases(PhraseLink* first, int count) {
+    int number = count == 1 ? 2 : 1;
+    for (PhraseLink* link = first; link != nullptr; link = link->next) {
+        if (link->node->category != 27) continue;
+        link->pair_number = static_cast<std::int16_t>(number);
+        if (number == 1) {
+            if (link->prev != nullptr) {
+                link->node->category = 24;
+            } else if (link->node->next != nullptr) {
+                link->node->category = link->node->next->category;
+            }
+        }
+        ++number;
+    }
+}
+
+}  // namespace ej

@@ -1,0 +1,335 @@
+// The analysis driver over sentences read and looked up in a small
+// dictionary: verb candidates, verb groups, segmentation with its retry,
+// nested clauses, the sense search and the Escape poll.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "syntax/analysis_words.h"
+
+namespace ej {
+namespace {
+
+using clause_testing::Entry;
+using clause_testing::LexiconTest;
+using clause_testing::Row;
+using clause_testing::shown;
+
+constexpr int human = 0x0002, animal = 0x0004, inanimate = 0x0010, things = 0x0030;
+
+// The words of the tests. Keys with several rows have several senses.
+const std::vector<Row> lexicon = {
+    {"$$$$$", Entry{1, 0x3E, {}, ""}},
+    {"s", Entry{0, 0, {76}, ""}},
+    {"es", Entry{0, 0, {76}, ""}},
+    {"ed", Entry{0, 0, {77, 78}, ""}},
+    {"ing", Entry{0, 0, {79}, ""}},
+    {",", Entry{8, 0, {31}, "、"}},
+    {"the", Entry{2, 0, {37}, ""}},
+    {"a", Entry{2, 0, {}, ""}},
+    {"he", Entry{3, human, {40, 45}, "彼"}},
+    {"she", Entry{3, human, {40, 45}, "彼女"}},
+    {"not", Entry{5, 0, {14}, ""}},
+    {"there", Entry{5, 0, {16, 60}, "そこに"}},
+    {"does", Entry{7, 0, {13, 76}, ""}},
+    {"can", Entry{7, 0, {13, 82, 81}, ""}},
+    {"must", Entry{7, 0, {13, 84, 81}, ""}},
+    {"is", Entry{6, 1, {11, 76}, "0である"}},
+    {"is", Entry{6, 2, {11, 76}, "0ある"}},
+    {"was", Entry{6, 1, {11, 77}, "0である"}},
+    {"book", Entry{1, inanimate, {}, "本"}},
+    {"letter", Entry{1, inanimate, {}, "手紙"}},
+    {"man", Entry{1, human, {}, "男"}},
+    {"student", Entry{1, human, {}, "学生"}},
+    {"stone", Entry{1, inanimate, {}, "石"}},
+    {"dog", Entry{1, animal, {}, "犬"}},
+    {"read", Entry{6, 3, {75, 76}, "1を読む", human, things}},
+    {"write", Entry{6, 3, {75, 76}, "1を書く", human, things}},
+    {"written", Entry{6, 3, {78}, "1を書く", human, things}},
+    {"swim", Entry{6, 2, {75, 76}, "1泳ぐ", human | animal}},
+    {"came", Entry{6, 2, {77}, "3来る"}},
+    {"sleep", Entry{6, 2, {75, 76}, "1眠る", human | animal}},
+    {"sleep", Entry{6, 2, {75, 76}, "1転がる"}},
+    {"dream", Entry{6, 2, {76}, "1夢見る", human}},
+    {"who", Entry{3, human, {43, 92}, "だれ"}},
+    {"who", Entry{3, human, {44, 45, 47, 49}, ""}},
+    {"that", Entry{3, 0x3E, {44, 45, 47}, ""}},
+};
+
+class AnalysisDriver : public LexiconTest {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        build(lexicon);
+    }
+    // The index of a word of the sentence, -1 for null.
+    int index_of(const WordNode* w) const {
+        int i = 0;
+        for (const WordNode* v = sentence.first; v != nullptr; v = v->next, ++i) {
+            if (v == w) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
+    struct Case {
+        const char* english;
+        const char* japanese;
+    };
+    // Each line follows from the verb's pattern, the slot particles, the
+    // verb-group flags and the conjugation of the verb.
+    const Case cases[] = {
+        {"He swims.", "彼は、泳ぐ"},
+        {"He reads the book.", "彼は、本を読む"},
+        {"He does not swim.", "彼は、泳がない"},
+        {"He is swimming.", "彼は、泳ぐ"},
+        {"The letter was written.", "手紙は、書かれた"},
+        {"He is a student.", "彼は、学生である"},
+        // Potential reads like the passive in this conjugation.
+        {"He can swim.", "彼は、泳がれる"},
+        {"He must read the book.", "彼は、本を読まなければならない"},
+        // The first sense of "is" finds no complement; the second, "exists",
+        // fits, and the inverted subject takes "が".
+        {"There is a book.", "本がある"},
+        // The first sense of "sleep" wants an animate subject.
+        {"The stone sleeps.", "石は、転がる"},
+        {"The dog sleeps.", "犬は、眠る"},
+        // A relative clause is read before the noun it follows.
+        {"The man that came is a student.", "来た男は、学生である"},
+        // The first verb whose pattern fits wins: "came" fits with "who" read
+        // as a question word beside the subject, and the rest of the
+        // sentence, which cannot be cut into phrases, is lost.
+        {"The man who came is a student.", "だれ男は、来た"},
+    };
+    for (const Case& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+    }
+}
+
+TEST_F(AnalysisDriver, PresentParticipleIsACandidateOnlyInANestedClause) {
+    read("Swimming.");
+    EXPECT_EQ(analyse(), "");
+    EXPECT_FALSE(built);
+    EXPECT_EQ(group.first, nullptr) << "no verb group was tried";
+
+    // As a nested clause expecting only its object the same word is the verb.
+    EXPECT_EQ(analyse(nested | object_expected), shown("泳ぐ"));
+    EXPECT_EQ(group.verb, word(0));
+}
+
+TEST_F(AnalysisDriver, ImperativeGroupAtTheSentenceStartLeavesTheSubjectSlotEmpty) {
+    read("Read the book.");
+    EXPECT_EQ(analyse(), shown("本を読むこと"));
+    EXPECT_TRUE(flags.clause_flags & ClauseFlags::imperative);
+    EXPECT_EQ(group.first, word(0));
+    EXPECT_EQ(group.verb, word(0));
+
+    // The same verb after a subject is no imperative.
+    read("He reads the book.");
+    EXPECT_EQ(analyse(), shown("彼は、本を読む"));
+    EXPECT_FALSE(flags.clause_flags & ClauseFlags::imperative);
+}
+
+TEST_F(AnalysisDriver, ModalJoinsTheVerbGroupAndSetsItsBit) {
+    struct Case {
+        const char* english;
+        std::uint16_t bit;
+    };
+    const Case cases[] = {
+        {"He can swim.", ClauseFlags::potential},
+        {"He must swim.", ClauseFlags::obligation},
+        {"He does not swim.", 0},
+    };
+    for (const Case& c : cases) {
+        read(c.english);
+        ASSERT_NE(analyse(), "") << c.english;
+        EXPECT_EQ(index_of(group.first), 1) << c.english;
+        EXPECT_EQ(index_of(group.verb), index_of(sentence.last)) << c.english;
+        std::uint16_t modal_bits = ClauseFlags::potential | ClauseFlags::permission |
+                                   ClauseFlags::obligation | ClauseFlags::possibility |
+                                   ClauseFlags::certainty;
+        EXPECT_EQ(flags.verb_flags & modal_bits, c.bit) << c.english;
+    }
+}
+
+TEST_F(AnalysisDriver, VerbGroupRulesWidenTheGroupAndSetFlags) {
+    struct Case {
+        const char* english;
+        int first, last, verb;  // word indices
+        std::uint16_t verb_flags, clause_flags;
+    };
+    const Case cases[] = {
+        {"He does not swim.", 1, 3, 3, ClauseFlags::negative, 0},
+        {"The letter was written.", 2, 3, 3, ClauseFlags::passive, ClauseFlags::past},
+        {"He is swimming.", 1, 2, 2, 0, 0},
+        {"There is a book.", 0, 1, 1, 0, ClauseFlags::inverted},
+    };
+    for (const Case& c : cases) {
+        read(c.english);
+        ASSERT_NE(analyse(), "") << c.english;
+        EXPECT_EQ(index_of(group.first), c.first) << c.english;
+        EXPECT_EQ(index_of(group.last), c.last) << c.english;
+        EXPECT_EQ(index_of(group.verb), c.verb) << c.english;
+        EXPECT_EQ(flags.verb_flags, c.verb_flags) << c.english;
+        EXPECT_EQ(flags.clause_flags, c.clause_flags) << c.english;
+    }
+}
+
+TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
+    // "sleeps" wants an animate subject in its first sense only; "dreams"
+    // wants a human one and has no phrase before it that could be one.
+    read("The stone dreams.");
+    EXPECT_EQ(analyse(), "");
+    EXPECT_EQ(group.verb, word(2));
+
+    read("The book reads the stone dreams.");
+    EXPECT_EQ(analyse(), "");
+    EXPECT_FALSE(built);
+    EXPECT_EQ(group.first, word(5));
+    EXPECT_EQ(group.last, word(5));
+    EXPECT_EQ(group.verb, word(5));
+    EXPECT_EQ(flags.verb_flags, 0);
+    EXPECT_EQ(flags.clause_flags, 0);
+}
+
+TEST_F(AnalysisDriver, NestedPartEndsAtTheFirstComma) {
+    read("the book , the dog.");
+    struct Case {
+        ClauseMode mode;
+        std::vector<int> categories;
+        int cursor;  // where the part ended
+    };
+    const Case cases[] = {
+        {nested | subject_expected, {20}, 2},
+        {sentence_mode, {20, 26, 20}, 4},
+    };
+    for (const Case& c : cases) {
+        reset_analysis_state();
+        LinkList list;
+        SegmentStack stack;
+        WordRange part{sentence.first, nullptr};
+        ASSERT_TRUE(segment_part(&part, &list, &flags, c.mode, &stack, 0));
+        std::vector<int> categories;
+        for (PhraseLink* l = list.head; l != nullptr; l = l->next) {
+            categories.push_back(l->node->category);
+        }
+        EXPECT_EQ(categories, c.categories);
+        EXPECT_EQ(index_of(syntax.cursor), c.cursor);
+        free_link_list(&list);
+        free_stack(&stack);
+    }
+}
+
+TEST_F(AnalysisDriver, SegmentationRetriesTheLastPhraseWithItsTriggerCodes) {
+    // "who" is first read as a question word on its own; "came" then starts
+    // no phrase, so the segmenter goes back to "who" and reads its relative
+    // sense, whose rule takes the clause "came" with it.
+    read("The man who came is a student.");
+    reset_analysis_state();
+    LinkList list;
+    SegmentStack stack;
+    WordRange part{sentence.first, word(4)};
+    ASSERT_TRUE(segment_part(&part, &list, &flags, sentence_mode, &stack, 0));
+    ASSERT_NE(list.head, nullptr);
+    ASSERT_NE(list.head->next, nullptr);
+    EXPECT_EQ(list.head->next->next, nullptr);
+    EXPECT_EQ(list.head->node->category, 20);
+    EXPECT_EQ(list.head->next->node->category, 44);
+    EXPECT_EQ(clause_testing::read_list(list),
+              (std::vector<std::string>{std::string("男"), std::string("来た")}));
+    EXPECT_EQ(word(4), syntax.cursor);
+    free_link_list(&list);
+    free_stack(&stack);
+}
+
+TEST_F(AnalysisDriver, PartThatCannotBeCutIsEmptyAndFreed) {
+    read("the book came.");
+    reset_analysis_state();
+    LinkList list;
+    SegmentStack stack;
+    WordRange part{sentence.first, nullptr};
+    EXPECT_FALSE(segment_part(&part, &list, &flags, sentence_mode, &stack, 0));
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.tail, nullptr);
+    free_stack(&stack);
+}
+
+TEST_F(AnalysisDriver, WorkBudgetEndsTheAnalysisAndIsRenewedPerSentence) {
+    read("The man that came is a student.");
+    analysis.work_limit = 3;
+    EXPECT_EQ(analyse(), "");
+    EXPECT_TRUE(analysis.exhausted);
+    analysis.work_limit = 0;
+    EXPECT_EQ(analyse(), shown("来た男は、学生である"));
+    EXPECT_FALSE(analysis.exhausted);
+}
+
+// The keyboard tests run in a child process: an analysis that wrongly ends
+// the program, or waits for keys the script does not hold, cannot pass for
+// a test that finished. The child ends with status 3 when every check held.
+constexpr int checks_held = 3;
+
+TEST_F(AnalysisDriver, KeysOtherThanEscapeAreDroppedWithoutEffect) {
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            std::string screen;
+            console_capture(&screen);
+            keyboard_script("xq");
+            read("He swims.");
+            bool ok = analyse() == shown("彼は、泳ぐ");
+            ok = ok && key_waiting() == 0;  // both keys were read and dropped
+            ok = ok && screen.find("(y/n)") == std::string::npos;
+            std::exit(ok ? checks_held : 1);
+        },
+        ::testing::ExitedWithCode(checks_held), "");
+}
+
+TEST_F(AnalysisDriver, EscapeAnsweredNoGoesOn) {
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            std::string screen;
+            console_capture(&screen);
+            // Escape, then "n"; an Escape ends the field without Enter and
+            // rings the bell, then Enter confirms the answer.
+            keyboard_script(std::string("\x1bn\x1b\r", 4));
+            read("He swims.");
+            bool ok = analyse() == shown("彼は、泳ぐ");
+            const std::string prompt =
+                std::string("\x1b[>5l\x1b[25;1H") + "翔文堂を終了しますか (y/n) ［y］";
+            std::size_t at = screen.find(prompt);
+            ok = ok && at != std::string::npos;
+            std::size_t echo = screen.find('n', at + prompt.size());
+            std::size_t bell = screen.find('\a', at);
+            std::size_t shown_cursor = screen.find("\x1b[>5h", at);
+            std::size_t erased = screen.find("\x1b[2K", at);
+            ok = ok && echo != std::string::npos && bell != std::string::npos &&
+                 shown_cursor != std::string::npos && erased != std::string::npos;
+            ok = ok && echo < bell && bell < shown_cursor && shown_cursor < erased;
+            std::exit(ok ? checks_held : 1);
+        },
+        ::testing::ExitedWithCode(checks_held), "");
+}
+
+TEST_F(AnalysisDriver, EscapeWithThePresetAnswerEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            std::string screen;
+            console_capture(&screen);
+            keyboard_script(std::string("\x1b\r", 2));
+            read("He swims.");
+            analyse();
+            std::exit(1);  // not reached: the answer "y" ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace ej
