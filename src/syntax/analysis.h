@@ -39,7 +39,7 @@ struct AnalysisState {
     std::int16_t clause_depth = 0;  // clause analyses currently open
     bool exhausted = false;         // the budget ran out during this sentence
 };
-inline constexpr std::int32_t default_work_limit = 40000;
+inline constexpr std::int32_t default_work_limit = 20000;
 // Nested clause analyses deeper than this fail; no English sentence nests
 // clauses this deep, and the rule elements that start clauses at the word
 // where the enclosing clause starts could otherwise re-enter without end.
