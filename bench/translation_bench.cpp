@@ -52,8 +52,22 @@ const char* pick(const char* const (&list)[n], unsigned i) {
     return list[i % n];
 }
 
+// Very long sentences, one in fifty: chains of coordinated and modified
+// noun phrases and relative clauses that the part segmenter must cut (and
+// retry) word by word.
+const char* const long_sentences[] = {
+    "The old man who lived in the small house near the river and the young woman who worked "
+    "at the station gave the children who played in the park three books and two apples and a "
+    "big cake and the dog that ran in the garden a ball because they liked the children who "
+    "were kind to the old man and the young woman.",
+    "He quickly zorbled the big red old heavy new small white box to the boy with the dog in "
+    "the park near the river at the station in the garden on the desk by the window for the "
+    "man.",
+};
+
 // A deterministic mix of short, middling and long sentences.
 std::string sentence_of(unsigned i) {
+    if (i % 50 == 49) return pick(long_sentences, i / 50);
     const char* s = pick(subjects, i);
     const char* o = pick(objects, i / 3 + 1);
     const char* p = pick(places, i / 5 + 2);
