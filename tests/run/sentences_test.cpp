@@ -1,0 +1,223 @@
+// End-to-end translation of the sentence table tests/run/sentences_*.tsv:
+// the built program translates every English sentence of a table in one
+// batch run (ej /A in.txt out.txt) with the default dictionary built from
+// data/lexicon, and each line of the output file must be the expected
+// Japanese, byte for byte in Shift-JIS.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ej {
+namespace {
+
+struct SentenceCase {
+    std::string table;     // file name of the table, for messages
+    int line = 0;          // line number in the table
+    std::string english;   // the input sentence
+    std::string japanese;  // expected output line, UTF-8
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool file_exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Every table tests/run/sentences_<name>.tsv: "English TAB Japanese" lines,
+// "#" comment lines and blank lines skipped.
+std::vector<SentenceCase> load_tables() {
+    std::vector<SentenceCase> cases;
+    const std::string folder = std::string(EJ_SOURCE_DIR) + "/tests/run/";
+    for (const char* name : {"sentences_core.tsv"}) {
+        std::ifstream in(folder + name);
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            const std::size_t tab = line.find('\t');
+            SentenceCase c;
+            c.table = name;
+            c.line = number;
+            c.english = tab == std::string::npos ? line : line.substr(0, tab);
+            c.japanese = tab == std::string::npos ? "" : line.substr(tab + 1);
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// The tables, read once when the test program starts.
+const std::vector<SentenceCase> table_cases = load_tables();
+
+const std::vector<SentenceCase>& all_cases() {
+    return table_cases;
+}
+
+// One batch run over all sentences, made once for the whole suite: the
+// output lines in sentence order, or the reason there are none.
+struct BatchRun {
+    bool done = false;
+    std::string failure;
+    std::vector<std::string> lines;  // Shift-JIS, line ends removed
+};
+
+BatchRun the_batch_run;
+
+BatchRun& batch_run() {
+    return the_batch_run;
+}
+
+std::string make_work_folder() {
+    std::string pattern = "/tmp/ej_sentences_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return static_cast<bool>(out);
+}
+
+// Runs the program in the folder with its standard streams on /dev/null;
+// returns its exit status, or -1 when it did not end normally.
+int run_program(const std::string& folder, const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout) ||
+            !std::freopen("/dev/null", "w", stderr))
+            _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void make_batch_run() {
+    BatchRun& run = batch_run();
+    run.done = true;
+    const std::string program = std::string(EJ_BINARY_DIR) + "/ej";
+    const std::string dictionary = std::string(EJ_BINARY_DIR) + "/dict/EJDIC";
+    if (!file_exists(dictionary + ".DBA") || !file_exists(dictionary + ".DBB")) {
+        run.failure = "the default dictionary " + dictionary + ".DBA/.DBB has not been built";
+        return;
+    }
+    const std::string folder = make_work_folder();
+    if (folder.empty()) {
+        run.failure = "no work folder";
+        return;
+    }
+    if (!copy_file(dictionary + ".DBA", folder + "/EJDIC.DBA") ||
+        !copy_file(dictionary + ".DBB", folder + "/EJDIC.DBB")) {
+        run.failure = "the dictionary could not be copied to " + folder;
+        return;
+    }
+    {
+        std::ofstream config(folder + "/CONFIG.EJ", std::ios::binary);
+        config << "1\r\nEJDIC\r\n4\r\nin.txt\r\nout.txt\r\n";
+        std::ofstream in(folder + "/in.txt", std::ios::binary);
+        for (const SentenceCase& c : all_cases()) in << c.english << "\n";
+    }
+    const int status = run_program(folder, {program, "/A", "in.txt", "out.txt"});
+    if (status != 0) {
+        run.failure = "ej /A ended with status " + std::to_string(status) + " in " + folder;
+        return;
+    }
+    std::string text = read_file(folder + "/out.txt");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        run.lines.push_back(line);
+        start = end + 1;
+    }
+    for (const char* name : {"/CONFIG.EJ", "/EJDIC.DBA", "/EJDIC.DBB", "/in.txt", "/out.txt"})
+        std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+}
+
+class SentenceTable : public ::testing::TestWithParam<std::size_t> {
+  protected:
+    static void SetUpTestSuite() {
+        if (!batch_run().done) make_batch_run();
+    }
+};
+
+TEST_P(SentenceTable, TranslatesAsExpected) {
+    const SentenceCase& c = all_cases()[GetParam()];
+    SCOPED_TRACE(c.table + ":" + std::to_string(c.line) + ": " + c.english);
+    const BatchRun& run = batch_run();
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    // One output line per sentence, in input order.
+    ASSERT_EQ(run.lines.size(), all_cases().size());
+    std::string expected;
+    ASSERT_TRUE(utf8_to_sjis(c.japanese, &expected))
+        << "expected text is not CP932: " << c.japanese;
+    const std::string& actual = run.lines[GetParam()];
+    EXPECT_EQ(actual, expected) << "  expected: " << c.japanese
+                                << "\n    actual: " << sjis_to_utf8(actual);
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::size_t>& info) {
+    return "line" + std::to_string(all_cases()[info.param].line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, SentenceTable, ::testing::Range<std::size_t>(0, all_cases().size()),
+                         case_name);
+
+// The table itself: every row has an English sentence ending in a sentence
+// mark and a Japanese line ending in the full stop the translator appends.
+TEST(SentenceTableFile, RowsAreWellFormed) {
+    ASSERT_GE(all_cases().size(), 40u);
+    for (const SentenceCase& c : all_cases()) {
+        SCOPED_TRACE(c.table + ":" + std::to_string(c.line));
+        ASSERT_FALSE(c.english.empty());
+        // The sentence ends in a sentence mark, perhaps inside a closing quote.
+        std::string english = c.english;
+        if (english.size() > 1 && english.back() == '"') english.pop_back();
+        EXPECT_NE(std::string(".?!").find(english.back()), std::string::npos) << c.english;
+        // Literals here are Shift-JIS; compare in that encoding.
+        std::string japanese;
+        ASSERT_TRUE(utf8_to_sjis(c.japanese, &japanese)) << c.english;
+        const std::string stop = "。";
+        ASSERT_GE(japanese.size(), 2 * stop.size()) << c.english;
+        EXPECT_EQ(japanese.substr(japanese.size() - stop.size()), stop) << c.english;
+        if (english.back() == '?') {
+            EXPECT_EQ(japanese.substr(japanese.size() - 2 * stop.size()), "か。") << c.english;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ej
