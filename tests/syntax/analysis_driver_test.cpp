@@ -57,6 +57,10 @@ const std::vector<Row> lexicon = {
     {"who", Entry{3, human, {43, 92}, "だれ"}},
     {"who", Entry{3, human, {44, 45, 47, 49}, ""}},
     {"that", Entry{3, 0x3E, {44, 45, 47}, ""}},
+    {"I", Entry{3, human, {40, 45}, "私"}},
+    {"come", Entry{6, 2, {75, 76}, "3来る"}},
+    {"if", Entry{8, 0, {91}, "かどうか"}},
+    {"if", Entry{8, 0, {93}, "ならば"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -104,6 +108,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // as a question word beside the subject, and the rest of the
         // sentence, which cannot be cut into phrases, is lost.
         {"The man who came is a student.", "だれ男は、来た"},
+        // A conditional clause goes to the front margin, where "if" reads
+        // in its subordinating sense.
+        {"If he comes, I read the book.", "彼が来るならば、私は、本を読む"},
     };
     for (const Case& c : cases) {
         read(c.english);
@@ -269,6 +276,39 @@ TEST_F(AnalysisDriver, WorkBudgetEndsTheAnalysisAndIsRenewedPerSentence) {
     EXPECT_FALSE(analysis.exhausted);
 }
 
+TEST_F(AnalysisDriver, FrontMarginTakesTheSubordinatingSenseOfTheConjunction) {
+    read("if he comes.");
+    PartLists parts;
+    MarginPair margins;
+    NodeList list;
+    PhraseNode* conditional = append_word_node(word(0), &list);
+    conditional->category = 91;
+    NodeList clause;
+    append_word_node(word(2), &clause)->text = append_text(nullptr, "彼が来る");
+    conditional->first_child = clause.head;
+    append_link(conditional, &parts.list[before_verb])->slot = 68;  // -2 91 0
+    extract_margin_phrase(&parts, before_verb, parts.list[before_verb].head, &margins);
+    EXPECT_EQ(parts.list[before_verb].head, nullptr);
+    ASSERT_NE(margins.front, nullptr);
+    EXPECT_EQ(shown(margins.front->text), shown("彼が来るならば、"));
+    EXPECT_EQ(margins.front->first_child, nullptr);
+    EXPECT_EQ(margins.back, nullptr);
+    free_phrase_tree(margins.front);
+}
+
+TEST_F(AnalysisDriver, NestedClausesDeeperThanTheLimitFail) {
+    read("He swims.");
+    ClauseRange range{sentence.first, nullptr, sentence.first};
+    const ClauseMode mode = nested | subject_expected | object_expected;
+    analysis.clause_depth = max_clause_depth;
+    EXPECT_EQ(analyse_clause(&range, mode, &group, &flags), nullptr);
+    analysis.clause_depth = max_clause_depth - 1;
+    PhraseNode* tree = analyse_clause(&range, mode, &group, &flags);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(analysis.clause_depth, max_clause_depth - 1) << "the depth is given back";
+    free_phrase_tree(tree);
+}
+
 // The keyboard tests run in a child process: an analysis that wrongly ends
 // the program, or waits for keys the script does not hold, cannot pass for
 // a test that finished. The child ends with status 3 when every check held.
@@ -329,6 +369,136 @@ TEST_F(AnalysisDriver, EscapeWithThePresetAnswerEndsTheProgram) {
             std::exit(1);  // not reached: the answer "y" ends the program
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// ---- Pieces of the driver over hand-built words ---------------------------------
+
+class DriverPieces : public ::testing::Test {
+  protected:
+    void SetUp() override { clause_testing::reset_all_state(); }
+    void TearDown() override { clause_testing::reset_all_state(); }
+    clause_testing::Words words;
+    ClauseFlags flags;
+};
+
+TEST_F(DriverPieces, WholeSentenceExpressionIsOneNode) {
+    WordNode* good = words.add("good", Entry{4, 0, {}, ""});
+    WordNode* morning = words.add("morning", Entry{1, 0, {}, ""});
+    clause_testing::Words::join(good, morning, "good+morning+", Entry{10, 0, {}, "おはよう"});
+    good->flags |= whole_sentence;
+    morning->flags |= whole_sentence;
+    ClauseRange range{good, nullptr, good};
+    VerbGroup group;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->word, good);
+    EXPECT_EQ(tree->next, nullptr);
+    char* text = tree_text(nullptr, tree);
+    EXPECT_EQ(shown(text), shown("おはよう"));
+    std::free(text);
+    free_phrase_tree(tree);
+}
+
+TEST_F(DriverPieces, ModalCodesSetTheBitOfTheFirstModalCode) {
+    struct Case {
+        std::vector<int> suffix_codes, codes;
+        std::uint16_t bits;
+    };
+    const Case cases[] = {
+        {{}, {13, 82, 81}, ClauseFlags::potential}, {{}, {13, 83}, ClauseFlags::permission},
+        {{}, {84}, ClauseFlags::obligation},        {{}, {13, 85}, ClauseFlags::possibility},
+        {{}, {86, 82}, ClauseFlags::certainty},     {{}, {13, 81}, 0},
+        {{83}, {82}, ClauseFlags::permission},  // the ending's codes come first
+    };
+    for (const Case& c : cases) {
+        WordNode* w = words.add("modal", Entry{7, 0, c.codes, ""});
+        if (!c.suffix_codes.empty()) {
+            clause_testing::Words::give_suffix(w, "x", Entry{0, 0, c.suffix_codes, ""});
+        }
+        ClauseFlags f;
+        f.verb_flags = ClauseFlags::negative;
+        apply_modal_codes(w, &f);
+        EXPECT_EQ(f.verb_flags, ClauseFlags::negative | c.bits) << c.codes[0];
+        EXPECT_EQ(f.clause_flags, 0);
+    }
+}
+
+TEST_F(DriverPieces, VerbWordIsTheLastVerbOfTheGroup) {
+    struct Case {
+        std::vector<int> pos;  // the group's words
+        int verb;              // index of the verb word, -1 for none
+        int sense;             // where the walk stopped on the last word
+    };
+    // Each word has one sense: the walk stops on a verb, adverb or
+    // auxiliary at that sense, on any other word after trying the next.
+    const Case cases[] = {
+        {{7, 5, 6}, 2, 0},  // auxiliary, adverb, verb
+        {{6, 6}, 1, 0},     // be + participle: the participle
+        {{6, 9}, 0, 1},     // verb + absorbed particle
+        {{7, 5}, -1, 0},    // no verb at all
+    };
+    for (const Case& c : cases) {
+        clause_testing::Words group_words;
+        std::vector<WordNode*> ws;
+        for (int pos : c.pos) ws.push_back(group_words.add("w", Entry{pos, 2, {}, ""}));
+        VerbGroup group{ws.front(), ws.back(), nullptr};
+        int sense = -1;
+        EXPECT_EQ(find_verb_word(&group, &sense), c.verb >= 0);
+        EXPECT_EQ(group.verb, c.verb >= 0 ? ws[c.verb] : nullptr);
+        EXPECT_EQ(sense, c.sense);
+    }
+}
+
+TEST_F(DriverPieces, PairedPhrasesAreNumberedInOrder) {
+    struct Case {
+        std::vector<int> categories;  // category of each link's phrase
+        int count;
+        std::vector<int> numbers;
+        std::vector<int> after;  // categories afterwards
+    };
+    const Case cases[] = {
+        {{20, 27}, 1, {0, 2}, {20, 27}},
+        {{20, 27, 24, 27}, 2, {0, 1, 0, 2}, {20, 24, 24, 27}},
+        // A first phrase numbered 1 takes the category of its next sibling.
+        {{27, 20, 27}, 2, {1, 0, 2}, {21, 20, 27}},
+    };
+    WordNode* w = words.add("w", Entry{1, 0, {}, ""});
+    for (const Case& c : cases) {
+        LinkList list;
+        for (int category : c.categories) {
+            PhraseNode* p = clause_testing::phrase(w, category);
+            clause_testing::then(p, clause_testing::phrase(w, 21));
+            append_link(p, &list);
+        }
+        number_paired_phrases(list.head, c.count);
+        std::vector<int> numbers, after;
+        for (PhraseLink* l = list.head; l != nullptr; l = l->next) {
+            numbers.push_back(l->pair_number);
+            after.push_back(l->node->category);
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(after, c.after);
+        free_link_list(&list);
+    }
+}
+
+TEST_F(DriverPieces, GroupRuleThatAbsorbsNothingEndsTheForwardWalk) {
+    // Rules 15 and 16 ("it ... is ... that") end with the cursor back on the
+    // word that triggered them; the forward walk must not take them again
+    // and again.
+    auto walk = [&] {
+        alarm(10);
+        WordNode* it = words.add("it", Entry{6, 2, {17}, ""});
+        words.add("is", Entry{6, 1, {11}, ""});
+        words.add("that", Entry{8, 0, {91}, ""});
+        VerbGroup group{it, it, it};
+        WordRange range{it, nullptr};
+        extend_verb_group(&range, &group, &flags);
+        bool ok = group.first == it && group.last == it &&
+                  (flags.clause_flags & ClauseFlags::extraposed) != 0;
+        std::exit(ok ? checks_held : 1);
+    };
+    EXPECT_EXIT(walk(), ::testing::ExitedWithCode(checks_held), "");
 }
 
 }  // namespace
