@@ -3,7 +3,7 @@
 # the default dictionary, and shows the Japanese output file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 work=$build/sample
 mkdir -p "$work"
 cp "$top/samples/SAMPLE.TXT" "$work/SAMPLE.TXT"
