@@ -28,7 +28,6 @@ void write_host(const char* bytes, std::size_t length) {
         }
         bytes += n;
         length -= static_cast<std::size_t>(n);
-        if (n > 0) platform_state.wrote_anything = true;
     }
 }
 

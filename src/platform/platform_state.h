@@ -20,7 +20,6 @@ struct PlatformState {
     bool translator_ready = false;
     bool output_terminal = false;  // standard output is a terminal
     std::string unwritten;         // translated bytes not yet written
-    bool wrote_anything = false;   // host bytes went out since the start
     // Keyboard.
     std::string script;  // test hook: keys in place of the keyboard
     std::size_t script_pos = 0;
