@@ -81,8 +81,8 @@ char* counter_suffix_for(char* s, const WordNode* counted);
 // read): the rendered adverbs, the verb of entry E conjugated with the flags,
 // then the piece an expression places after the verb. The tense is decided
 // from the words' codes when `past` is not already set; `past` may be added to
-// flags->clause_flags. Never null. A group without first word gives the bare
-// conjugated verb.
+// flags->clause_flags (null flags: none set). Never null. A group without
+// first word gives the bare conjugated verb.
 char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E);
 
 // Appends the three "~"-separated pieces of the expression entry's Japanese

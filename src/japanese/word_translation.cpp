@@ -103,6 +103,8 @@ void split_expression_text(char* pieces[3], const ExpressionSpan* span) {
 }
 
 char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E) {
+    ClauseFlags none;
+    if (flags == nullptr) flags = &none;
     char* result = append_text(nullptr, "");
     char* extra = nullptr;
     bool tense_open = true;

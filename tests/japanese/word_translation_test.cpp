@@ -329,5 +329,18 @@ TEST(WordByWord, VerbGroupWithoutLastOrVerb) {
     EXPECT_EQ(c.str(), "彼、遠く走る");
 }
 
+TEST(TranslateVerbGroup, EmptyGroupOrNoEntry) {
+    Words words;
+    WordNode* verb = words.add("run", pos_verb, "1走る", {M}, 2);
+    VerbGroup empty;
+    Owned bare(translate_verb_group(&empty, nullptr, verb->sense->entry));
+    EXPECT_EQ(bare.str(), "走る");  // no word: no code decides the past
+    VerbGroup g{verb, verb, verb};
+    ClauseFlags flags;
+    Owned no_entry(translate_verb_group(&g, &flags, nullptr));
+    EXPECT_EQ(no_entry.str(), "");  // never null
+    EXPECT_NE(flags.clause_flags & ClauseFlags::past, 0);
+}
+
 }  // namespace
 }  // namespace ej
