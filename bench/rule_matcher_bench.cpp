@@ -25,14 +25,14 @@ struct SenseSpec {
     std::uint16_t attr;
 };
 
-DictEntry entry_of(const SenseSpec& spec) {
+DictEntry entry_of(const SenseSpec& wanted) {
     DictEntry entry;
     std::memset(&entry, 0, sizeof entry);
-    entry.pos = static_cast<std::int16_t>(spec.pos);
-    entry.attr = spec.attr;
-    for (std::size_t i = 0; i < spec.codes.size() && i < 4; ++i)
-        entry.codes[i] = static_cast<std::uint8_t>(spec.codes[i]);
-    std::strncpy(entry.japanese, spec.japanese, sizeof entry.japanese - 1);
+    entry.pos = static_cast<std::int16_t>(wanted.pos);
+    entry.attr = wanted.attr;
+    for (std::size_t i = 0; i < wanted.codes.size() && i < 4; ++i)
+        entry.codes[i] = static_cast<std::uint8_t>(wanted.codes[i]);
+    std::strncpy(entry.japanese, wanted.japanese, sizeof entry.japanese - 1);
     return entry;
 }
 

@@ -32,25 +32,25 @@ struct EntrySpec {
     std::uint16_t attr = 0;
 };
 
-inline DictEntry entry_of(const EntrySpec& spec) {
+inline DictEntry entry_of(const EntrySpec& wanted) {
     DictEntry entry;
     std::memset(&entry, 0, sizeof entry);
-    entry.pos = static_cast<std::int16_t>(spec.pos);
-    entry.attr = spec.attr;
-    for (std::size_t i = 0; i < spec.codes.size() && i < 4; ++i)
-        entry.codes[i] = static_cast<std::uint8_t>(spec.codes[i]);
-    std::strncpy(entry.japanese, spec.japanese, sizeof entry.japanese - 1);
+    entry.pos = static_cast<std::int16_t>(wanted.pos);
+    entry.attr = wanted.attr;
+    for (std::size_t i = 0; i < wanted.codes.size() && i < 4; ++i)
+        entry.codes[i] = static_cast<std::uint8_t>(wanted.codes[i]);
+    std::strncpy(entry.japanese, wanted.japanese, sizeof entry.japanese - 1);
     return entry;
 }
 
-inline Sense* make_sense(const char* key, const EntrySpec& spec) {
+inline Sense* make_sense(const char* key, const EntrySpec& wanted) {
     auto* sense = static_cast<Sense*>(checked_alloc(sizeof(Sense)));
     sense->key = append_text(nullptr, key);
     sense->dict = -4;
     sense->block = -4;
     sense->slot = -4;
     sense->entry = static_cast<DictEntry*>(checked_alloc(sizeof(DictEntry)));
-    *sense->entry = entry_of(spec);
+    *sense->entry = entry_of(wanted);
     return sense;
 }
 

@@ -68,7 +68,7 @@ void check_phrases(const std::vector<PhraseCase>& cases) {
     for (const PhraseCase& c : cases) {
         SCOPED_TRACE(c.what);
         Words words;
-        for (const auto& [text, spec] : c.words) words.add_senses(text, {spec});
+        for (const auto& [text, wanted] : c.words) words.add_senses(text, {wanted});
         ClauseFlags fl;
         Phrase p(request(words.sentence.first, request_phrase, c.category, &fl));
         ASSERT_NE(p.node, nullptr);
