@@ -4,9 +4,9 @@ import os
 import tempfile
 import unittest
 
-import maint_terminal
-from maint_terminal import (ESCAPE, RETURN, Terminal, read, record, stored_word_count,
-                            write_config, write_dictionary)
+import harness
+from harness import (ESCAPE, RETURN, Session, paths, read_bytes, record,
+                     stored_word_count, write_config, write_dictionary)
 
 
 class DictionaryMenuTest(unittest.TestCase):
@@ -17,7 +17,7 @@ class DictionaryMenuTest(unittest.TestCase):
         write_dictionary(self.folder, "DIC1", [("cat", record(1, 0x3E, japanese="猫")),
                                                ("dog", record(1, 0x3E, japanese="犬"))])
         write_dictionary(self.folder, "DIC2", [])
-        self.term = Terminal(self.folder)
+        self.term = Session([paths.ej], cwd=self.folder)
         self.term.wait_for("終　　了")
 
     def tearDown(self):
@@ -29,15 +29,15 @@ class DictionaryMenuTest(unittest.TestCase):
         # The index files were read and closed at start-up: take them away.
         for base in ("DIC1", "DIC2"):
             os.remove(os.path.join(self.folder, base + ".DBA"))
-        t.send("3" + RETURN)
+        t.type("3" + RETURN)
         t.wait_for("前 画 面")
-        self.assertIn("ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>", t.text())
-        t.send(ESCAPE)
+        self.assertIn("ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>", t.screen.text())
+        t.type(ESCAPE)
         t.wait_for("終　　了")
         self.assertEqual(t.raw.count("しばらくお待ちください".encode("utf-8")), 3)  # title + 2
         self.assertFalse(os.path.exists(os.path.join(self.folder, "DIC1.DBA")))
         self.assertFalse(os.path.exists(os.path.join(self.folder, "DIC2.DBA")))
-        t.send("3" + RETURN + "6" + RETURN)
+        t.type("3" + RETURN + "6" + RETURN)
         t.wait_for("終　　了")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "DIC1.DBA")))
 
@@ -46,19 +46,19 @@ class DictionaryMenuTest(unittest.TestCase):
         with open(os.path.join(self.folder, "WORDS.TXT"), "wb") as f:
             f.write("apple;;りんご;\r\npear ; ; 梨 ;\r\nlook+after+;;世話をする;\r\n"
                     .encode("cp932"))
-        t.send("3" + RETURN + "2" + RETURN)
+        t.type("3" + RETURN + "2" + RETURN)
         t.wait_for("ﾌｧｲﾙ名")
-        t.send(RETURN + RETURN + "WORDS.TXT" + RETURN + RETURN)
+        t.type(RETURN + RETURN + "WORDS.TXT" + RETURN + RETURN)
         t.wait_for("前 画 面")
-        self.assertEqual(len(read(self.folder, "DIC1.DBB")), 5 * 78)
-        t.send(ESCAPE)
+        self.assertEqual(len(read_bytes(self.folder, "DIC1.DBB")), 5 * 78)
+        t.type(ESCAPE)
         t.wait_for("終　　了")
         self.assertEqual(stored_word_count(self.folder, "DIC1"), 5)
         self.assertEqual(stored_word_count(self.folder, "DIC2"), 0)
-        data = read(self.folder, "DIC1.DBB")
+        data = read_bytes(self.folder, "DIC1.DBB")
         self.assertEqual(data[2 * 78 + 46:2 * 78 + 52], "りんご".encode("cp932"))
         self.assertEqual(data[3 * 78 + 46:3 * 78 + 49], "梨\0".encode("cp932"))
 
 
 if __name__ == "__main__":
-    maint_terminal.main()
+    harness.main()

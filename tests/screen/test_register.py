@@ -5,13 +5,9 @@ import struct
 import tempfile
 import unittest
 
-import maint_terminal
-from maint_terminal import (DOWN, ESCAPE, RETURN, Terminal, read, stored_word_count,
-                            write_config, write_dictionary)
-
-
-def noun_record(japanese):
-    return struct.pack("<32shHHHH4s32s", b"", 1, 0x003E, 0, 0, 0, b"", japanese.encode("cp932"))
+import harness
+from harness import (DOWN, ESCAPE, RETURN, Session, paths, read_bytes, stored_word_count,
+                     write_config, write_dictionary)
 
 
 class RegisterTest(unittest.TestCase):
@@ -22,9 +18,9 @@ class RegisterTest(unittest.TestCase):
         write_dictionary(self.folder, "DIC1", [])
         with open(os.path.join(self.folder, "IN.TXT"), "w") as f:
             f.write("Xyzzy apple ran.\n")
-        self.term = Terminal(self.folder)
+        self.term = Session([paths.ej], cwd=self.folder)
         self.term.wait_for("終　　了")
-        self.term.send("3" + RETURN)
+        self.term.type("3" + RETURN)
         self.term.wait_for("対話登録")
 
     def tearDown(self):
@@ -33,16 +29,16 @@ class RegisterTest(unittest.TestCase):
 
     def register(self, keys):
         t = self.term
-        t.send(RETURN)
+        t.type(RETURN)
         t.wait_for("品　詞")
-        t.send(keys)
+        t.type(keys)
         t.wait_for("対話登録")
 
     def test_a_noun_and_a_verb_with_the_defaults(self):
         t = self.term
         self.register(RETURN + RETURN + "apple" + RETURN + "りんご" + RETURN)
         self.register(RETURN + "2" + RETURN + "ran" + RETURN + "走る" + DOWN + "run" + RETURN)
-        data = read(self.folder, "DIC1.DBB")
+        data = read_bytes(self.folder, "DIC1.DBB")
         noun = (b"\0" * 32 + struct.pack("<hHHHH", 1, 0x003E, 0, 0, 0) + b"\0\0\0\0" +
                 "りんご".encode("cp932").ljust(32, b"\0"))
         verb = (b"run".ljust(32, b"\0") + struct.pack("<hHHHH", 6, 3, 0x003E, 0x003E, 0) +
@@ -52,37 +48,37 @@ class RegisterTest(unittest.TestCase):
         self.assertEqual(data[78:], verb)
         # The index is written when the dictionary menu is left.
         self.assertEqual(stored_word_count(self.folder, "DIC1"), 0)
-        t.send(ESCAPE)
+        t.type(ESCAPE)
         t.wait_for("終　　了")
         self.assertEqual(stored_word_count(self.folder, "DIC1"), 2)
-        self.assertEqual(len(read(self.folder, "DIC1.DBA")), 8 + 65518)
+        self.assertEqual(len(read_bytes(self.folder, "DIC1.DBA")), 8 + 65518)
         # A spell check now finds both words: only Xyzzy is reported.
-        t.send("2" + RETURN)
+        t.type("2" + RETURN)
         t.wait_for("1　初期設定")
         t.settle(quiet=0.3)
-        report = read(self.folder, "OUT.TXT").decode("cp932")
+        report = read_bytes(self.folder, "OUT.TXT").decode("cp932")
         unregistered = report.split("＊＊＊")[0].split()
         self.assertEqual(unregistered, ["Xyzzy"])
 
     def test_the_registration_screen_as_shown(self):
         t = self.term
-        t.send(RETURN)
+        t.type(RETURN)
         t.wait_for("品　詞")
-        self.assertEqual(t.at(3, 5, 12), "辞　書  ［1］")
-        self.assertEqual((t.screen.cursor.y + 1, t.screen.cursor.x + 1), (3, 15))
-        t.send(RETURN + "2" + RETURN + "take" + RETURN)
+        self.assertEqual(t.screen.at(3, 5, 12), "辞　書  ［1］")
+        self.assertEqual(t.screen.cursor, (3, 15))
+        t.type(RETURN + "2" + RETURN + "take" + RETURN)
         t.wait_for("5　授与動詞")
-        self.assertEqual(t.at(5, 15, 4), "take")
-        self.assertEqual(t.at(10, 15, 1), "y")   # 原形
-        self.assertEqual(t.at(10, 43, 1), "n")   # 過去形
-        self.assertEqual(t.at(13, 15, 1), "4")   # 活用形
-        self.assertEqual(t.at(16, 15, 1), "3")   # 種類
-        self.assertEqual(t.at(24, 13, 1), "n")   # complement 抽象物
-        self.assertEqual((t.screen.cursor.y + 1, t.screen.cursor.x + 1), (6, 15))
-        t.send(ESCAPE)
+        self.assertEqual(t.screen.at(5, 15, 4), "take")
+        self.assertEqual(t.screen.at(10, 15, 1), "y")   # 原形
+        self.assertEqual(t.screen.at(10, 43, 1), "n")   # 過去形
+        self.assertEqual(t.screen.at(13, 15, 1), "4")   # 活用形
+        self.assertEqual(t.screen.at(16, 15, 1), "3")   # 種類
+        self.assertEqual(t.screen.at(24, 13, 1), "n")   # complement 抽象物
+        self.assertEqual(t.screen.cursor, (6, 15))
+        t.type(ESCAPE)
         t.wait_for("対話登録")
-        self.assertEqual(read(self.folder, "DIC1.DBB"), b"")
+        self.assertEqual(read_bytes(self.folder, "DIC1.DBB"), b"")
 
 
 if __name__ == "__main__":
-    maint_terminal.main()
+    harness.main()
