@@ -40,10 +40,7 @@ void dictionary_menu(Config config) {
     con_printf("%c[>1h", 27);
     con_printf("%c[2J", 27);
     for (;;) {
-        con_printf("%c[%d;%dH", 27, 1, 65);
-        con_printf("%c[%dm%s", 27, 32, "翔文堂");
-        con_printf("%c[%d;%dH", 27, 21, 12);
-        con_printf("%c[%dm%s", 27, 33, "ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>");
+        draw_frame("ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>");
         int choice = run_menu(dictionary_menu_items);
         if (choice == -1 || choice == 5) break;
         if (choice == 0 || choice == 1) {

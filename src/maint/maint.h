@@ -29,6 +29,10 @@ struct Menu {
 // (0 for the first) or -1 for Escape. The caller draws the rest of the screen.
 int run_menu(Menu menu);
 
+// Draws what stands around a menu or the settings form: the program name at
+// the top right and the help line on row 21.
+void draw_frame(const char* help);
+
 // The main menu, working on its own copy of the configuration; returns when
 // the user quits.
 void main_menu(Config config);

@@ -51,4 +51,11 @@ int run_menu(Menu menu) {
     }
 }
 
+void draw_frame(const char* help) {
+    con_printf("%c[%d;%dH", 27, 1, 65);
+    con_printf("%c[%dm%s", 27, 32, "翔文堂");
+    con_printf("%c[%d;%dH", 27, 21, 12);
+    con_printf("%c[%dm%s", 27, 33, help);
+}
+
 }  // namespace ej

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dict/dict.h"
+#include "maint/maint.h"
 #include "platform/platform.h"
 
 namespace ej {
@@ -46,10 +47,7 @@ long registered_words(int d) {
 void draw_screen(const Config* config) {
     con_printf("%c[2J", 27);
     con_printf("%c[>5l", 27);
-    con_printf("%c[%d;%dH", 27, 1, 65);
-    con_printf("%c[%dm%s", 27, 32, "翔文堂");
-    con_printf("%c[%d;%dH", 27, 21, 12);
-    con_printf("%c[%dm%s", 27, 33, "移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
+    draw_frame("移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
     con_printf("%c[ 3; 5H%c[%dm%-15s%c[%dm［%1d］", 27, 27, 36, "辞 書 数", 27, 0,
                config->dict_count);
     for (int i = 0; i < 3; ++i) {
