@@ -2,8 +2,6 @@
 // more than 20,000 keys: words per second. The run reads only the indexes;
 // the benchmark checks that the data file is never read.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <stdlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
@@ -26,30 +25,10 @@ using namespace ej;
 constexpr std::size_t text_bytes = 1u << 20;
 constexpr int dictionary_keys = 20000;
 
-std::string read_file(const std::string& name) {
-    std::string bytes;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
-
 // English prose: the license texts of the system when present, else
 // generated sentences; repeated to at least 1 MB.
 std::string english_text() {
-    std::string source;
-    const char* folder = "/usr/share/common-licenses";
-    if (DIR* dir = opendir(folder)) {
-        std::vector<std::string> names;
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-        }
-        closedir(dir);
-        for (const std::string& name : names) source += read_file(std::string(folder) + "/" + name);
-    }
+    std::string source = bench::license_texts();
     if (source.size() < 4096) {
         const char* words[] = {"the", "program", "reads", "a",     "file", "of",  "English",
                                "and", "writes",  "its",   "words", "to",   "the", "screen"};
@@ -99,31 +78,17 @@ struct Fixture {
     int keys = 0;
 
     Fixture() {
-        char name[] = "/tmp/ejbXXXXXX";
-        folder = mkdtemp(name);
+        folder = bench::make_scratch_folder();
         std::string text = english_text();
         input = folder + "/in.txt";
         output = folder + "/out.txt";
-        std::FILE* file = std::fopen(input.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
+        bench::write_file(input, text);
 
         std::string base = folder + "/D0";
-        file = std::fopen((base + ".DBA").c_str(), "wb");
         const char header[8] = {0, 0, 0, 0, -4, -1, -4, -1};
-        std::fwrite(header, 1, 8, file);
-        std::fclose(file);
-        std::fclose(std::fopen((base + ".DBB").c_str(), "wb"));
-        Config config;
-        std::memset(&config, 0, sizeof config);
-        config.dict_count = 1;
-        config.ems_units[0] = 64;
-        char index_names[3][32] = {};
-        char data_names[3][32] = {};
-        std::snprintf(index_names[0], 32, "%s.DBA", base.c_str());
-        std::snprintf(data_names[0], 32, "%s.DBB", base.c_str());
-        program.dict_count = 1;
-        load_dictionaries(index_names, data_names, &config);
+        bench::write_file(base + ".DBA", std::string(header, 8));
+        bench::write_file(base + ".DBB", "");
+        bench::load_one_dictionary(base, 64);
         select_dictionary(0);
 
         DictEntry entry;
@@ -152,12 +117,8 @@ struct Fixture {
         words = count_words(input);
     }
     ~Fixture() {
-        close_data_files();
-        pager.handle_name[6] = '0';
-        release_memory();
-        std::string command = "rm -rf '" + folder + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+        bench::release_one_dictionary();
+        bench::remove_scratch_folder(folder);
     }
 };
 

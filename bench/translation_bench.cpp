@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
@@ -135,39 +136,15 @@ constexpr unsigned sentence_count = 3000;
 
 // ---- Set-up -------------------------------------------------------------------
 
+// The scratch folder with the dictionary's copy and the text goes when the
+// program ends.
 struct Workplace {
     bool ready = false;
     std::string folder;
     std::string failure;
+    ~Workplace() { ej::bench::remove_scratch_folder(folder); }
 };
 Workplace workplace;
-
-std::string dictionary_base() {
-    if (const char* given = std::getenv("EJ_DICTIONARY")) return given;
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "dict/EJDIC";
-    self[n] = '\0';
-    std::string path(self);
-    path = path.substr(0, path.rfind('/'));  // .../build/bench
-    path = path.substr(0, path.rfind('/'));  // .../build
-    return path + "/dict/EJDIC";
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
-    std::fclose(in);
-    return std::fclose(out) == 0;
-}
 
 // Loads a copy of the default dictionary, as start-up does, and writes the
 // English text; the console goes to a sink and delays are instant.
@@ -177,15 +154,15 @@ bool set_up(std::string* failure) {
         *failure = workplace.failure;
         return false;
     }
-    char name[] = "/tmp/ej_bench_XXXXXX";
-    if (!mkdtemp(name)) {
+    workplace.folder = ej::bench::make_scratch_folder();
+    if (workplace.folder.empty()) {
         *failure = workplace.failure = "no work folder";
         return false;
     }
-    workplace.folder = name;
-    const std::string base = dictionary_base();
+    const std::string base = ej::bench::default_dictionary();
     const std::string copy = workplace.folder + "/EJDIC";
-    if (!copy_file(base + ".DBA", copy + ".DBA") || !copy_file(base + ".DBB", copy + ".DBB")) {
+    if (!ej::bench::copy_file(base + ".DBA", copy + ".DBA") ||
+        !ej::bench::copy_file(base + ".DBB", copy + ".DBB")) {
         *failure = workplace.failure = "no dictionary at " + base + ".DBA/.DBB";
         return false;
     }
@@ -202,21 +179,10 @@ bool set_up(std::string* failure) {
     ej::reset_analysis_state();
     ej::delay_scale(0);
     ej::program.run_mode = ej::batch;
-    char index_names[3][32] = {};
-    char data_names[3][32] = {};
-    ej::Config config;
-    std::memset(&config, 0, sizeof config);
-    config.dict_count = 1;
-    std::snprintf(config.dict_name[0], sizeof config.dict_name[0], "%s", copy.c_str());
-    config.ems_units[0] = 4;
-    if (copy.size() + 4 >= sizeof index_names[0]) {
+    if (!ej::bench::load_one_dictionary(copy, 4)) {
         *failure = workplace.failure = "work folder name too long";
         return false;
     }
-    std::snprintf(index_names[0], 32, "%s.DBA", copy.c_str());
-    std::snprintf(data_names[0], 32, "%s.DBB", copy.c_str());
-    ej::program.dict_count = 1;
-    ej::load_dictionaries(index_names, data_names, &config);
     workplace.ready = true;
     return true;
 }

@@ -1,0 +1,118 @@
+// What the benchmarks share: files read and copied whole, English prose from
+// the system's license texts, a scratch folder, the default dictionary of the
+// build tree, and one dictionary loaded as start-up loads it.
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dict/dict.h"
+#include "platform/ems.h"
+#include "shell/shell.h"
+
+namespace ej::bench {
+
+// The whole file, or nothing when it cannot be read.
+inline std::string read_file(const std::string& name) {
+    std::string bytes;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+inline bool write_file(const std::string& name, const std::string& bytes) {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+// False when the source is missing or empty, or the copy cannot be written.
+inline bool copy_file(const std::string& from, const std::string& to) {
+    std::string bytes = read_file(from);
+    return !bytes.empty() && write_file(to, bytes);
+}
+
+// The license texts of the system, each cut to at most `most_each` bytes;
+// empty where the system has none.
+inline std::string license_texts(std::size_t most_each = std::string::npos) {
+    std::string text;
+    const char* folder = "/usr/share/common-licenses";
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) return text;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string& name : names)
+        text += read_file(std::string(folder) + "/" + name).substr(0, most_each);
+    return text;
+}
+
+// A new folder under /tmp (empty string when none can be made), and its
+// removal with everything in it.
+inline std::string make_scratch_folder() {
+    char name[] = "/tmp/ej_bench_XXXXXX";
+    return mkdtemp(name) ? name : "";
+}
+
+inline void remove_scratch_folder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::string command = "rm -rf '" + folder + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+}
+
+// The base name (without .DBA/.DBB) of the default dictionary: the one named
+// by EJ_DICTIONARY, else dict/EJDIC beside bench/ in the build tree.
+inline std::string default_dictionary() {
+    if (const char* given = std::getenv("EJ_DICTIONARY")) return given;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "dict/EJDIC";
+    self[n] = '\0';
+    std::string path(self);
+    path = path.substr(0, path.rfind('/'));  // .../build/bench
+    path = path.substr(0, path.rfind('/'));  // .../build
+    return path + "/dict/EJDIC";
+}
+
+// Loads BASE.DBA/.DBB as the only dictionary with `units` of expanded
+// memory, as start-up does; false when the names do not fit the program's
+// 32-byte file names.
+inline bool load_one_dictionary(const std::string& base, std::int16_t units) {
+    if (base.size() + 4 >= 32) return false;
+    Config config;
+    std::memset(&config, 0, sizeof config);
+    config.dict_count = 1;
+    std::snprintf(config.dict_name[0], sizeof config.dict_name[0], "%s", base.c_str());
+    config.ems_units[0] = units;
+    char index_names[3][32] = {};
+    char data_names[3][32] = {};
+    std::snprintf(index_names[0], 32, "%s.DBA", base.c_str());
+    std::snprintf(data_names[0], 32, "%s.DBB", base.c_str());
+    program.dict_count = 1;
+    load_dictionaries(index_names, data_names, &config);
+    return true;
+}
+
+// Closes the data file and gives back the expanded memory of that dictionary.
+inline void release_one_dictionary() {
+    close_data_files();
+    pager.handle_name[6] = '0';
+    release_memory();
+}
+
+}  // namespace ej::bench
