@@ -1,13 +1,10 @@
 #include "dict/dict_test_support.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "dict/index_check.h"
 #include "platform/ems.h"
@@ -157,24 +154,6 @@ std::string numbered_key(int n) {
     char key[16];
     std::snprintf(key, sizeof key, "k%05d", n);
     return key;
-}
-
-void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << name;
-}
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool file_exists(const std::string& name) {
-    struct stat st;
-    return stat(name.c_str(), &st) == 0;
 }
 
 std::string index_image(DictHeader header, const std::vector<std::string>& blocks) {

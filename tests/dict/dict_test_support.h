@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dict/dict.h"
+#include "support/test_files.h"
 
 namespace ej::test {
 
@@ -65,11 +66,6 @@ int block_count_of(std::int16_t b);
 
 // Keys that sort in the order of n: "k00000", "k00001", ...
 std::string numbered_key(int n);
-
-// Files.
-void write_file(const std::string& name, const std::string& bytes);
-std::string read_file(const std::string& name);
-bool file_exists(const std::string& name);
 
 // A .DBA image: header and blocks (each padded or cut to 65,518 bytes).
 std::string index_image(DictHeader header, const std::vector<std::string>& blocks);

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "run/run.h"
 #include "shell/shell.h"
+#include "support/test_files.h"
 
 namespace ej::test {
 
@@ -45,24 +46,6 @@ inline DictEntry record_of(const Row& row) {
     }
     std::strncpy(entry.japanese, row.japanese.c_str(), 31);
     return entry;
-}
-
-inline std::string read_whole_file(const std::string& name) {
-    std::string bytes;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
-
-inline void write_whole_file(const std::string& name, const std::string& bytes) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << name;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 // A clean program state per test, a scratch folder, and dictionaries built
@@ -110,8 +93,8 @@ class LexiconTest : public ::testing::Test {
             std::string base = path("D" + std::to_string(d));
             ASSERT_LT(base.size() + 4, 32u);
             const char header[8] = {0, 0, 0, 0, -4, -1, -4, -1};
-            write_whole_file(base + ".DBA", std::string(header, 8));
-            write_whole_file(base + ".DBB", "");
+            write_file(base + ".DBA", std::string(header, 8));
+            write_file(base + ".DBB", "");
             std::snprintf(index_names[d], 32, "%s.DBA", base.c_str());
             std::snprintf(data_names[d], 32, "%s.DBB", base.c_str());
             std::snprintf(config.dict_name[d], 32, "%s", base.c_str());

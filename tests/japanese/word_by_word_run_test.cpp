@@ -13,9 +13,9 @@ namespace ej {
 namespace {
 
 using test::LexiconTest;
-using test::read_whole_file;
+using test::read_file;
 using test::Row;
-using test::write_whole_file;
+using test::write_file;
 
 // An intransitive verb (type 2) followed by a noun fits no verb pattern, so
 // these sentences fall back to word-by-word translation.
@@ -42,13 +42,13 @@ class WordByWordRun : public LexiconTest {
     }
     std::string run(const std::string& english) {
         program.run_mode = batch;
-        write_whole_file(path("in.txt"), english);
+        write_file(path("in.txt"), english);
         std::string out = path("out.txt");
         std::string console;
         console_capture(&console);
         translate_file(path("in.txt").c_str(), out.c_str());
         console_capture(nullptr);
-        return read_whole_file(out);
+        return read_file(out);
     }
 };
 

@@ -54,7 +54,7 @@ TEST_F(ChangeEntries, ReorderingTheLastOfThreeMakesItFirst) {
     const DictEntry third = record_at(1, 156);
     std::string before = data_file(1);
     run(reorder_entry, "bank" + ret + "3" + ret + esc);
-    EXPECT_EQ(test::read_bytes("DIC1.DBB").substr(0, 78), test::record_bytes(third));
+    EXPECT_EQ(test::read_file("DIC1.DBB").substr(0, 78), test::record_bytes(third));
     // The records of entries 1 and 3 changed places; the index did not change.
     EXPECT_EQ(offsets_of(0, "bank"), (std::vector<std::uint32_t>{156, 78, 0}));
     EXPECT_STREQ(record_at(1, 156).japanese, "銀行");

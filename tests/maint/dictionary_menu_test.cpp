@@ -23,7 +23,7 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 
 // The word count stored in an index file's header, or -1 without the file.
 long stored_word_count(const std::string& name) {
-    std::string bytes = test::read_bytes(name);
+    std::string bytes = test::read_file(name);
     if (bytes.size() < 8) return -1;
     std::int32_t count;
     std::memcpy(&count, bytes.data(), 4);
@@ -87,8 +87,8 @@ TEST_F(DictionaryMenu, ARegisteredWordIsSavedAndFoundAfterLeaving) {
     run(ret + ret + ret + "apple" + ret + "りんご" + ret + esc);
     EXPECT_EQ(stored_word_count("DIC1.DBA"), 1);
     // The record the saved index points at is on the disk too.
-    EXPECT_EQ(test::read_bytes("DIC1.DBB").size(), 78u);
-    EXPECT_EQ(test::read_bytes("DIC1.DBA").size(), 8u + 65518u);
+    EXPECT_EQ(test::read_file("DIC1.DBB").size(), 78u);
+    EXPECT_EQ(test::read_file("DIC1.DBA").size(), 8u + 65518u);
     EXPECT_EQ(dict_state.header[0].word_count, 1);
     DictPosition found;
     EXPECT_EQ(find_key("apple", &found), 1);
@@ -114,7 +114,7 @@ TEST_F(DictionaryMenu, AnAddedAndARemovedEntryLeaveTheCountButWriteTheIndex) {
 TEST_F(DictionaryMenu, BulkRegistrationAddsItsCountToTheSavedWordCount) {
     load_empty(2);
     register_saved(1, "cat", test::make_entry(1, 0x003E, "猫"));
-    test::write_bytes("WORDS.TXT", "apple;;りんご;\npear;;梨;\nplum;;すもも;\n");
+    test::write_file("WORDS.TXT", "apple;;りんご;\npear;;梨;\nplum;;すもも;\n");
     remove_index_files();
     // Item 2, dictionary 2, noun template; Return on the first item saves.
     run("2" + ret + "2" + ret + ret + "WORDS.TXT" + ret + ret + esc);
@@ -134,7 +134,7 @@ TEST_F(DictionaryMenu, ABulkRegistrationBeyond32767LinesIsCountedExactly) {
         std::snprintf(line, sizeof line, "w%05d;;語;\n", i);
         lines += line;
     }
-    test::write_bytes("BIG.TXT", lines);
+    test::write_file("BIG.TXT", lines);
     run("2" + ret + ret + ret + "BIG.TXT" + ret + ret + esc);
     EXPECT_EQ(stored_word_count("DIC1.DBA"), 33000);
     EXPECT_EQ(dict_state.header[0].word_count, 33000);

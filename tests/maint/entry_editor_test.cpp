@@ -48,7 +48,7 @@ TEST_F(EntryEditor, NewNounWithTheDefaultsIsWrittenByteForByte) {
     expected.attr = 0x003E;
     std::strcpy(expected.japanese, "りんご");
     // On the disk at once, not only in the data file's buffer.
-    EXPECT_EQ(test::read_bytes("DIC1.DBB"), test::record_bytes(expected));
+    EXPECT_EQ(test::read_file("DIC1.DBB"), test::record_bytes(expected));
     EXPECT_EQ(offsets_of(0, "apple"), std::vector<std::uint32_t>{0});
     EXPECT_EQ(dict_state.current, 0);
     EXPECT_EQ(dict_state.header[0].word_count, 0);  // counted when the index is saved
@@ -223,11 +223,11 @@ TEST_F(EntryEditor, HeadingRowsAndBulkLabel) {
 
 TEST_F(EntryEditor, BulkRegistrationUsesTheTemplateForEveryLine) {
     load_empty(1);
-    test::write_bytes("WORDS.TXT", "went ; go ; 行く ;\r\ntook;take;取る;\r\n");
+    test::write_file("WORDS.TXT", "went ; go ; 行く ;\r\ntook;take;取る;\r\n");
     // The verb template's first item is 原形: Return there saves.
     int result = edit(register_bulk, keys({ret, "2", ret, "WORDS.TXT", ret, ret}));
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(test::read_bytes("DIC1.DBB").size(), 156u);
+    EXPECT_EQ(test::read_file("DIC1.DBB").size(), 156u);
     DictEntry went = record_at(1, 0);
     EXPECT_STREQ(went.base_form, "go");
     EXPECT_EQ(went.pos, 6);
@@ -242,7 +242,7 @@ TEST_F(EntryEditor, BulkRegistrationUsesTheTemplateForEveryLine) {
 
 TEST_F(EntryEditor, BulkModeNeverReachesTheTexts) {
     load_empty(1);
-    test::write_bytes("W.TXT", "apple;;りんご;\n");
+    test::write_file("W.TXT", "apple;;りんご;\n");
     // Eight downs from 抽象物 wrap back to 抽象物, not to the Japanese text.
     int result = edit(register_bulk, keys({ret, ret, "W.TXT", ret, downs(8), "n", ret}));
     EXPECT_EQ(result, 1);
@@ -253,7 +253,7 @@ TEST_F(EntryEditor, BulkModeNeverReachesTheTexts) {
     // Up from 抽象物 goes to 時間.
     restart();
     load_empty(1);
-    test::write_bytes("W.TXT", "day;;日;\n");
+    test::write_file("W.TXT", "day;;日;\n");
     ASSERT_EQ(edit(register_bulk, keys({ret, ret, "W.TXT", ret, up, "y", ret})), 1);
     EXPECT_EQ(record_at(1, 0).attr, 0x003E | 0x0400);
 }
@@ -274,7 +274,7 @@ TEST_F(EntryEditor, ChangeKeepsAttributeBitsTheScreenDoesNotShow) {
     EXPECT_EQ(result, 1);
     DictEntry expected = dog;
     expected.attr = 0x8000 | 0x003C | 0x0200;
-    EXPECT_EQ(test::read_bytes("DIC1.DBB"), test::record_bytes(expected));
+    EXPECT_EQ(test::read_file("DIC1.DBB"), test::record_bytes(expected));
     EXPECT_EQ(offsets_of(0, "dog"), std::vector<std::uint32_t>{0});
 }
 

@@ -88,7 +88,7 @@ TEST_F(MainMenu, SettingsChangesReachTheMenusCopy) {
     // start: the dictionary menu still saves the index it loaded.
     run("1" + ret + down + bs + "X" + ret + "3" + ret + ret + ret + ret + "apple" + ret + "林檎" +
         ret + esc + esc);
-    EXPECT_NE(test::read_bytes("CONFIG.EJ").find("DICX\n"), std::string::npos);
+    EXPECT_NE(test::read_file("CONFIG.EJ").find("DICX\n"), std::string::npos);
     EXPECT_TRUE(test::file_exists("DIC1.DBA"));
     EXPECT_FALSE(test::file_exists("DICX.DBA"));
     EXPECT_EQ(dict_state.header[0].word_count, 1);

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dict/dict.h"
@@ -19,25 +17,11 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "support/test_files.h"
 
 namespace ej::test {
 
 constexpr char key_up = 11, key_down = 10, key_return = 13, key_escape = 27, key_back = 8;
-
-inline std::string read_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-inline bool file_exists(const std::string& name) {
-    return access(name.c_str(), F_OK) == 0;
-}
 
 // The 78 bytes of a record as they stand in a data file.
 inline std::string record_bytes(const DictEntry& entry) {
@@ -90,8 +74,8 @@ class MaintTest : public ::testing::Test {
             config.ems_units[d] = units;
             std::snprintf(index_names[d], 32, "DIC%d.DBA", d + 1);
             std::snprintf(data_names[d], 32, "DIC%d.DBB", d + 1);
-            write_bytes(index_names[d], std::string(reinterpret_cast<const char*>(&empty), 8));
-            write_bytes(data_names[d], "");
+            write_file(index_names[d], std::string(reinterpret_cast<const char*>(&empty), 8));
+            write_file(data_names[d], "");
         }
         std::strcpy(config.english_file, "IN.TXT");
         std::strcpy(config.output_file, "OUT.TXT");
@@ -110,7 +94,7 @@ class MaintTest : public ::testing::Test {
     // The data file of dictionary d (1 to 3) as it is on disk now.
     std::string data_file(int number) {
         std::fflush(dict_state.data_file[number - 1]);
-        return read_bytes("DIC" + std::to_string(number) + ".DBB");
+        return read_file("DIC" + std::to_string(number) + ".DBB");
     }
     DictEntry record_at(int number, std::uint32_t offset) {
         std::string bytes = data_file(number);

@@ -10,7 +10,7 @@ namespace ej {
 namespace {
 
 using test::LexiconTest;
-using test::read_whole_file;
+using test::read_file;
 using test::ReadSentence;
 using test::Row;
 
@@ -47,12 +47,12 @@ class ShowSentence : public LexiconTest {
 
 TEST_F(ShowSentence, ChoosingTheSecondEntrySwapsTheRecords) {
     program.run_mode = interactive;
-    std::string before = read_whole_file(data_name_);
+    std::string before = read_file(data_name_);
     ReadSentence s("the bank river. ");
     std::string console = show(&s, 1, "2\r", nullptr);
     WordNode* bank = s.word(1);
     EXPECT_STREQ(bank->sense->entry->japanese, "土手");
-    std::string after = read_whole_file(data_name_);
+    std::string after = read_file(data_name_);
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after, before);
     // the two records changed places; nothing else moved
@@ -76,12 +76,12 @@ TEST_F(ShowSentence, ChoosingTheSecondEntrySwapsTheRecords) {
 
 TEST_F(ShowSentence, OtherAnswersLeaveTheFileAlone) {
     program.run_mode = interactive;
-    std::string before = read_whole_file(data_name_);
+    std::string before = read_file(data_name_);
     for (const char* keys : {"1\r", "\r", "\x1b", "3\r\x1b", "0\r1\r"}) {
         ReadSentence s("the bank river. ");
         show(&s, 1, keys, nullptr);
         EXPECT_STREQ(s.word(1)->sense->entry->japanese, "銀行") << keys;
-        EXPECT_EQ(read_whole_file(data_name_), before) << keys;
+        EXPECT_EQ(read_file(data_name_), before) << keys;
     }
 }
 

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/test_files.h"
 
 namespace ej {
 namespace {
@@ -28,17 +28,8 @@ struct SentenceCase {
     std::string japanese;  // expected output line, UTF-8
 };
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool file_exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
+using test::file_exists;
+using test::read_file;
 
 // Every table tests/run/sentences_<name>.tsv: "English TAB Japanese" lines,
 // "#" comment lines and blank lines skipped.

@@ -10,9 +10,9 @@ namespace ej {
 namespace {
 
 using test::LexiconTest;
-using test::read_whole_file;
+using test::read_file;
 using test::Row;
-using test::write_whole_file;
+using test::write_file;
 
 const std::string esc = "\x1b";
 
@@ -52,7 +52,7 @@ class TranslateFile : public LexiconTest {
     // (or "<none>" when there is none) and leaves the console in console_.
     std::string run(RunMode mode, const std::string& english, bool with_output = true) {
         program.run_mode = mode;
-        write_whole_file(path("in.txt"), english);
+        write_file(path("in.txt"), english);
         std::string out = path("out.txt");
         std::remove(out.c_str());
         console_.clear();
@@ -62,7 +62,7 @@ class TranslateFile : public LexiconTest {
         std::FILE* file = std::fopen(out.c_str(), "rb");
         if (file == nullptr) return "<none>";
         std::fclose(file);
-        return read_whole_file(out);
+        return read_file(out);
     }
     std::string console_;
 };
@@ -153,7 +153,7 @@ TEST_F(TranslateFile, FileErrorsEndTheRun) {
     };
     std::string missing = path("none.txt");
     std::string bad_output = path("no/such/dir.txt");
-    write_whole_file(path("in.txt"), "I met he.\n");
+    write_file(path("in.txt"), "I met he.\n");
     std::string in = path("in.txt");
     Case cases[] = {
         {nullptr, nullptr, esc + "[25;1H入力ファイルを指定してください."},
@@ -173,7 +173,7 @@ TEST_F(TranslateFile, FileErrorsEndTheRun) {
         EXPECT_EQ(console, c.message);
         EXPECT_EQ(run_state.output_open, 0);
     }
-    EXPECT_EQ(read_whole_file(in), "I met he.\n");
+    EXPECT_EQ(read_file(in), "I met he.\n");
 }
 
 }  // namespace

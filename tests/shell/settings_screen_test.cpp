@@ -9,29 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dict/dict.h"
 #include "maint/virtual_screen.h"
 #include "platform/platform.h"
+#include "support/test_files.h"
 
 namespace ej {
 namespace {
 
 constexpr char up = 11, down = 10, ret = 13, esc = 27, bs = 8;
 
-std::string read_file(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const char* name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-}
+using test::read_file;
+using test::write_file;
 
 // Each test runs in a fresh folder of its own, so CONFIG.EJ is the test's.
 class SettingsScreen : public ::testing::Test {
