@@ -101,15 +101,6 @@ void DictTest::TearDown() {
     remove_tree(folder_);
 }
 
-void open_memory_dictionary(int d, std::uint16_t pages) {
-    pager.handle_name[6] = static_cast<char>('0' + d);
-    ASSERT_EQ(set_up_memory(pages), 0);
-    dict_state.header[d] = DictHeader{0, no_block, no_block};
-    dict_state.data_file[d] = std::tmpfile();
-    dict_state.current = static_cast<std::int16_t>(d);
-    if (program.dict_count < d + 1) program.dict_count = static_cast<std::int16_t>(d + 1);
-}
-
 std::vector<SlotView> tree_slots() {
     std::vector<SlotView> out;
     walk(dict_state.header[dict_state.current].root_block, &out);

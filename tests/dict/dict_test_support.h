@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dict/dict.h"
+#include "support/memory_dictionary.h"
 #include "support/test_files.h"
 
 namespace ej::test {
@@ -25,11 +26,6 @@ class DictTest : public ::testing::Test {
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     std::string folder_;
 };
-
-// Dictionary d in memory: its named memory of the given pages, header
-// {0, -4, -4}, an anonymous data file, and the program's count raised to d + 1.
-// Leaves d current.
-void open_memory_dictionary(int d, std::uint16_t pages = 2048);
 
 // One slot of a tree, as a walk sees it.
 struct SlotView {

@@ -18,6 +18,7 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "support/memory_dictionary.h"
 #include "syntax/syntax.h"
 
 namespace ej::clause_testing {
@@ -189,12 +190,7 @@ class LexiconTest : public ::testing::Test {
         ems_reset();
         reset_dict_state();
         reset_all_state();
-        pager.handle_name[6] = '0';
-        ASSERT_EQ(set_up_memory(16), 0);
-        dict_state.header[0] = DictHeader{0, no_block, no_block};
-        dict_state.data_file[0] = std::tmpfile();
-        dict_state.current = 0;
-        program.dict_count = 1;
+        ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(0, 16));
     }
     void TearDown() override {
         console_capture(nullptr);

@@ -19,6 +19,7 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "support/memory_dictionary.h"
 #include "syntax/syntax.h"
 
 namespace ej::testing {
@@ -64,12 +65,7 @@ class GrammarTest : public ::testing::Test {
         reset_program_state();
         reset_syntax_state();
         program.run_mode = batch;
-        pager.handle_name[6] = '0';
-        ASSERT_EQ(set_up_memory(16), 0);
-        dict_state.header[0] = DictHeader{0, no_block, no_block};
-        dict_state.data_file[0] = std::tmpfile();
-        dict_state.current = 0;
-        program.dict_count = 1;
+        ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(0, 16));
         console_capture(&console);
     }
     void TearDown() override {
