@@ -95,5 +95,22 @@ TEST_F(MainMenu, SettingsChangesReachTheMenusCopy) {
     EXPECT_STREQ(config.dict_name[0], "DIC1");  // the caller's Config is not the menu's
 }
 
+TEST_F(MainMenu, FileNamesSavedInTheSettingsServeTheNextRun) {
+    load_empty(1);
+    test::write_file("IN.TXT", "cat.\n");
+    test::write_file("NEW.TXT", "zebra.\n");
+    // Settings: up twice to the English file name, IN.TXT -> NEW.TXT; down to
+    // the output file name, OUT.TXT -> NEW.OUT; Return saves. Then a spell
+    // check from the menu, without restarting.
+    const std::string bs6(6, test::key_back), bs7(7, test::key_back);
+    const std::string up(1, test::key_up);
+    run("1" + ret + up + up + bs6 + "NEW.TXT" + down + bs7 + "NEW.OUT" + ret + "2" + ret + esc);
+    EXPECT_FALSE(test::file_exists("OUT.TXT"));
+    std::string report = test::read_file("NEW.OUT");
+    EXPECT_NE(report.find("zebra"), std::string::npos) << report;
+    EXPECT_EQ(report.find("cat"), std::string::npos) << report;
+    EXPECT_STREQ(config.english_file, "IN.TXT");  // the caller's Config is not the menu's
+}
+
 }  // namespace
 }  // namespace ej
