@@ -23,11 +23,6 @@ void write_death_console() {
     std::fflush(stderr);
 }
 
-void remove_tree(const std::string& folder) {
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
-}
-
 const IndexBlock* fetch_resident(std::int16_t b, void*) {
     make_resident(b);
     return resident_block();
@@ -88,9 +83,8 @@ void DictTest::SetUp() {
     ems_reset();
     reset_dict_state();
     reset_program_state();
-    char name[] = "/tmp/ejdXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
+    folder_ = make_scratch_folder("ejd");
+    ASSERT_FALSE(folder_.empty());
 }
 
 void DictTest::TearDown() {
@@ -98,7 +92,7 @@ void DictTest::TearDown() {
     ems_reset();
     reset_program_state();
     console_capture(nullptr);
-    remove_tree(folder_);
+    remove_scratch_folder(folder_);
 }
 
 std::vector<SlotView> tree_slots() {

@@ -57,9 +57,8 @@ class LexiconTest : public ::testing::Test {
         reset_dict_state();
         reset_program_state();
         reset_run_state();
-        char name[] = "/tmp/ejeXXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
+        folder_ = make_scratch_folder("eje");
+        ASSERT_FALSE(folder_.empty());
         program.run_mode = batch;
     }
     void TearDown() override {
@@ -73,8 +72,7 @@ class LexiconTest : public ::testing::Test {
         reset_dict_state();
         ems_reset();
         reset_program_state();
-        std::string command = "rm -rf '" + folder_ + "'";
-        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder_;
+        remove_scratch_folder(folder_);
     }
 
     std::string path(const std::string& name) const { return folder_ + "/" + name; }

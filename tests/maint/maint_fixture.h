@@ -40,9 +40,8 @@ class MaintTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(old_dir_, sizeof old_dir_), nullptr);
-        char pattern[] = "/tmp/ej-maint-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = make_scratch_folder("ej-maint-");
+        ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         ems_reset();
         reset_dict_state();
@@ -57,8 +56,7 @@ class MaintTest : public ::testing::Test {
         reset_program_state();
         delay_scale(1);
         ASSERT_EQ(chdir(old_dir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        remove_scratch_folder(dir_);
     }
 
     // Makes `count` empty dictionaries DIC1 ... (header {0, -4, -4}, empty

@@ -77,14 +77,6 @@ BatchRun& batch_run() {
     return the_batch_run;
 }
 
-std::string make_work_folder() {
-    std::string pattern = "/tmp/ej_sentences_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    return made ? std::string(made) : std::string();
-}
-
 bool copy_file(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
@@ -122,7 +114,7 @@ void make_batch_run() {
         run.failure = "the default dictionary " + dictionary + ".DBA/.DBB has not been built";
         return;
     }
-    const std::string folder = make_work_folder();
+    const std::string folder = test::make_scratch_folder("ej_sentences_");
     if (folder.empty()) {
         run.failure = "no work folder";
         return;
@@ -153,9 +145,7 @@ void make_batch_run() {
         run.lines.push_back(line);
         start = end + 1;
     }
-    for (const char* name : {"/CONFIG.EJ", "/EJDIC.DBA", "/EJDIC.DBB", "/in.txt", "/out.txt"})
-        std::remove((folder + name).c_str());
-    rmdir(folder.c_str());
+    test::remove_scratch_folder(folder);
 }
 
 class SentenceTable : public ::testing::TestWithParam<std::size_t> {

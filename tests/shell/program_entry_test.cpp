@@ -14,9 +14,12 @@
 #include "platform/platform.h"
 #include "run/run.h"
 #include "shell/shell.h"
+#include "support/test_files.h"
 
 namespace ej {
 namespace {
+
+using test::write_file;
 
 std::string utf8(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
@@ -43,9 +46,8 @@ class ProgramEntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_all();
-        char templ[] = "/tmp/ej-entry-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        folder_ = templ;
+        folder_ = test::make_scratch_folder("ej-entry-");
+        ASSERT_FALSE(folder_.empty());
         ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
         ASSERT_EQ(::chdir(folder_.c_str()), 0);
         console_capture(&screen);
@@ -55,8 +57,7 @@ class ProgramEntryTest : public ::testing::Test {
     void TearDown() override {
         reset_all();
         ASSERT_EQ(::chdir(previous_), 0);
-        std::string command = "rm -rf '" + folder_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        test::remove_scratch_folder(folder_);
     }
     static void reset_all() {
         reset_platform_state();
@@ -64,11 +65,6 @@ class ProgramEntryTest : public ::testing::Test {
         reset_dict_state();
         reset_run_state();
         ems_reset();
-    }
-    static void write_file(const char* name, const std::string& bytes) {
-        std::FILE* f = std::fopen(name, "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
     }
     // A valid dictionary without entries: the header {0, -4, -4} and an
     // empty data file.

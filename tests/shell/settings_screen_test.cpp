@@ -29,9 +29,8 @@ class SettingsScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-        char pattern[] = "/tmp/ej-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = test::make_scratch_folder("ej-settings-");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         fresh();
         delay_scale(0);
@@ -59,7 +58,7 @@ class SettingsScreen : public ::testing::Test {
         std::remove("CONFIG.EJ");
         std::remove("CONFIG.EJ.new");
         ASSERT_EQ(chdir(old_dir), 0);
-        rmdir(dir.c_str());
+        test::remove_scratch_folder(dir);
         reset_dict_state();
         reset_program_state();
     }

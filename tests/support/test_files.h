@@ -1,12 +1,15 @@
-// Whole files for the tests: read and written as bytes, and whether a file
-// is there. Shared by the fixtures of every test folder.
+// Files for the tests: whole files read and written as bytes, whether a file
+// is there, and scratch folders. Shared by the fixtures of every test folder.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace ej::test {
 
@@ -34,6 +37,21 @@ inline void write_file(const std::string& name, const std::string& bytes) {
 inline bool file_exists(const std::string& name) {
     struct stat info;
     return stat(name.c_str(), &info) == 0;
+}
+
+// A new, empty folder /tmp/PREFIXxxxxxx; empty when none can be made.
+inline std::string make_scratch_folder(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
+}
+
+// Removes the folder with everything in it; a folder that stays fails the test.
+inline void remove_scratch_folder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::string command = "rm -rf '" + folder + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder;
 }
 
 }  // namespace ej::test
