@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -115,6 +116,37 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(output(), message);
+}
+
+// Run at exit in the child: the memory of every configured dictionary must be
+// gone by then, released by shutdown before the message.
+void exit_if_a_dictionary_handle_remains() {
+    for (const char* name : {"EJDIC#0", "EJDIC#1", "EJDIC#2"}) {
+        char full[8] = {};
+        std::memcpy(full, name, 7);
+        std::int16_t handle = -1;
+        if (ems_search_handle_name(full, &handle) == ems_ok) std::_Exit(3);
+    }
+}
+
+TEST_F(OutOfMemoryTest, TheExpandedMemoryOfEveryDictionaryIsReleased) {
+    EXPECT_EXIT(
+        {
+            redirect();
+            ems_reset();
+            for (const char* name : {"EJDIC#0", "EJDIC#1", "EJDIC#2"}) {
+                char full[8] = {};
+                std::memcpy(full, name, 7);
+                if (ems_leave_named_handle(full, 4) < 0) std::_Exit(97);
+            }
+            program.dict_count = 3;
+            std::atexit(exit_if_a_dictionary_handle_remains);
+            program.fail_allocation = 1;
+            checked_alloc(32);
+            std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(output(), utf8(u8"\nDOSメモリ不足です.\n"));
 }
 
 // On a terminal the message comes last, on a cleared screen, with the
