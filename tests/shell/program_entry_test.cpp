@@ -153,6 +153,22 @@ TEST_F(ProgramEntryTest, OneFileNameMeansNoOutputFile) {
     EXPECT_TRUE(exists("OTHER.JPN"));
 }
 
+TEST_F(ProgramEntryTest, FileNamesWithoutASwitchLeadToTheMenu) {
+    write_file("CONFIG.EJ", "1\nEJ\n1\nIN.TXT\nOUT.JPN\n");
+    empty_dictionary("EJ");
+    write_file("A.TXT", "This is a pen.\n");
+    keyboard_script("\x1b");  // Escape leaves the menu
+    EXPECT_EQ(run({"A.TXT", "B.JPN"}), 0);
+    EXPECT_EQ(program.run_mode, none);
+    EXPECT_NE(screen.find("6　終　　了"), std::string::npos) << "the main menu was shown";
+    EXPECT_EQ(screen.find("英　語"), std::string::npos) << "nothing was translated";
+    EXPECT_FALSE(exists("B.JPN")) << "the names on the command line are not used";
+    EXPECT_FALSE(exists("OUT.JPN"));
+    const std::string end = shutdown_screen + "\n終了しました.";
+    ASSERT_GE(screen.size(), end.size());
+    EXPECT_EQ(screen.substr(screen.size() - end.size()), end);
+}
+
 TEST_F(ProgramEntryTest, ShutdownReleasesTheConfiguredDictionariesOnly) {
     for (const char* name : {"EJDIC#0", "EJDIC#1", "EJDIC#2"}) {
         char full[8] = {};
