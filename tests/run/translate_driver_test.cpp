@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,41 @@ TEST_F(TranslateFile, BatchWritesOneLinePerSentence) {
               std::string::npos);
     EXPECT_NE(console_.find(esc + "[25;1H" + esc + "[5;31m翻訳中［ESCｷｰで中止］" + esc + "[0m"),
               std::string::npos);
+}
+
+// Sentences this small dictionary gives no structure: the words are translated
+// one by one, and a question mark adds no "か" on that path (the analysed
+// question is in the sentence table).
+TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
+    const std::string question_end = "か。\n";
+    for (const char* words : {"He runs", "Xyzzy Qux"}) {
+        std::string question = run(batch, std::string(words) + "?\n");
+        EXPECT_EQ(question, run(batch, std::string(words) + ".\n")) << words;
+        ASSERT_GE(question.size(), question_end.size()) << words;
+        EXPECT_EQ(question.substr(question.size() - 3), "。\n") << words;
+        EXPECT_NE(question.substr(question.size() - question_end.size()), question_end) << words;
+    }
+}
+
+TEST_F(TranslateFile, InteractiveRunShowsTheSentenceTwiceBeforeTheAnalysis) {
+    std::string out = run(interactive, "I met he.\n");
+    const std::string header = esc + "[42m英　語" + std::string(28, ' ') + "  1 番目" +
+                               std::string(21, ' ') + "翔文堂" + std::string(11, ' ') + esc +
+                               "[0m\n\n";
+    auto yellow = [](const std::string& text) { return esc + "[33m" + text + esc + "[0m"; };
+    const std::string words =
+        yellow("I") + " " + yellow("met") + " " + yellow("he") + " " + yellow(".");
+    const std::string expected = esc + "[1;1H" + esc + "[2J" +                           // start
+                                 esc + "[1;1H" + header + esc + "[0J" + esc + "[3;1H" +  // band
+                                 esc + "[s" + words + esc + "[u" + words +  // two passes
+                                 esc + "[25;1H" + esc + "[5;31m翻訳中［ESCｷｰで中止］" + esc + "[0m";
+    EXPECT_EQ(console_.substr(0, expected.size()), expected);
+    // After the analysis: the band again, the sentence once, the Japanese band.
+    const std::string after =
+        esc + "[1;1H" + header + esc + "[0J" + words + esc + "[13;1H" + esc + "[46m日本語";
+    EXPECT_NE(console_.find(after, expected.size()), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 3), "。\n");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
 TEST_F(TranslateFile, FileErrorsEndTheRun) {
