@@ -241,6 +241,33 @@ TEST_F(DictionaryFilesTest, ChangesSurviveASaveAndALoad) {
     EXPECT_EQ(test::tree_slots(), before);
 }
 
+// The search across dictionaries trusts the word count of the last save: an
+// entry registered into a dictionary saved empty is found only once its index
+// has been saved with the count of the new entries.
+TEST_F(DictionaryFilesTest, AnEntryRegisteredIntoADictionarySavedEmptyIsFoundAfterTheSave) {
+    auto empty = make_dictionary("E", index_image({0, no_block, no_block}, {}), "");
+    auto other = small_dictionary("O");
+    load_config(test::make_config({empty, other}, 4));
+    select_dictionary(0);
+    DictEntry record{};
+    std::strcpy(record.japanese, "ねこ");
+    record.pos = 1;
+    register_entry("cat", &record);
+    DictPosition position{7, 7, 7};
+    EXPECT_EQ(find_key("cat", &position), 0) << "the count 0 ends the search";
+    EXPECT_EQ(position.dict, 7);
+    EXPECT_EQ(find_key("apple", &position), 0) << "nor is the next dictionary searched";
+
+    save_index(0, empty.c_str(), 1, 0);
+    ASSERT_EQ(find_key("cat", &position), 1);
+    EXPECT_EQ(position.dict, 0);
+    DictEntry read{};
+    read_entry(0, position_offset(IndexPosition{position.block, position.slot}), &read);
+    EXPECT_STREQ(read.japanese, "ねこ");
+    ASSERT_EQ(find_key("apple", &position), 1);
+    EXPECT_EQ(position.dict, 1);
+}
+
 TEST_F(DictionaryFilesTest, ThreeBlocksSaveTo196562Bytes) {
     auto base = make_dictionary("T", two_level_index(5), data_image(5));
     load_config(test::make_config({base}, 3));
