@@ -155,6 +155,25 @@ TEST_F(WordLookup, BatchLoadsEntriesSpellCheckReadsNone) {
     }
 }
 
+// A part of speech outside the known codes is read as it stands: the word is
+// registered, its entry is loaded and its code, grammar bytes and Japanese are
+// what the queries report.
+TEST_F(WordLookup, AnEntryOfAnOtherPartOfSpeechIsLookedUpLikeAnyOther) {
+    std::vector<Row> rows = core_rows;
+    rows.push_back({"alas", 11, 0, {33}, "", "ああ"});
+    build({rows});
+    ReadSentence s("Alas dogs. ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(render(s.sentence), "alas@0 dog+s@0/0");
+    WordNode* alas = s.word(0);
+    ASSERT_NE(alas->sense->entry, nullptr);
+    EXPECT_EQ(alas->sense->entry->pos, 11);
+    EXPECT_EQ(has_pos(alas, 11), 1);
+    EXPECT_EQ(has_code(alas, 33), 1);
+    EXPECT_STREQ(japanese_text(alas), "ああ");
+    EXPECT_EQ(select_sense(alas, 0), 1);
+}
+
 TEST_F(WordLookup, UnknownEndingIsReportedAndLeavesAnEmptyEntry) {
     std::vector<Row> rows;
     for (const Row& r : core_rows) {
