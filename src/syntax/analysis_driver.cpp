@@ -223,7 +223,9 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         for (int m = 0; !found && select_sense(w, m); ++m) {
             std::uint16_t codes[8];
             int count = collect_codes(w, codes);
-            for (int i = 0; i < count && !found; ++i) {
+            // Every code of the sense is tried: a word such as "cannot" both
+            // negates (one rule) and is a modal (another).
+            for (int i = 0; i < count; ++i) {
                 syntax.rule_start = w;
                 CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
                 if (match_category(&open, request, flags) != nullptr) {

@@ -37,6 +37,7 @@ const std::vector<Row> lexicon = {
     {"does", Entry{7, 0, {13, 76}, ""}},
     {"can", Entry{7, 0, {13, 82, 81}, ""}},
     {"must", Entry{7, 0, {13, 84, 81}, ""}},
+    {"cannot", Entry{5, 0, {14, 13, 82}, ""}},
     {"is", Entry{6, 1, {11, 76}, "0である"}},
     {"is", Entry{6, 2, {11, 76}, "0ある"}},
     {"was", Entry{6, 1, {11, 77}, "0である"}},
@@ -162,6 +163,16 @@ TEST_F(AnalysisDriver, ModalJoinsTheVerbGroupAndSetsItsBit) {
                                    ClauseFlags::certainty;
         EXPECT_EQ(flags.verb_flags & modal_bits, c.bit) << c.english;
     }
+}
+
+// Before the verb every code of a word is tried, not only the first that
+// triggers a rule: "cannot" negates through its code 14 and, through its code
+// 13, is a modal whose code 82 adds the potential.
+TEST_F(AnalysisDriver, EveryCodeOfAWordBeforeTheVerbTriggersItsRule) {
+    read("He cannot swim.");
+    EXPECT_EQ(analyse(), shown("彼は、泳がれない"));
+    EXPECT_EQ(group.first, word(1));
+    EXPECT_EQ(flags.verb_flags, ClauseFlags::negative | ClauseFlags::potential);
 }
 
 TEST_F(AnalysisDriver, VerbGroupRulesWidenTheGroupAndSetFlags) {
