@@ -108,6 +108,18 @@ inline bool load_one_dictionary(const std::string& base, std::int16_t units) {
     return true;
 }
 
+// Dictionary d in memory: its named memory of the given pages, header
+// {0, -4, -4}, an anonymous data file, and the program's count raised to d + 1;
+// leaves d current. Memory that cannot be had ends the benchmark.
+inline void open_memory_dictionary(int d, std::uint16_t pages) {
+    pager.handle_name[6] = static_cast<char>('0' + d);
+    if (set_up_memory(pages) != 0) std::abort();
+    dict_state.header[d] = DictHeader{0, no_block, no_block};
+    dict_state.data_file[d] = std::tmpfile();
+    dict_state.current = static_cast<std::int16_t>(d);
+    if (program.dict_count < d + 1) program.dict_count = static_cast<std::int16_t>(d + 1);
+}
+
 // Closes the data file and gives back the expanded memory of that dictionary.
 inline void release_one_dictionary() {
     close_data_files();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dict/dict.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
@@ -41,12 +42,7 @@ void start_clean() {
 
 // Dictionary d in memory with its named pages and an anonymous data file.
 void open_dictionary(int d, std::uint16_t units) {
-    pager.handle_name[6] = static_cast<char>('0' + d);
-    if (set_up_memory(static_cast<std::uint16_t>(units * 4)) != 0) std::abort();
-    dict_state.header[d] = DictHeader{0, no_block, no_block};
-    dict_state.data_file[d] = std::tmpfile();
-    dict_state.current = static_cast<std::int16_t>(d);
-    program.dict_count = static_cast<std::int16_t>(d + 1);
+    bench::open_memory_dictionary(d, static_cast<std::uint16_t>(units * 4));
 }
 
 // 1,000,000 lookups over three dictionaries of 20,000, 10,000 and 5,000 keys:

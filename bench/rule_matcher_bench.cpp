@@ -9,32 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "shell/shell.h"
+#include "support/entry_spec.h"
 #include "syntax/syntax.h"
 
 namespace ej {
 namespace {
 
-struct SenseSpec {
-    int pos;
-    std::vector<int> codes;
-    const char* japanese;
-    std::uint16_t attr;
-};
-
-DictEntry entry_of(const SenseSpec& wanted) {
-    DictEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    entry.pos = static_cast<std::int16_t>(wanted.pos);
-    entry.attr = wanted.attr;
-    for (std::size_t i = 0; i < wanted.codes.size() && i < 4; ++i)
-        entry.codes[i] = static_cast<std::uint8_t>(wanted.codes[i]);
-    std::strncpy(entry.japanese, wanted.japanese, sizeof entry.japanese - 1);
-    return entry;
-}
+using test::entry_of;
+using test::EntrySpec;
 
 // A sentence of 24 words registered in dictionary 0, three senses for most.
 struct Setting {
@@ -46,14 +33,9 @@ struct Setting {
         reset_program_state();
         reset_syntax_state();
         program.run_mode = batch;
-        pager.handle_name[6] = '0';
-        if (set_up_memory(16) != 0) std::abort();
-        dict_state.header[0] = DictHeader{0, no_block, no_block};
-        dict_state.data_file[0] = std::tmpfile();
-        dict_state.current = 0;
-        program.dict_count = 1;
+        bench::open_memory_dictionary(0, 16);
 
-        const std::vector<std::pair<const char*, std::vector<SenseSpec>>> words = {
+        const std::vector<std::pair<const char*, std::vector<EntrySpec>>> words = {
             {"the", {{2, {37}, "", 0}}},
             {"old", {{4, {}, "古い", 0}, {1, {}, "老人", 2}}},
             {"man", {{1, {}, "男", 2}, {6, {75, 76}, "1を配置する", 3}}},

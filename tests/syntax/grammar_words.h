@@ -19,30 +19,15 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "support/entry_spec.h"
 #include "support/memory_dictionary.h"
 #include "syntax/syntax.h"
 
 namespace ej::testing {
 
-// One entry of a word: part of speech, codes (at most four), Japanese text
-// (for a verb the class digit first) and attribute word (or verb type).
-struct EntrySpec {
-    int pos;
-    std::vector<int> codes;
-    const char* japanese = "";
-    std::uint16_t attr = 0;
-};
-
-inline DictEntry entry_of(const EntrySpec& wanted) {
-    DictEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    entry.pos = static_cast<std::int16_t>(wanted.pos);
-    entry.attr = wanted.attr;
-    for (std::size_t i = 0; i < wanted.codes.size() && i < 4; ++i)
-        entry.codes[i] = static_cast<std::uint8_t>(wanted.codes[i]);
-    std::strncpy(entry.japanese, wanted.japanese, sizeof entry.japanese - 1);
-    return entry;
-}
+// One entry of a word: part of speech, codes, Japanese text, attribute.
+using test::entry_of;
+using test::EntrySpec;
 
 inline Sense* make_sense(const char* key, const EntrySpec& wanted) {
     auto* sense = static_cast<Sense*>(checked_alloc(sizeof(Sense)));
