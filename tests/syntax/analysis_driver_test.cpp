@@ -198,6 +198,22 @@ TEST_F(AnalysisDriver, VerbGroupRulesWidenTheGroupAndSetFlags) {
     }
 }
 
+// In an interactive run only the sense the user chose is tried: neither the
+// verb's second sense nor another sense of any word is selected.
+TEST_F(AnalysisDriver, InteractiveRunTriesNoFurtherSenseOfTheVerb) {
+    program.run_mode = interactive;
+    // The first sense of "sleep" wants an animate subject; the second, which
+    // fits, is never selected.
+    read("The stone sleeps.");
+    EXPECT_EQ(analyse(), "");
+    EXPECT_FALSE(built);
+    EXPECT_EQ(group.verb, word(2));
+    EXPECT_EQ(shown(group.verb->sense->entry->japanese), shown("1眠る"));
+    // A verb whose first sense fits is analysed as in a batch run.
+    read("The dog sleeps.");
+    EXPECT_EQ(analyse(), shown("犬は、眠る"));
+}
+
 TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
     // "sleeps" wants an animate subject in its first sense only; "dreams"
     // wants a human one and has no phrase before it that could be one.
