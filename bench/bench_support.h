@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dict/dict.h"
+#include "english/english.h"
 #include "platform/ems.h"
 #include "shell/shell.h"
 
@@ -118,6 +119,22 @@ inline void open_memory_dictionary(int d, std::uint16_t pages) {
     dict_state.data_file[d] = std::tmpfile();
     dict_state.current = static_cast<std::int16_t>(d);
     if (program.dict_count < d + 1) program.dict_count = static_cast<std::int16_t>(d + 1);
+}
+
+// Reads the file sentence by sentence as a run does and hands each to
+// visit(Sentence&), which may look it up; its words are freed afterwards.
+template <class Visit>
+inline void each_sentence(const std::string& name, Visit visit) {
+    std::FILE* file = std::fopen(name.c_str(), "r");
+    if (file == nullptr) return;
+    Sentence sentence{nullptr, nullptr};
+    char end_mark = 0;
+    while (read_sentence(file, &sentence, &end_mark) == 1) {
+        visit(sentence);
+        free_words(sentence.first);
+        sentence = Sentence{nullptr, nullptr};
+    }
+    std::fclose(file);
 }
 
 // Closes the data file and gives back the expanded memory of that dictionary.

@@ -38,16 +38,10 @@ std::string english_text() {
 }
 
 int count_sentences(const std::string& input) {
-    std::FILE* file = std::fopen(input.c_str(), "r");
-    Sentence sentence{nullptr, nullptr};
-    char end_mark = 0;
     int count = 0;
-    while (read_sentence(file, &sentence, &end_mark) == 1) {
+    bench::each_sentence(input, [&](Sentence& sentence) {
         if (sentence.first != nullptr) count++;
-        free_words(sentence.first);
-        sentence = Sentence{nullptr, nullptr};
-    }
-    std::fclose(file);
+    });
     return count;
 }
 

@@ -58,15 +58,10 @@ std::set<std::string> words_of(const std::string& text) {
 }
 
 int count_words(const std::string& input) {
-    std::FILE* file = std::fopen(input.c_str(), "r");
-    Sentence sentence{nullptr, nullptr};
-    char end_mark = 0;
     int count = 0;
-    while (read_sentence(file, &sentence, &end_mark) == 1) {
+    bench::each_sentence(input, [&](Sentence& sentence) {
         for (WordNode* w = sentence.first; w != nullptr; w = w->next) count++;
-        free_words(sentence.first);
-    }
-    std::fclose(file);
+    });
     return count;
 }
 

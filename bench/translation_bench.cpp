@@ -229,12 +229,9 @@ void BM_AnalyseSentences(benchmark::State& state) {
     double worst = 0;
     std::string worst_sentence;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(in.c_str(), "r");
-        ej::Sentence sentence{nullptr, nullptr};
-        char end_mark = 0;
         sentences = trees = exhausted = 0;
-        while (ej::read_sentence(file, &sentence, &end_mark) == 1) {
-            if (sentence.first == nullptr) continue;
+        ej::bench::each_sentence(in, [&](ej::Sentence& sentence) {
+            if (sentence.first == nullptr) return;
             screen.clear();
             const double start = seconds_now();
             ej::look_up_sentence(&sentence);
@@ -267,10 +264,7 @@ void BM_AnalyseSentences(benchmark::State& state) {
             benchmark::DoNotOptimize(text);
             std::free(text);
             ej::free_phrase_tree(tree);
-            ej::free_words(sentence.first);
-            sentence = ej::Sentence{nullptr, nullptr};
-        }
-        std::fclose(file);
+        });
     }
     ej::console_capture(nullptr);
     state.SetItemsProcessed(state.iterations() * sentences);
