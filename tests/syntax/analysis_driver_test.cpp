@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -384,18 +385,36 @@ TEST_F(AnalysisDriver, EscapeAnsweredNoGoesOn) {
         ::testing::ExitedWithCode(checks_held), "");
 }
 
+// The console output of a child that ends through exit, looked at by the
+// exit handler below.
+std::string* ending_screen = nullptr;
+
+// Reports on stderr whether the prompt was shown and the end message followed
+// it with the cursor hidden again.
+void report_ending_screen() {
+    const std::string& screen = *ending_screen;
+    const std::size_t prompt = screen.find("翔文堂を終了しますか (y/n) ［y］");
+    const std::size_t hidden = screen.find("\x1b[>5h", prompt);
+    const std::size_t message = screen.find("\n終了しました.", prompt);
+    const bool ok = prompt != std::string::npos && hidden != std::string::npos &&
+                    message != std::string::npos && hidden < message;
+    std::fputs(ok ? "ended after the prompt" : "no end message", stderr);
+}
+
 TEST_F(AnalysisDriver, EscapeWithThePresetAnswerEndsTheProgram) {
     EXPECT_EXIT(
         {
             alarm(10);
-            std::string screen;
+            static std::string screen;
+            ending_screen = &screen;
+            std::atexit(report_ending_screen);
             console_capture(&screen);
             keyboard_script(std::string("\x1b\r", 2));
             read("He swims.");
             analyse();
             std::exit(1);  // not reached: the answer "y" ends the program
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "ended after the prompt");
 }
 
 // ---- Pieces of the driver over hand-built words ---------------------------------
