@@ -64,6 +64,9 @@ TEST_F(DictionaryMenu, LeavingWithoutAChangeWritesNoIndex) {
     EXPECT_FALSE(test::file_exists("DIC1.DBA"));
     EXPECT_FALSE(test::file_exists("DIC2.DBA"));
     EXPECT_EQ(occurrences(console, wait_note), 2u);  // once per configured dictionary
+    // On the cleared screen, at row 22, column 26, blinking red.
+    const std::string note = "\x1b[22;26H\x1b[5;31m" + wait_note + "\x1b[0m";
+    EXPECT_EQ(console.substr(console.rfind("\x1b[2J")), "\x1b[2J" + note + note);
     // Item 6 leaves the same way.
     run("6" + ret);
     EXPECT_FALSE(test::file_exists("DIC1.DBA"));
