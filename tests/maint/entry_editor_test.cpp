@@ -258,6 +258,22 @@ TEST_F(EntryEditor, BulkModeNeverReachesTheTexts) {
     EXPECT_EQ(record_at(1, 0).attr, 0x003E | 0x0400);
 }
 
+TEST_F(EntryEditor, BulkVerbItemsSkipTheJapaneseTextAndTheBaseForm) {
+    load_empty(1);
+    test::write_file("V.TXT", "went;go;行く;\n");
+    // The first item is 原形: up from it reaches the last complement answer
+    // (植物), down from there comes back to 原形, not to a text.
+    int result = edit(register_bulk, keys({ret, "2", ret, "V.TXT", ret, up, "y", down, "n", ret}));
+    EXPECT_EQ(result, 1);
+    DictEntry e = record_at(1, 0);
+    EXPECT_EQ(e.comp_attr, 0x0008);
+    EXPECT_EQ(e.codes[0], 0);  // 原形 answered n
+    EXPECT_EQ(e.codes[1], 'L');
+    EXPECT_STREQ(e.base_form, "go");
+    EXPECT_EQ(e.japanese[0], '4');
+    EXPECT_STREQ(e.japanese + 1, "行く");
+}
+
 TEST_F(EntryEditor, BulkRegistrationOfAMissingFileRegistersNothing) {
     load_empty(1);
     EXPECT_EQ(edit(register_bulk, keys({ret, ret, "NONE.TXT", ret, ret})), 0);
