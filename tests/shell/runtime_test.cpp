@@ -80,6 +80,12 @@ class OutOfMemoryTest : public ::testing::Test {
     char path_[32];
 };
 
+// What a dying child still holds when it ends: reachable from here, as a
+// program's live data is, so the leak check at its exit has nothing to report
+// (volatile, so the compiler keeps the stores).
+void* volatile held_block = nullptr;
+char* volatile held_text = nullptr;
+
 TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
     const std::string message = utf8(u8"\nDOSメモリ不足です.\n");
     EXPECT_EXIT(
@@ -96,9 +102,9 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
     EXPECT_EXIT(
         {
             redirect();
-            void* block = checked_alloc(8);
+            held_block = checked_alloc(8);
             program.fail_allocation = 1;
-            checked_realloc(block, 64);
+            checked_realloc(held_block, 64);
             std::_Exit(99);
         },
         ::testing::ExitedWithCode(0), "");
@@ -107,11 +113,11 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
     EXPECT_EXIT(
         {
             redirect();
-            char* text = append_text(nullptr, "a");
+            held_text = append_text(nullptr, "a");
             program.fail_allocation = 2;  // the next one still succeeds
-            text = append_text(text, "b");
-            if (std::strcmp(text, "ab") != 0) std::_Exit(98);
-            append_text(text, "c");
+            held_text = append_text(held_text, "b");
+            if (std::strcmp(held_text, "ab") != 0) std::_Exit(98);
+            append_text(held_text, "c");
             std::_Exit(99);
         },
         ::testing::ExitedWithCode(0), "");
