@@ -118,6 +118,24 @@ TEST_F(EntryList, KeyInTheWindowIsCopiedFirst) {
     EXPECT_NE(console.find(entry_line(16, 2, "名　詞", "土手")), std::string::npos);
 }
 
+TEST_F(EntryList, ListsTheCurrentDictionaryByItsNumber) {
+    build({{{"bank", 1, 0, {}, "", "銀行"}},
+           {{"bank", 1, 0, {}, "", "土手"}, {"bank", 5, 0, {}, "", "岸に"}}});
+    select_dictionary(1);
+    IndexPosition at{};
+    ASSERT_EQ(find_in_index("bank", &at), 1);
+    keyboard_script("\r");
+    std::string console;
+    console_capture(&console);
+    EXPECT_EQ(entry_list("番号", "bank", at), 1);
+    console_capture(nullptr);
+    EXPECT_EQ(console.find(esc + "[13;15H" + esc + "[0J" + "辞書番号： 2"), 0u);
+    // the records come from the second dictionary's data file
+    EXPECT_NE(console.find(entry_line(15, 1, "名　詞", "土手")), std::string::npos);
+    EXPECT_NE(console.find(entry_line(16, 2, "副　詞", "岸に")), std::string::npos);
+    EXPECT_EQ(console.find("銀行"), std::string::npos);
+}
+
 TEST(PosName, NamesByCodeAndVerbType) {
     struct Case {
         int pos;
