@@ -101,8 +101,8 @@ void change_entries(int operation, ChangeCount* counters) {
     for (;;) {
         con_flush();
         int ended = text_field(43, 10, key, 31);
-        if (ended == 27) return;
-        if (ended != 13 || key[0] == 0) {
+        if (ended == key_escape) return;
+        if (ended != key_return || key[0] == 0) {
             con_putc(7);
             continue;
         }

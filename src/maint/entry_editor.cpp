@@ -127,7 +127,7 @@ int ranged_number(int column, int row, std::int16_t* value, int max, int low, in
     for (;;) {
         std::int16_t old = *value;
         int key = number_field(column, row, value, max);
-        if (key == 27 || *value == old || (*value >= low && *value <= high)) return key;
+        if (key == key_escape || *value == old || (*value >= low && *value <= high)) return key;
         *value = old;
         con_printf(max < 10 ? "%c[%d;%dH%1d" : "%c[%d;%dH%-2d", 27, row, column, old);
         con_putc(7);
@@ -168,9 +168,10 @@ int unsavable_item(const EditorRun& run, const ItemTable& table) {
 // Modes 0 and 1: the dictionary, the part of speech and the word (or file
 // name), each asked once; false on Escape.
 bool ask_heading(EditorRun& run) {
-    if (ranged_number(15, 3, &run.dict_number, 3, 1, program.dict_count) == 27) return false;
-    if (ranged_number(15, 4, &run.form.edit_pos, 4, 1, 4) == 27) return false;
-    if (text_field(15, 5, run.word, 31) == 27) return false;
+    if (ranged_number(15, 3, &run.dict_number, 3, 1, program.dict_count) == key_escape)
+        return false;
+    if (ranged_number(15, 4, &run.form.edit_pos, 4, 1, 4) == key_escape) return false;
+    if (text_field(15, 5, run.word, 31) == key_escape) return false;
     return true;
 }
 
@@ -246,15 +247,15 @@ int entry_editor(int mode, IndexPosition position) {
     int item = first;
     for (;;) {
         int key = run_item(run, table.items[item]);
-        if (key == 10) {
+        if (key == key_down) {
             item = item + 1 < table.count ? item + 1 : first;
-        } else if (key == 11) {
+        } else if (key == key_up) {
             item = item > first ? item - 1 : table.count - 1;
-        } else if (key == 27) {
+        } else if (key == key_escape) {
             con_printf("%c[2J", 27);
             con_printf("%c[>5h", 27);
             return 0;
-        } else if (key == 13) {
+        } else if (key == key_return) {
             int bad = unsavable_item(run, table);
             if (bad < 0) return save(run);
             con_putc(7);

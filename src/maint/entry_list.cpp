@@ -119,11 +119,11 @@ int entry_list(const char* label, const char* key, IndexPosition position) {
     std::int16_t value = 1;
     for (;;) {
         int key_code = number_field(prompt_column, prompt_row, &value, count);
-        if (key_code == 27) return -1;
-        if (key_code == 13 && value >= 1 && value <= count) return value;
+        if (key_code == key_escape) return -1;
+        if (key_code == key_return && value >= 1 && value <= count) return value;
         // Cursor keys, and numbers outside the list, are refused.
         con_putc(7);
-        if (key_code == 13) {
+        if (key_code == key_return) {
             value = 1;
             con_printf("%c[%d;%dH%-2d", esc, prompt_row, prompt_column, 1);
         }

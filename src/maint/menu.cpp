@@ -29,17 +29,17 @@ int run_menu(Menu menu) {
         con_flush();
         int key = key_read();
         int before = selected;
-        if (key == 13) {
+        if (key == key_return) {
             con_printf("%c[%dm", 27, 0);
             return selected;
         }
-        if (key == 27) {
+        if (key == key_escape) {
             con_printf("%c[%dm", 27, 37);
             return -1;
         }
-        if (key == 10) {
+        if (key == key_down) {
             selected = selected + 1 < menu.item_count ? selected + 1 : 0;
-        } else if (key == 11) {
+        } else if (key == key_up) {
             selected = selected > 0 ? selected - 1 : menu.item_count - 1;
         } else if (key >= '1' && key < '1' + menu.item_count) {
             selected = key - '1';

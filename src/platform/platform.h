@@ -33,6 +33,13 @@ void con_flush();
 // bell.
 constexpr int key_unknown = 7;
 
+// The program's key codes that screens act on.
+constexpr int key_return = 13;
+constexpr int key_escape = 27;
+constexpr int key_up = 11;
+constexpr int key_down = 10;
+constexpr int key_backspace = 8;  // also cursor left
+
 // One key, unechoed and unbuffered, as the program's key codes: Return 13,
 // Escape 27, cursor up 11, cursor down 10, backspace/cursor left 8; other
 // bytes as typed in Shift-JIS, one byte per call (a double-byte character

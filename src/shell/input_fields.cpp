@@ -11,11 +11,6 @@
 namespace ej {
 namespace {
 
-constexpr int key_return = 13;
-constexpr int key_escape = 27;
-constexpr int key_up = 11;
-constexpr int key_down = 10;
-constexpr int key_backspace = 8;
 constexpr int bell = 7;
 
 bool ends_field(int key) {

@@ -101,7 +101,7 @@ int edit_field(Config* config, int index) {
     for (;;) {
         std::int16_t old = *value;
         int key = number_field(field_column, field.row, value, max);
-        if (key == 27 || *value == old || in_range(field, *value)) return key;
+        if (key == key_escape || *value == old || in_range(field, *value)) return key;
         *value = old;
         if (max < 10)
             con_printf("%c[%d;%dH%1d", 27, field.row, field_column, old);
@@ -155,11 +155,11 @@ void settings_screen(Config* config) {
     for (;;) {
         draw_figures(config);
         int key = edit_field(config, field);
-        if (key == 10) {
+        if (key == key_down) {
             field = field + 1 < field_count ? field + 1 : 0;
-        } else if (key == 11) {
+        } else if (key == key_up) {
             field = field > 0 ? field - 1 : field_count - 1;
-        } else if (key == 13) {
+        } else if (key == key_return) {
             int bad = unwritable_field(config);
             if (bad >= 0) {
                 con_putc(7);
@@ -169,7 +169,7 @@ void settings_screen(Config* config) {
             save_config(config);
             con_printf("%c[>5h", 27);
             return;
-        } else if (key == 27) {
+        } else if (key == key_escape) {
             *config = copy;
             con_printf("%c[>5h", 27);
             return;
