@@ -17,9 +17,6 @@ namespace ej {
 
 namespace {
 
-constexpr int escape_key = 27;
-constexpr int return_key = 13;
-
 // One more unit of work; false once the sentence's budget is spent.
 bool spend_work() {
     if (analysis.exhausted) return false;
@@ -62,10 +59,10 @@ bool range_holds(const WordNode* first, const WordNode* last, const WordNode* st
 // whether to quit and ends the program on 'y'.
 void poll_keyboard(char* answer) {
     if (!key_waiting()) return;
-    if (key_read() != escape_key) return;
+    if (key_read() != key_escape) return;
     con_printf("%c[>5l", 27);
     con_printf("%c[25;1H翔文堂を終了しますか (y/n) ［y］", 27);
-    while (yes_no_field(30, 25, answer) != return_key) con_putc(7);
+    while (yes_no_field(30, 25, answer) != key_return) con_putc(7);
     con_printf("%c[>5h", 27);
     if (*answer == 'y') fatal_error("\n終了しました.", 0);
     con_printf("%c[2K", 27);
