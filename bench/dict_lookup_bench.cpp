@@ -13,19 +13,12 @@
 #include "dict/dict.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
+#include "support/random.h"
 
 namespace ej {
 namespace {
 
-struct Random {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint32_t>(state >> 11);
-    }
-};
+using test::Random;
 
 // Word-like keys: "w" and a scrambled number, so that random order is easy.
 std::string word(std::uint32_t n) {

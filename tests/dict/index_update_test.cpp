@@ -10,6 +10,7 @@
 #include "dict/dict.h"
 #include "dict/dict_test_support.h"
 #include "platform/ems.h"
+#include "support/random.h"
 
 namespace ej {
 namespace {
@@ -342,16 +343,7 @@ std::vector<SlotView> flatten(const Reference& reference) {
     return out;
 }
 
-struct Random {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint32_t>(state >> 11);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
+using test::Random;
 
 // Keys from a small alphabet (so that equal keys are common), with high bytes
 // and the expression marks among them, now and then at the full 31 bytes.
