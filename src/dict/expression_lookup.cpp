@@ -273,8 +273,11 @@ WordNode* find_split_expression(WordNode* first, WordNode* current, DictPosition
             if (step_forward(cursor) == 0) return nullptr;
             cursor_key(cursor, key);
         }
+        // The split text is shortened by its last piece and the current word
+        // moves back with it. A word that is itself "+" puts more joints in the
+        // text than there are words, so the walk also ends at the first word.
         char* last_plus = std::strrchr(split_text, '+');
-        if (last_plus == nullptr) return nullptr;
+        if (last_plus == nullptr || current == first || current->prev == nullptr) return nullptr;
         last_plus[0] = '~';
         last_plus[1] = 0;
         current = current->prev;

@@ -208,6 +208,25 @@ TEST_F(LexiconTest, UnknownWordsWithoutPlaceholder) {
     EXPECT_EQ(render(s.sentence), "Xyzzy look*[look~up+#0] xyzzy up[look~up+#1]");
 }
 
+// Words that are themselves "+" put more joints into the split text than
+// there are words; the backward walk of the separated search stops at the
+// first word of the candidate instead of running off the sentence.
+TEST_F(ExpressionLookup, PlusSignsAsWords) {
+    const ExpressionCase cases[] = {
+        {"C++ is a language. ", "C++ is* a language"},
+        {"1+2+3 is 6. ", "1+2+3 is* 6"},
+        {"a+b+c ", "a+b+c"},
+        {"+ + + ", "+ + +"},
+        {"look + up. ", "look* + up"},
+        {"it + y z. ", "it + y z"},
+    };
+    for (const ExpressionCase& c : cases) {
+        ReadSentence s(c.input);
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), c.expected) << c.input;
+    }
+}
+
 TEST_F(ExpressionLookup, SpellCheckMatchesNothing) {
     program.run_mode = spell_check;
     ReadSentence s("He looks after the dog. ");

@@ -160,6 +160,16 @@ TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
     }
 }
 
+// Text with "+" between words or letters is translated like any other: one
+// line per sentence, the "+" kept as a literal word.
+TEST_F(TranslateFile, PlusSignsBetweenWords) {
+    for (RunMode mode : {batch, interactive}) {
+        std::string out = run(mode, "C++ is a language. 1+2+3 is 6. a+b+c\n");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+        EXPECT_NE(out.find("+"), std::string::npos) << out;
+    }
+}
+
 TEST_F(TranslateFile, InteractiveRunShowsTheSentenceTwiceBeforeTheAnalysis) {
     std::string out = run(interactive, "I met he.\n");
     const std::string header = esc + "[42m英　語" + std::string(28, ' ') + "  1 番目" +
