@@ -19,19 +19,47 @@ bool ending_key(int key) {
            key == ej::key_escape;
 }
 
-bool is_lead_byte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+// The text field's own idea of Shift-JIS: a first byte (0x80 to 0x9F, 0xE0
+// to 0xFF) and a second byte (0x40 to 0x7E, 0x80 to 0xFC) make one character.
+bool is_first_byte(unsigned char c) {
+    return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+}
+bool is_second_byte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
 
-// A text ends on a whole character: no lead byte without its second byte.
-bool whole_characters(const char* text) {
-    for (std::size_t i = 0; text[i]; ++i) {
-        if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
-            if (!text[i + 1]) return false;
+// A text of whole characters: printable single bytes and complete pairs.
+bool whole_characters(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (is_first_byte(c)) {
+            if (i + 1 >= length || !is_second_byte(static_cast<unsigned char>(text[i + 1])))
+                return false;
             ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            return false;
         }
     }
     return true;
+}
+
+// The fields' start text, made of whole characters from the input bytes and
+// at most max bytes long (a field holds what its callers wrote there).
+std::string start_text(const std::string& bytes, std::size_t max) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (is_first_byte(c)) {
+            if (i + 1 < bytes.size() && is_second_byte(static_cast<unsigned char>(bytes[i + 1])) &&
+                text.size() + 2 <= max) {
+                text.append(bytes, i, 2);
+            }
+            ++i;
+        } else if (c >= 0x20 && c != 0x7F && text.size() < max) {
+            text.push_back(static_cast<char>(c));
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -70,15 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The buffer has exactly max + 1 bytes, so the sanitizer sees any
             // write past it. Start from a whole-character text that fits.
             char* field = new char[static_cast<std::size_t>(max) + 1]();
-            std::size_t n = 0;
-            while (n < start.size() && n < static_cast<std::size_t>(max) && start[n]) ++n;
-            std::memcpy(field, start.data(), n);
-            if (!whole_characters(field)) field[n - 1] = '\0';
+            std::string text = start_text(start, static_cast<std::size_t>(max));
+            std::memcpy(field, text.data(), text.size());
             int key = ej::text_field(10, 5, field, max);
             ej::fuzz::check(ending_key(key), "text field ended by another key");
             std::size_t length = strnlen(field, static_cast<std::size_t>(max) + 1);
             ej::fuzz::check(length <= static_cast<std::size_t>(max), "text field overran its size");
-            ej::fuzz::check(whole_characters(field), "text field kept half a character");
+            ej::fuzz::check(whole_characters(field, length), "text field kept half a character");
             delete[] field;
         }
         if (last) break;

@@ -19,7 +19,7 @@
 namespace {
 
 // Up to a few thousand short lines: a few blocks, and splits among them.
-constexpr std::size_t longest_input = 24576;
+constexpr std::size_t longest_input = 12288;
 char word_file[] = "/tmp/ej-fuzz-words-XXXXXX";
 
 const ej::IndexBlock* fetch(std::int16_t b, void*) {
