@@ -1,8 +1,11 @@
 // ejimport: writes the general dictionary's lexicon source from EDICT and
 // WordNet.
 //
-//   ejimport EDICT WORDNET_DIR OUTPUT [--hand FILE]... [--known FILE]...
+//   ejimport EDICT WORDNET_DIR OUTPUT [--second OUTPUT2] [--hand FILE]... [--known FILE]...
 //
+// --second: the keys are shared out between OUTPUT and OUTPUT2 in key order,
+// half of the entries each, for two dictionaries whose indexes each fit the
+// 99 expanded-memory units a dictionary may have.
 // --hand: lexicon sources whose keys take their senses from the file instead
 // of the import. --known: lexicon sources of dictionaries searched before this
 // one; their keys are left out (the lookup would never reach them here), but
@@ -18,10 +21,13 @@ namespace ej::import {
 int import_main(int argc, char** argv) {
     ImportOptions options;
     std::vector<std::string> positional;
+    std::string second;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--hand" || arg == "--known") && i + 1 < argc) {
             (arg == "--hand" ? options.hand_tables : options.known).push_back(argv[++i]);
+        } else if (arg == "--second" && i + 1 < argc) {
+            second = argv[++i];
         } else if (arg.compare(0, 2, "--") == 0) {
             positional.clear();
             break;
@@ -31,7 +37,8 @@ int import_main(int argc, char** argv) {
     }
     if (positional.size() != 3) {
         std::cerr
-            << "使い方: ejimport EDICT WORDNET_DIR OUTPUT [--hand FILE]... [--known FILE]...\n";
+            << "使い方: ejimport EDICT WORDNET_DIR OUTPUT [--second OUTPUT2] [--hand FILE]... "
+               "[--known FILE]...\n";
         return 2;
     }
     options.edict_path = positional[0];
@@ -60,7 +67,18 @@ int import_main(int argc, char** argv) {
         stats.edict_skipped = skipped;
         Lexicon lexicon = build_lexicon(edict, wn, bases, known, &stats);
         stats.hand_keys = hand_keys;
-        write_lexicon(lexicon, options.output_path);
+        if (second.empty()) {
+            write_lexicon(lexicon, options.output_path);
+        } else {
+            Lexicon first_half, second_half;
+            long written = 0;
+            for (auto& [key, entries] : lexicon) {
+                (written * 2 < stats.entries ? first_half : second_half)[key] = entries;
+                written += static_cast<long>(entries.size());
+            }
+            write_lexicon(second_half, second);
+            write_lexicon(first_half, options.output_path);
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::cout << options.output_path << ": " << stats.keys << " 見出し, " << stats.entries

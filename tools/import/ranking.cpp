@@ -293,7 +293,20 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 const std::string lemma = lemma_of(phrase);
                 const bool multi = phrase.find(' ') != std::string::npos;
                 int score = 0;
-                if (!wn.has(lemma, v.pos)) {
+                std::string key_phrase = phrase;
+                if (!wn.has(lemma, v.pos) && multi && v.pos == p_verb) {
+                    // "to consist of", "to belong to": the verb alone, when
+                    // WordNet knows it but not the phrase.
+                    const std::vector<std::string> words = split_words(phrase);
+                    static const std::unordered_set<std::string> particles = {
+                        "of", "to", "in", "on", "at", "with", "for", "from", "into", "about"};
+                    if (words.size() == 2 && particles.count(words[1]) &&
+                        wn.has(lower(words[0]), p_verb)) {
+                        key_phrase = words[0];
+                        score -= 20;
+                    }
+                }
+                if (!wn.has(lemma_of(key_phrase), v.pos)) {
                     if (multi || in_any_pos(wn, lemma) || v.from_vs) continue;
                     score -= 30;
                 }
@@ -318,7 +331,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 if (v.from_vs) score -= 15;
                 score -= penalty;
                 Candidate c;
-                c.key = key_of(phrase);
+                c.key = key_of(key_phrase);
                 c.pos = v.pos;
                 c.japanese = v.japanese;
                 c.verb_class = v.verb_class;
@@ -503,10 +516,12 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
         std::vector<int> types;
         if (f.transitive >= f.intransitive) {
             types.push_back(3);
-            if (f.intransitive >= 0.35 * f.transitive && f.intransitive > 0) types.push_back(2);
+            if (f.intransitive >= 0.35 * f.transitive && f.intransitive > 0 && counts[p_verb] >= 3)
+                types.push_back(2);
         } else {
             types.push_back(2);
-            if (f.transitive >= 0.35 * f.intransitive && f.transitive > 0) types.push_back(3);
+            if (f.transitive >= 0.35 * f.intransitive && f.transitive > 0 && counts[p_verb] >= 3)
+                types.push_back(3);
         }
         for (int type : types) {
             const Candidate* best = nullptr;
@@ -541,7 +556,11 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             if (std::find(seen.begin(), seen.end(), c.japanese) != seen.end()) continue;
             if (taken == 0) best_score = c.score;
             // A second sense only for the key's main part of speech and when close.
-            if (taken > 0 && (!first_other || c.score < best_score - 25 || taken >= 2)) break;
+            // (and only for a word seen in WordNet's tagged text: a rare word
+            // needs no second reading, and the index must fit its memory).
+            if (taken > 0 &&
+                (!first_other || c.score < best_score - 25 || taken >= 2 || counts[p] < 3))
+                break;
             LexEntry e;
             e.key = key;
             if (p == p_noun) {
@@ -635,10 +654,11 @@ std::string ing_form(const std::string& v) {
     return v + "ing";
 }
 
+// A lower-case word, perhaps hyphenated (black-and-white).
 bool plain_word(const std::string& key) {
-    if (key.empty()) return false;
+    if (key.empty() || key.front() == '-' || key.back() == '-') return false;
     for (char c : key)
-        if (!std::islower(static_cast<unsigned char>(c))) return false;
+        if (!std::islower(static_cast<unsigned char>(c)) && c != '-') return false;
     return true;
 }
 
@@ -711,36 +731,150 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             verb_entry(lemma, f.transitive >= f.intransitive ? 3 : 2, c, f.person_object_only);
         if (fits(e.japanese, 31)) lexicon[lemma] = {e};
     }
-    // Relational adjectives from the noun they pertain to (solar: sun 太陽 → 太陽の).
-    for (const auto& [lemma, index] : wn.index[wn_adj]) {
-        if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
-        for (uint32_t offset : index.synsets) {
-            const auto synset = wn.data[wn_adj].find(offset);
-            if (synset == wn.data[wn_adj].end() || synset->second.lex_file != 1) continue;
-            std::string noun;
-            for (const WnPointer& p : synset->second.pointers) {
-                if (p.symbol != "\\" || p.target_pos != wn_noun) continue;
-                const auto target = wn.data[wn_noun].find(p.target);
-                if (target == wn.data[wn_noun].end()) continue;
-                const int w = p.target_word > 0 ? p.target_word - 1 : 0;
-                if (w >= static_cast<int>(target->second.words.size())) continue;
-                const std::string n = lower(target->second.words[w]);
-                const auto entries = lexicon.find(n);
-                if (entries != lexicon.end() && has_pos(entries->second, "noun")) {
-                    noun = n;
+    // The entries of a word here or in the hand tables: as WordNet writes it
+    // (Rome) or in lower case.
+    auto entries_of = [&](const std::string& word) -> const std::vector<LexEntry>* {
+        for (const std::string& w : {word, lower(word)}) {
+            const auto own = lexicon.find(w);
+            if (own != lexicon.end()) return &own->second;
+            const auto given = hand.find(w);
+            if (given != hand.end()) return &given->second;
+        }
+        return nullptr;
+    };
+    auto first_of = [](const std::vector<LexEntry>* entries, const char* pos) -> const LexEntry* {
+        if (!entries) return nullptr;
+        for (const LexEntry& e : *entries)
+            if (e.pos == pos) return &e;
+        return nullptr;
+    };
+    // Adjectives no gloss names: from the noun they pertain to or are derived
+    // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
+    // from the head of their similarity cluster (untroubled: calm).
+    {
+        std::vector<std::pair<std::string, LexEntry>> found;
+        for (const auto& [lemma, index] : wn.index[wn_adj]) {
+            if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+            std::string japanese;
+            for (const char* wanted : {"\\", "+", "&"}) {
+                for (std::size_t s = 0; s < index.synsets.size() && s < 3 && japanese.empty();
+                     ++s) {
+                    const auto synset = wn.data[wn_adj].find(index.synsets[s]);
+                    if (synset == wn.data[wn_adj].end()) continue;
+                    int own_word = 0;
+                    for (std::size_t i = 0; i < synset->second.words.size(); ++i)
+                        if (lower(synset->second.words[i]) == lemma)
+                            own_word = static_cast<int>(i) + 1;
+                    for (const WnPointer& p : synset->second.pointers) {
+                        if (p.symbol != wanted) continue;
+                        if (p.source_word != 0 && p.source_word != own_word) continue;
+                        const int target_pos = p.target_pos;
+                        const auto target = wn.data[target_pos].find(p.target);
+                        if (target == wn.data[target_pos].end()) continue;
+                        std::vector<std::string> words;
+                        if (p.target_word > 0 &&
+                            p.target_word <= static_cast<int>(target->second.words.size()))
+                            words.push_back(target->second.words[p.target_word - 1]);
+                        else
+                            words = target->second.words;
+                        for (const std::string& w : words) {
+                            if (target_pos == wn_noun) {
+                                const LexEntry* e = first_of(entries_of(w), "noun");
+                                if (e) japanese = e->japanese + "の";
+                            } else if (target_pos == wn_adj) {
+                                const LexEntry* e = first_of(entries_of(w), "adjective");
+                                if (e) japanese = e->japanese;
+                            }
+                            if (!japanese.empty()) break;
+                        }
+                        if (!japanese.empty()) break;
+                    }
+                }
+                if (!japanese.empty()) break;
+            }
+            if (japanese.empty() || !fits(japanese, 31)) continue;
+            LexEntry a;
+            a.key = lemma;
+            a.pos = "adjective";
+            a.japanese = japanese;
+            found.emplace_back(lemma, a);
+        }
+        for (auto& [lemma, e] : found) lexicon[lemma] = {e};
+    }
+
+    // Words no gloss names, from a synonym of their first (most frequent)
+    // WordNet sense that has a Japanese here (math: mathematics 数学).
+    {
+        const char* names[4] = {"noun", "verb", "adjective", "adverb"};
+        std::vector<std::pair<std::string, LexEntry>> found;
+        for (int pos = 0; pos < 4; ++pos) {
+            for (const auto& [lemma, index] : wn.index[pos]) {
+                if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
+                    index.synsets.empty())
+                    continue;
+                const auto synset = wn.data[pos].find(index.synsets[0]);
+                if (synset == wn.data[pos].end()) continue;
+                // The synonyms first, then the words of the sense's hypernym
+                // (champagne: wine), which is near enough in running text.
+                std::vector<std::string> words = synset->second.words;
+                for (const WnPointer& p : synset->second.pointers)
+                    if (p.symbol == "@" && p.target_pos == pos) {
+                        const auto up = wn.data[pos].find(p.target);
+                        if (up != wn.data[pos].end())
+                            words.insert(words.end(), up->second.words.begin(),
+                                         up->second.words.end());
+                        break;
+                    }
+                for (const std::string& word : words) {
+                    const std::string w = lower(word);
+                    if (w == lemma || !plain_word(w)) continue;
+                    const auto own = lexicon.find(w);
+                    const auto given = hand.find(w);
+                    const std::vector<LexEntry>* entries = own != lexicon.end()  ? &own->second
+                                                           : given != hand.end() ? &given->second
+                                                                                 : nullptr;
+                    if (!entries) continue;
+                    const LexEntry* match = nullptr;
+                    for (const LexEntry& e : *entries)
+                        if (e.pos == names[pos]) {
+                            match = &e;
+                            break;
+                        }
+                    if (!match) continue;
+                    LexEntry e = *match;
+                    e.key = lemma;
+                    if (pos == wn_verb) {
+                        e.base = lemma;
+                        e.codes = "75,76";
+                    }
+                    found.emplace_back(lemma, e);
                     break;
                 }
             }
-            if (noun.empty()) continue;
-            for (const LexEntry& e : lexicon[noun])
-                if (e.pos == "noun") {
-                    LexEntry a;
-                    a.key = lemma;
-                    a.pos = "adjective";
-                    a.japanese = e.japanese + "の";
-                    if (fits(a.japanese, 31)) lexicon[lemma] = {a};
-                    break;
-                }
+        }
+        for (auto& [lemma, e] : found)
+            if (!lexicon.count(lemma)) lexicon[lemma] = {e};
+    }
+
+    // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
+    // registered as written, so that they are read as nouns of the right
+    // kind (a person, a place) and printed as they stand.
+    for (const auto& [lemma, index] : wn.index[wn_noun]) {
+        if (!plain_word(lemma) || index.synsets.empty()) continue;
+        const auto synset = wn.data[wn_noun].find(index.synsets[0]);
+        if (synset == wn.data[wn_noun].end()) continue;
+        for (const std::string& word : synset->second.words) {
+            if (lower(word) != lemma || !std::isupper(static_cast<unsigned char>(word[0])))
+                continue;
+            if (lexicon.count(word) || lexicon.count(lemma) || known.count(word) ||
+                known.count(lemma) || hand.count(word) || hand.count(lemma))
+                break;
+            LexEntry e;
+            e.key = word;
+            e.pos = "noun";
+            e.attr = hex(noun_attr(wn, lemma));
+            e.japanese = word;
+            if (fits(word, 31)) lexicon[word] = {e};
             break;
         }
     }
@@ -767,7 +901,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // Irregular forms of WordNet's exception lists, as keys of their own.
     std::set<std::string> irregular_bases;
     for (const auto& [form, base] : wn.exceptions[wn_verb]) {
-        irregular_bases.insert(base);
+        // A base whose past is irregular; an -ing form alone (dying) is not.
+        if (!ends_with(form, "ing")) irregular_bases.insert(base);
         const auto* entries = base_entries(base);
         if (!entries || !has_pos(*entries, "verb")) continue;
         const auto existing = lexicon.find(form);
@@ -809,7 +944,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             }
         }
         if (has_pos(entries, "noun")) {
-            const std::string plural = third_person(key);
+            const std::string plural =
+                ends_with(key, "man") ? key.substr(0, key.size() - 3) + "men" : third_person(key);
             if (!keys.count(plural) && lookup_target(plural, keys) != key)
                 forms.emplace_back(plural, copies(entries, "noun", plural, "", "", ""));
         }
@@ -827,6 +963,17 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             drop = entries && has_pos(*entries, "adjective");
         }
         it = drop ? lexicon.erase(it) : std::next(it);
+    }
+
+    // Every key and text must fit its field.
+    for (auto it = lexicon.begin(); it != lexicon.end();) {
+        auto& entries = it->second;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const LexEntry& e) {
+                                         return !fits(e.japanese, 31) || !fits(e.base, 31);
+                                     }),
+                      entries.end());
+        it = entries.empty() || !fits(it->first, 31) ? lexicon.erase(it) : std::next(it);
     }
 
     for (const auto& [key, entries] : lexicon) {
