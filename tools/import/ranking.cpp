@@ -405,7 +405,10 @@ struct VerbFrames {
 VerbFrames verb_frames(const WordNet& wn, const std::string& lemma) {
     VerbFrames f;
     const auto found = wn.index[wn_verb].find(lemma);
-    if (found == wn.index[wn_verb].end()) return f;
+    if (found == wn.index[wn_verb].end()) {
+        f.person_object_only = false;
+        return f;
+    }
     bool any_object = false;
     int sense = 0;
     for (uint32_t offset : found->second.synsets) {
