@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.24)
 # Completes the default dictionary folder: makes the user dictionary when
 # there is none yet (an existing one holds the user's words and is never
 # replaced) and writes CONFIG.EJ naming the dictionaries in search order,
