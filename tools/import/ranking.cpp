@@ -3,12 +3,12 @@
 // Every EDICT gloss that is one word, or a phrase of up to three words that
 // WordNet lists in the same part of speech, is a candidate: an English key,
 // a part of speech and one Japanese text. Candidates are ranked by a score
-// (see score_candidate), the parts of speech of a key are ordered by
-// WordNet's sense counts, and each key keeps at most three senses. WordNet
-// then supplies what the glosses cannot: verb types and particles from the
-// verb frames, noun attribute bits from the lexicographer files, inflected
-// forms from the exception lists, and verbs and adjectives derived from
-// nouns that have a Japanese already.
+// (see the scoring comment before add_candidates), the parts of speech of a
+// key are ordered by WordNet's sense counts, and each key keeps at most three
+// senses. WordNet then supplies what the glosses cannot: verb types and
+// particles from the verb frames, noun attribute bits from the lexicographer
+// files, inflected forms from the exception lists, and words derived from
+// related words that have a Japanese already.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
