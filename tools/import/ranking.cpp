@@ -684,23 +684,6 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (!known.count(key)) lexicon[key] = entries;
     stats->hand_keys = static_cast<long>(hand.size());
 
-    // A plural or third-person form of a word of the hand-written tables
-    // goes to that word through the ending rules; a gloss of its own
-    // ("years": 月日, "works": 製作所) would hide the everyday reading.
-    {
-        std::set<std::string> hand_keys = known;
-        for (const auto& [key, entries] : hand) hand_keys.insert(key);
-        for (auto it = lexicon.begin(); it != lexicon.end();) {
-            const std::string& key = it->first;
-            bool drop = false;
-            if (!hand.count(key) && plain_word(key) && ends_with(key, "s")) {
-                const std::string base = lookup_target(key, hand_keys, false);
-                drop = !base.empty() && third_person(base) == key;
-            }
-            it = drop ? lexicon.erase(it) : std::next(it);
-        }
-    }
-
     // Verbs no gloss names, from their derivationally related noun with a
     // する entry (explode: explosion 爆発 → 爆発する).
     for (const auto& [lemma, index] : wn.index[wn_verb]) {
@@ -879,6 +862,23 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             e.japanese = word;
             if (fits(word, 31)) lexicon[word] = {e};
             break;
+        }
+    }
+
+    // A plural or third-person form of a word of the hand-written tables
+    // goes to that word through the ending rules; a gloss of its own
+    // ("years": 月日, "works": 製作所) would hide the everyday reading.
+    {
+        std::set<std::string> hand_keys = known;
+        for (const auto& [key, entries] : hand) hand_keys.insert(key);
+        for (auto it = lexicon.begin(); it != lexicon.end();) {
+            const std::string& key = it->first;
+            bool drop = false;
+            if (!hand.count(key) && plain_word(key) && ends_with(key, "s")) {
+                const std::string base = lookup_target(key, hand_keys, false);
+                drop = !base.empty() && third_person(base) == key;
+            }
+            it = drop ? lexicon.erase(it) : std::next(it);
         }
     }
 
