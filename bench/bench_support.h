@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
-#include "shell/shell.h"
 
 namespace ej::bench {
 

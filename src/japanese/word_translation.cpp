@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
-#include "shell/shell.h"
 
 namespace ej {
 

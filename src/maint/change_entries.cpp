@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "maint/entry_list.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
+#include "run/entry_list.h"
 
 namespace ej {
 

@@ -1,8 +1,8 @@
 // The main menu: settings, the three translation runs, the dictionary menu.
 #include "maint/maint.h"
+#include "maint/settings_screen.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/settings_screen.h"
 
 namespace ej {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/base.h"
 #include "dict/dict.h"
-#include "shell/shell.h"
 
 namespace ej {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
-#include "maint/entry_list.h"
 #include "platform/platform.h"
+#include "run/entry_list.h"
 #include "run/run.h"
-#include "shell/shell.h"
 
 namespace ej {
 

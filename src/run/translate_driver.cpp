@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/phrase_tree.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
-#include "syntax/phrase_tree.h"
 
 namespace ej {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 namespace ej {
 

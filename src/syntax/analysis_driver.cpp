@@ -5,10 +5,10 @@
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"

@@ -4,10 +4,10 @@
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 

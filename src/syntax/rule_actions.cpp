@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "syntax/rule_matcher.h"
 
 namespace ej {
@@ -83,7 +83,7 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     if (has_code(w, code_ordinal)) {
         set_text(node, noun_form(w, has_pos(w, pos_adjective) ? 6 : 5));
     } else if (has_code(w, code_numeral) && !has_pos(w, pos_noun)) {
-        set_text(node, noun_form(w, 1));
+        set_text(node, noun_form(w, 1, syntax.cursor));
     } else if (has_code(w, code_comparative) || has_code(w, code_superlative)) {
         set_text(node, noun_form(w, 4));
     }
@@ -121,7 +121,7 @@ PhraseNode* numeral_phrase(NodeList* list) {
     if (last_number != nullptr && has_code(last_number, code_ordinal)) {
         head->text = append_text(append_text(head->text, number), "番目の");
     } else {
-        head->text = counter_suffix(append_text(head->text, number));
+        head->text = counter_suffix(append_text(head->text, number), syntax.cursor);
     }
     return head;
 }

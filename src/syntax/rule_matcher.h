@@ -10,8 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "japanese/phrase_tree.h"
 #include "syntax/grammar_tables.h"
-#include "syntax/phrase_tree.h"
 
 namespace ej {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
 #include "support/test_files.h"
 
 namespace ej::test {

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "maint/maint.h"
 #include "maint/virtual_screen.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/test_files.h"
 
 namespace ej::test {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/memory_dictionary.h"
 #include "syntax/syntax.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/entry_spec.h"
 #include "support/memory_dictionary.h"
 #include "syntax/syntax.h"

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "run/run.h"
-#include "shell/shell.h"
 #include "support/test_files.h"
 
 namespace ej {

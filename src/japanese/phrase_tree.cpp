@@ -1,10 +1,10 @@
 // The phrase tree and the work lists of the analysis.
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 #include <cstdlib>
 #include <new>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 

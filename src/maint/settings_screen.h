@@ -2,7 +2,7 @@
 // default file names of translation runs started from the menu.
 #pragma once
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 

@@ -1,4 +1,4 @@
-#include "shell/settings_screen.h"
+#include "maint/settings_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

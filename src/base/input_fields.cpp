@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 namespace {

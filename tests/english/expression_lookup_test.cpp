@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dict/expressions.h"
+#include "english/expressions.h"
 #include "english/lexicon_fixture.h"
 
 namespace ej {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 namespace {

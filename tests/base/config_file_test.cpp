@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 namespace {

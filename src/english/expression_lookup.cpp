@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
-#include "dict/expressions.h"
 #include "english/english.h"
-#include "shell/shell.h"
+#include "english/expressions.h"
 
 namespace ej {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 namespace {

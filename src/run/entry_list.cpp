@@ -1,13 +1,13 @@
 // The entry list: the entries registered under one key, numbered in a red
 // box drawn with the console's one-column box characters, and the choice of
 // one by number.
-#include "maint/entry_list.h"
+#include "run/entry_list.h"
 
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 

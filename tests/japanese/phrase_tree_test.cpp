@@ -1,5 +1,5 @@
 // The phrase tree records and the work-list operations.
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 namespace {

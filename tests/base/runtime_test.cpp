@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 namespace {
@@ -190,6 +190,37 @@ TEST_F(OutOfMemoryTest, OnATerminalTheScreenIsClearedAndRestoredFirst) {
     ASSERT_NE(cursor, std::string::npos) << out;
     ASSERT_NE(text, std::string::npos) << out;
     EXPECT_EQ(out.substr(text + message.size()), "\x1b[0m\x1b[?25h\r\n");
+}
+
+// The hook a library's fatal error goes through: the registered one decides
+// the end; without one only the message is printed (no screen clearing, no
+// release of expanded memory: those belong to the program's hook).
+[[noreturn]] void exit_with_seven(const char* message, int) {
+    con_printf("hook:%s", message);
+    con_flush();
+    std::_Exit(7);
+}
+
+TEST_F(OutOfMemoryTest, TheRegisteredHookDecidesTheEnd) {
+    EXPECT_EXIT(
+        {
+            redirect();
+            set_fatal_hook(exit_with_seven);
+            con_printf("%c[3;1Hscreen", 27);
+            fatal_error("\nEMS メモリ異常です.", 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(output(), "screenhook:\n" + utf8(u8"EMS メモリ異常です."));
+
+    EXPECT_EXIT(
+        {
+            redirect();
+            set_fatal_hook(nullptr);
+            con_printf("%c[3;1Hscreen", 27);
+            fatal_error("\nEMS メモリ異常です.", 1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(output(), "screen\n" + utf8(u8"EMS メモリ異常です.\n"));
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
+
+ProgramState program;
+
+void reset_program_state() {
+    program = ProgramState{};
+}
 
 namespace {
 

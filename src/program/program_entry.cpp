@@ -5,19 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "run/run.h"
-#include "shell/shell.h"
 
 namespace ej {
-
-ProgramState program;
-
-void reset_program_state() {
-    program = ProgramState{};
-}
 
 void show_title() {
     con_printf("%c[>1h", 27);
@@ -32,21 +27,22 @@ void show_title() {
 }
 
 void shutdown() {
-    for (int i = 0; i < program.dict_count; ++i) {
-        pager.handle_name[6] = static_cast<char>('0' + i);
-        release_memory();
-    }
+    release_dictionaries(program.dict_count);
     con_printf("%c[2J", 27);
     con_printf("%c[>1l", 27);
     con_printf("%c[>5l", 27);
     con_flush();
 }
 
-void fatal_error(const char* message, int status) {
+void end_program(const char* message, int status) {
     shutdown();
     con_printf("%s", message);
     terminal_restore();
     std::exit(status);
+}
+
+void install_fatal_hook() {
+    set_fatal_hook(end_program);
 }
 
 namespace {
@@ -62,6 +58,7 @@ int refuse(const char* message) {
 }  // namespace
 
 int program_main(int argc, char** argv) {
+    install_fatal_hook();
     CommandLine line;
     if (const char* message = scan_command_line(argc, argv, &line)) return refuse(message);
     program.run_mode = line.mode;

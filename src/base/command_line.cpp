@@ -1,5 +1,5 @@
 // Scanning the command line: switches and file names in any order.
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 

@@ -1,5 +1,5 @@
 // The settings screen over the menu's copy of the configuration.
-#include "shell/settings_screen.h"
+#include "maint/settings_screen.h"
 
 #include <cstdint>
 #include <cstdio>

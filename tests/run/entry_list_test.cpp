@@ -1,4 +1,4 @@
-#include "maint/entry_list.h"
+#include "run/entry_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The program shell: runtime helpers, program entry and configuration,
-// shutdown, console input fields and the settings screen.
+// The base of every library: runtime helpers, the program-wide values, the
+// command line, CONFIG.EJ, error reporting and the console input fields.
 #pragma once
 
 #include <cstddef>
@@ -100,18 +100,18 @@ constexpr int longest_dict_name = config_name_bytes - 1 - 4;
 int derive_file_names(const Config* config, char (*index_names)[config_name_bytes],
                       char (*data_names)[config_name_bytes]);
 
-// ---- Program entry ------------------------------------------------------------------
+// ---- Error reporting ------------------------------------------------------------
 
-// The whole program: start-up, one run or the main menu, shutdown. Returns
-// the exit status.
-int program_main(int argc, char** argv);
-
-void show_title();
-// Releases every dictionary's expanded memory and restores the console
-// (clears the screen, shows the function-key row and the cursor).
-void shutdown();
-// shutdown, then the message (which begins with a line feed), then the end of
-// the program with the given status.
+// A fatal error ends the program. The libraries report it through
+// fatal_error; what the end looks like (releasing expanded memory, restoring
+// the screen) belongs to the program, which registers it as the hook. A hook
+// must not return.
+using FatalHook = void (*)(const char* message, int status);
+// Registers the hook (null: none) and returns the one it replaces.
+FatalHook set_fatal_hook(FatalHook hook);
+// Hands the message (which begins with a line feed) and the exit status to
+// the hook. Without one the message is printed, the terminal restored and
+// the process ends with the status.
 [[noreturn]] void fatal_error(const char* message, int status);
 
 // ---- Input fields ---------------------------------------------------------------
