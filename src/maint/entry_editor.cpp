@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dict/grammar_codes.h"
 #include "maint/entry_form.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
@@ -159,7 +160,8 @@ int unsavable_item(const EditorRun& run, const ItemTable& table) {
         if (item.kind == ItemKind::conj_class &&
             (run.form.conj_class < 0 || run.form.conj_class > 4))
             return i;
-        if (item.kind == ItemKind::verb_type && (run.form.verb_type < 1 || run.form.verb_type > 5))
+        if (item.kind == ItemKind::verb_type &&
+            (run.form.verb_type < first_verb_type || run.form.verb_type > last_verb_type))
             return i;
     }
     return -1;

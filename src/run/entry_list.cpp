@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "platform/platform.h"
 
 namespace ej {
@@ -70,7 +71,8 @@ void shown_japanese(const DictEntry* entry, char* text) {
 void pos_name(const DictEntry* entry, char* buffer) {
     const char* name = pos_names[0];
     if (entry->pos >= 1 && entry->pos <= 10) name = pos_names[entry->pos];
-    if (entry->pos == pos_verb && (entry->attr == 1 || entry->attr == 2)) name = intransitive_name;
+    if (entry->pos == pos_verb && (entry->attr == verb_svc || entry->attr == verb_sv))
+        name = intransitive_name;
     std::strcpy(buffer, name);
 }
 

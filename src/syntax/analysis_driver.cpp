@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -112,7 +113,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 break;
             }
         }
-        bool candidate = verb_sense && ((mode & nested) || !has_code(d, 79));
+        bool candidate = verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
         if (candidate) {
             if (d->expression != nullptr) {
                 group->first = d->expression->first;
@@ -227,8 +228,8 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                 CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
                 if (match_category(&open, request, flags) != nullptr) {
                     found = true;
-                    if (codes[i] == 13) apply_modal_codes(w, flags);
-                } else if (codes[i] == 60 || codes[i] == 98) {
+                    if (codes[i] == code_auxiliary) apply_modal_codes(w, flags);
+                } else if (codes[i] == code_group_adverb || codes[i] == code_expression_piece) {
                     found = true;
                 }
             }
@@ -240,7 +241,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     // A group that begins the sentence may be an imperative.
     if (w == nullptr) {
         syntax.rule_start = group->first;
-        match_category(&open, CategoryRequest{request_by_code, 15}, flags);
+        match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
     }
     // Forwards over what the verb-group rules absorb.
     w = group->last;
@@ -266,8 +267,8 @@ void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
     std::uint16_t codes[8];
     int count = collect_codes(word, codes);
     for (int i = 0; i < count; ++i) {
-        if (codes[i] >= 82 && codes[i] <= 86) {
-            flags->verb_flags |= modal_bits[codes[i] - 82];
+        if (codes[i] >= code_potential && codes[i] <= code_certainty) {
+            flags->verb_flags |= modal_bits[codes[i] - code_potential];
             return;
         }
     }
@@ -295,7 +296,8 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         if (depth == 0) {
             for (int m = 0; select_sense(w, m); ++m) {
                 syntax.rule_start = w;
-                phrase = match_category(range, CategoryRequest{request_phrase, 30}, flags);
+                phrase = match_category(range, CategoryRequest{request_phrase, category_any_phrase},
+                                        flags);
                 if (phrase != nullptr) break;
             }
             if (phrase != nullptr) push_frame(stack, 0, here);
@@ -351,7 +353,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
     }
     int paired = 0;
     for (PhraseLink* link = list->head; link != nullptr; link = link->next) {
-        if (link->node->category == 27) ++paired;
+        if (link->node->category == category_paired) ++paired;
     }
     if (paired > 0) number_paired_phrases(list->head, paired);
     if (w == stop) return true;
@@ -362,11 +364,11 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 void number_paired_phrases(PhraseLink* first, int count) {
     int number = count == 1 ? 2 : 1;
     for (PhraseLink* link = first; link != nullptr; link = link->next) {
-        if (link->node->category != 27) continue;
+        if (link->node->category != category_paired) continue;
         link->pair_number = static_cast<std::int16_t>(number);
         if (number == 1) {
             if (link->prev != nullptr) {
-                link->node->category = 24;
+                link->node->category = category_first_paired;
             } else if (link->node->next != nullptr) {
                 link->node->category = link->node->next->category;
             }

@@ -3,6 +3,7 @@
 #include "syntax/rule_matcher.h"
 
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -50,9 +51,9 @@ void keep_sub_phrase(PhraseNode** slot, PhraseNode* found) {
 }
 
 bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("\nERROR #102");
+    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
     CategoryRequest request;
-    request.mode = e.arg >= 30 ? request_by_trigger : request_phrase;
+    request.mode = e.arg >= first_trigger_argument ? request_by_trigger : request_phrase;
     request.category = e.arg;
     WordNode* saved = syntax.rule_start;
     syntax.rule_start = syntax.cursor;
@@ -66,7 +67,7 @@ bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** 
 
 bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRange* range,
                  PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("\nERROR #102");
+    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
     ClauseFlags fresh{};
     ClauseMode mode = static_cast<ClauseMode>(0);
     switch (e.arg) {
@@ -75,7 +76,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
             break;
         case 0:
             // A reduced passive relative clause: its verb is a past participle.
-            if (syntax.rule_table[attempt->rule].key == 78) {
+            if (syntax.rule_table[attempt->rule].key == category_participle_phrase) {
                 fresh.verb_flags |= ClauseFlags::passive;
                 fresh.clause_flags |= ClauseFlags::past;
             }
@@ -87,7 +88,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
             mode = subject_expected | object_expected;
             break;
         default:
-            con_printf("\nERROR #099");
+            con_printf("%s", diagnostic_clause_mode);
             break;
     }
     mode |= nested;
