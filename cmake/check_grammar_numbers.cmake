@@ -16,7 +16,8 @@ set(patterns
   "category *= *[0-9]"
   "CategoryRequest *\\{[^,}]+, *[0-9]"
   "CategoryRequest *\\{ *[0-9]"
-  "ERROR #[0-9]")
+  "ERROR[ -]*# *[0-9]"
+  "文法規則")
 file(GLOB_RECURSE files ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(errors "")
 foreach(file IN LISTS files)

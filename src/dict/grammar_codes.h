@@ -98,5 +98,11 @@ inline constexpr std::int16_t first_trigger_argument = 30;
 inline constexpr const char* diagnostic_negated_phrase = "\nERROR #102";   // "!" on [N] or {N}
 inline constexpr const char* diagnostic_clause_mode = "\nERROR #099";      // {N} with N not -1 to 2
 inline constexpr const char* diagnostic_rule_number = "\n文法規則エラー";  // no such rule
+inline constexpr const char* diagnostic_skip_test =
+    "\nERROR - # 002";  // "/" with a test not p or c
+inline constexpr const char* diagnostic_test_kind = "\nERROR - # 003";  // unknown test
+inline constexpr const char* diagnostic_cursor_op = "\nERROR - # 005";  // unknown cursor move
+inline constexpr const char* diagnostic_rule_op =
+    "\n文法規則に誤りがあります.";  // unknown op in a rule
 
 }  // namespace ej

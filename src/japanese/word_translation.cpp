@@ -9,6 +9,7 @@
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
+#include "japanese/trace.h"
 
 namespace ej {
 
@@ -147,6 +148,12 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
         }
         result = append_conjugated(result, conjugate_verb, verb_text, flags);
         std::free(verb_text);
+        TraceEvent conjugated;
+        conjugated.kind = TraceKind::conjugated;
+        conjugated.entry = E;
+        if (flags != nullptr) conjugated.flags = *flags;
+        conjugated.text = result;
+        trace(conjugated);
     }
     if (extra != nullptr) {
         result = append_text(result, extra);

@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "dict/dict.h"
+#include "ej.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
 #include "program/program.h"
@@ -61,7 +62,10 @@ int program_main(int argc, char** argv) {
     install_fatal_hook();
     CommandLine line;
     if (const char* message = scan_command_line(argc, argv, &line)) return refuse(message);
-    program.run_mode = line.mode;
+    // The program's run works on the library's working state, through the
+    // translator that stands for it; shutdown releases its dictionaries.
+    Translator* translator = current_translator();
+    set_run_mode(translator, line.mode);
 
     std::FILE* file = std::fopen("CONFIG.EJ", "r");
     if (!file) return refuse("\n初期設定ファイルをオープンできません.");
@@ -79,18 +83,20 @@ int program_main(int argc, char** argv) {
         terminal_restore();
         return 0;
     }
-    program.dict_count = config.dict_count;
 
+    set_cancel_check(translator, CancelCheck{ask_to_quit, nullptr});
+    program.dict_count = config.dict_count;
     terminal_open();
     show_title();
-    load_dictionaries(index_names, data_names, &config);
+    open_dictionaries(translator, &config);
     if (line.switch_given) {
         translate_file(line.file_name[0], line.file_count > 1 ? line.file_name[1] : nullptr);
     } else {
-        main_menu(config);
+        main_menu(translator, config);
     }
     close_data_files();
     shutdown();
+    set_cancel_check(translator, CancelCheck{});
     con_printf("\n終了しました.");
     terminal_restore();
     return 0;

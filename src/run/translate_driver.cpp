@@ -70,6 +70,104 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     return text;
 }
 
+namespace {
+
+void terminal_begin(void*) {
+    con_printf("%c[1;1H", esc);
+    con_printf("%c[2J", esc);
+}
+
+void terminal_checked(void*, int counter, WordNode* first, std::FILE* output,
+                      const char* end_mark) {
+    con_printf("\n%c[32m#%3d%c[0m\n", esc, counter, esc);
+    show_sentence(first, output, 0, end_mark);
+    con_flush();
+}
+
+void terminal_translating(void*, int counter, WordNode* first, std::FILE* output,
+                          const char* end_mark) {
+    if (program.run_mode == interactive) {
+        con_printf("%c[1;1H", esc);
+        english_header(counter);
+        con_printf("%c[0J", esc);
+        con_printf("%c[3;1H", esc);
+        con_printf("%c[s", esc);
+        show_sentence(first, output, 0, end_mark);
+        con_printf("%c[u", esc);
+        show_sentence(first, output, 1, end_mark);
+    }
+    con_printf("%c[25;1H%c[5;31m翻訳中［ESCｷｰで中止］%c[0m", esc, esc, esc);
+    con_flush();
+}
+
+void terminal_translated(void*, int counter, WordNode* first, std::FILE* output,
+                         const char* end_mark, const char* japanese) {
+    con_printf("%c[1;1H", esc);
+    english_header(counter);
+    con_printf("%c[0J", esc);
+    show_sentence(first, output, 0, end_mark);
+    con_printf("%c[13;1H", esc);
+    con_printf("%c[46m日本語%74s%c[0m\n\n", esc, "", esc);
+    con_printf("%s", japanese);
+    con_flush();
+}
+
+}  // namespace
+
+const RunScreen terminal_screen = {nullptr, terminal_begin, terminal_checked, terminal_translating,
+                                   terminal_translated};
+
+bool ask_to_quit(void*, char* answer) {
+    if (!key_waiting()) return false;
+    if (key_read() != key_escape) return false;
+    con_printf("%c[>5l", esc);
+    con_printf("%c[25;1H翔文堂を終了しますか (y/n) ［y］", esc);
+    while (yes_no_field(30, 25, answer) != key_return) con_putc(7);
+    con_printf("%c[>5h", esc);
+    if (*answer == 'y') fatal_error("\n終了しました.", 0);
+    con_printf("%c[2K", esc);
+    return false;
+}
+
+void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen) {
+    const RunScreen none{};
+    if (screen == nullptr) screen = &none;
+    if (screen->begin) screen->begin(screen->context);
+    Sentence sentence{nullptr, nullptr};
+    char end_mark[2] = {0, 0};
+    int counter = 0;
+    while (read_sentence(input, &sentence, &end_mark[0]) == 1) {
+        // A lone end mark is no sentence: nothing is shown, written or counted.
+        if (sentence.first == nullptr) continue;
+        look_up_sentence(&sentence);
+        counter++;
+        if (program.run_mode == spell_check) {
+            if (screen->checked)
+                screen->checked(screen->context, counter, sentence.first, output, end_mark);
+            free_words(sentence.first);
+            sentence = Sentence{nullptr, nullptr};
+            continue;
+        }
+        if (screen->translating)
+            screen->translating(screen->context, counter, sentence.first, output, end_mark);
+        char* text = sentence_japanese(&sentence, end_mark);
+        text = append_text(text, "。");
+        if (run_state.output_open != 0) {
+            std::fputs(text, output);
+            std::fputc('\n', output);
+        }
+        if (screen->translated)
+            screen->translated(screen->context, counter, sentence.first, output, end_mark, text);
+        free_words(sentence.first);
+        sentence = Sentence{nullptr, nullptr};
+        std::free(text);
+    }
+    if (program.run_mode == spell_check && run_state.any_unregistered == 0 &&
+        run_state.output_open != 0) {
+        std::fputs("\n＊＊＊ 未登録単語はありません ＊＊＊\n", output);
+    }
+}
+
 void translate_file(const char* input_name, const char* output_name) {
     run_state.output_open = 0;
     run_state.any_unregistered = 0;
@@ -95,59 +193,7 @@ void translate_file(const char* input_name, const char* output_name) {
         }
         run_state.output_open = 1;
     }
-    con_printf("%c[1;1H", esc);
-    con_printf("%c[2J", esc);
-
-    Sentence sentence{nullptr, nullptr};
-    char end_mark[2] = {0, 0};
-    int counter = 0;
-    while (read_sentence(input, &sentence, &end_mark[0]) == 1) {
-        // A lone end mark is no sentence: nothing is shown, written or counted.
-        if (sentence.first == nullptr) continue;
-        look_up_sentence(&sentence);
-        counter++;
-        if (program.run_mode == spell_check) {
-            con_printf("\n%c[32m#%3d%c[0m\n", esc, counter, esc);
-            show_sentence(sentence.first, output, 0, end_mark);
-            free_words(sentence.first);
-            sentence = Sentence{nullptr, nullptr};
-            con_flush();
-            continue;
-        }
-        if (program.run_mode == interactive) {
-            con_printf("%c[1;1H", esc);
-            english_header(counter);
-            con_printf("%c[0J", esc);
-            con_printf("%c[3;1H", esc);
-            con_printf("%c[s", esc);
-            show_sentence(sentence.first, output, 0, end_mark);
-            con_printf("%c[u", esc);
-            show_sentence(sentence.first, output, 1, end_mark);
-        }
-        con_printf("%c[25;1H%c[5;31m翻訳中［ESCｷｰで中止］%c[0m", esc, esc, esc);
-        con_flush();
-        char* text = sentence_japanese(&sentence, end_mark);
-        text = append_text(text, "。");
-        if (run_state.output_open != 0) {
-            std::fputs(text, output);
-            std::fputc('\n', output);
-        }
-        con_printf("%c[1;1H", esc);
-        english_header(counter);
-        con_printf("%c[0J", esc);
-        show_sentence(sentence.first, output, 0, end_mark);
-        con_printf("%c[13;1H", esc);
-        con_printf("%c[46m日本語%74s%c[0m\n\n", esc, "", esc);
-        con_printf("%s", text);
-        con_flush();
-        free_words(sentence.first);
-        sentence = Sentence{nullptr, nullptr};
-        std::free(text);
-    }
-    if (program.run_mode == spell_check && run_state.any_unregistered == 0 &&
-        run_state.output_open != 0) {
-        std::fputs("\n＊＊＊ 未登録単語はありません ＊＊＊\n", output);
-    }
+    run_sentences(input, output, &terminal_screen);
     std::fclose(input);
     if (output != nullptr) {
         bool failed = std::ferror(output) != 0;

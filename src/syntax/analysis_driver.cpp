@@ -9,6 +9,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_actions.h"
@@ -56,17 +57,13 @@ bool range_holds(const WordNode* first, const WordNode* last, const WordNode* st
     return false;
 }
 
-// The Escape poll between words: any other key is dropped; Escape asks
-// whether to quit and ends the program on 'y'.
-void poll_keyboard(char* answer) {
-    if (!key_waiting()) return;
-    if (key_read() != key_escape) return;
-    con_printf("%c[>5l", 27);
-    con_printf("%c[25;1H翔文堂を終了しますか (y/n) ［y］", 27);
-    while (yes_no_field(30, 25, answer) != key_return) con_putc(7);
-    con_printf("%c[>5h", 27);
-    if (*answer == 'y') fatal_error("\n終了しました.", 0);
-    con_printf("%c[2K", 27);
+// The cancel check between words; a cancelled analysis ends like one whose
+// work budget ran out.
+bool cancelled(char* answer) {
+    if (cancel_check.cancelled == nullptr || !cancel_check.cancelled(cancel_check.context, answer))
+        return false;
+    analysis.exhausted = true;
+    return true;
 }
 
 // The part of the clause before or after the verb group, cut into phrases.
@@ -102,8 +99,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     PartLists parts;
     WordNode* d = range->search_from;
     while (d != range->stop && d != nullptr) {
-        poll_keyboard(&answer);
-        if (!spend_work()) return nullptr;
+        if (cancelled(&answer) || !spend_work()) return nullptr;
 
         // Candidate test: the first verb sense of the word.
         bool verb_sense = false;
@@ -144,6 +140,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             adjust_expectations(&parts, flags, &mode);
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
+                TraceEvent chosen;
+                chosen.kind = TraceKind::verb_chosen;
+                chosen.word = group->verb;
+                chosen.entry = E;
+                trace(chosen);
                 int fit = E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
                 if (fit != 0) {
                     MarginPair margins;

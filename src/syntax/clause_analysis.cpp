@@ -10,6 +10,7 @@
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/trace.h"
 #include "syntax/analysis.h"
 #include "syntax/grammar_tables.h"
 #include "syntax/rule_matcher.h"
@@ -244,7 +245,17 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
             if (overrun) continue;
         }
         if (after_done) {
-            if ((type == 1 || type == 3) && g >= 0) store_particle(g, E);
+            const bool particle = (type == verb_svc || type == verb_svo) && g >= 0;
+            if (particle) store_particle(g, E);
+            TraceEvent fitted;
+            fitted.kind = TraceKind::pattern_fitted;
+            fitted.entry = E;
+            fitted.pattern = p;
+            fitted.first_slot = first;
+            fitted.slot_count = end - first;
+            fitted.particle_slot = particle ? g : -1;
+            fitted.flags = *flags;
+            trace(fitted);
             return reordered ? 2 : 1;
         }
     }

@@ -11,6 +11,7 @@
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/rule_matcher.h"
 
@@ -397,7 +398,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
     // phrase ends; any sub-phrase not built into the phrase is freed.
     if (!sub_used && sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
     if (head == nullptr) head = list.head;
-    if (head != nullptr) head->category = category;
+    if (head != nullptr) {
+        head->category = category;
+        TraceEvent applied;
+        applied.kind = TraceKind::rule_applied;
+        applied.word = start;
+        applied.rule = rule;
+        applied.category = category;
+        trace(applied);
+    }
     return head;
 }
 

@@ -133,7 +133,7 @@ bool step_cursor(const WordRange* range, int op) {
             if (syntax.cursor != nullptr) syntax.cursor = syntax.cursor->prev;
             return true;
         default:
-            con_printf("\nERROR - # 005");
+            con_printf("%s", diagnostic_cursor_op);
             return true;
     }
 }
@@ -154,7 +154,7 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
         for (int k = attempt->lo; k < attempt->hi && !hit; ++k) {
             const RuleElement& skip = syntax.element_table[k];
             if (skip.kind != test_pos && skip.kind != test_code) {
-                con_printf("\nERROR - # 002");
+                con_printf("%s", diagnostic_skip_test);
                 continue;
             }
             hit = word_test(syntax.cursor, skip.kind, skip.arg, once);
@@ -187,7 +187,7 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
             result = syntax.cursor == nullptr;
             break;
         default:
-            con_printf("\nERROR - # 003");
+            con_printf("%s", diagnostic_test_kind);
             return false;
     }
     return e.negate ? !result : result;
@@ -242,7 +242,7 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
                     ok = match_element(&attempt, range, &attempt.sub_phrase);
                     break;
                 default:
-                    con_printf("\n文法規則に誤りがあります.");
+                    con_printf("%s", diagnostic_rule_op);
                     ok = false;
                     break;
             }
