@@ -12,8 +12,9 @@
 // its duration (TranslatorScope) and takes it back afterwards. So several
 // translators may live in one process and each gives the output a separate
 // run would, but they must not run in threads: use them from one thread, one
-// call at a time. Translators opened on the same configuration share the
-// expanded memory of their dictionaries (it is found by name).
+// call at a time. Each translator keeps its dictionaries in expanded memory
+// of its own (handle names "EJDICx0" to "EJDICx2", x a letter per
+// translator; the program's own are "EJDIC#0" to "EJDIC#2").
 //
 // Fatal errors (a dictionary that cannot be opened, exhausted memory) end
 // the program through the hook registered with set_fatal_hook (base/base.h).
@@ -36,7 +37,8 @@ struct Translator;
 // A new translator in the given run mode, without dictionaries (every word
 // is then unregistered). Free it with free_translator.
 Translator* new_translator(RunMode mode);
-// Closes the translator's dictionary files and frees it. Null is allowed.
+// Closes the translator's dictionary files, releases their expanded memory
+// and frees it. Null is allowed.
 void free_translator(Translator* translator);
 // The run mode of later runs and lookups.
 void set_run_mode(Translator* translator, RunMode mode);

@@ -10,6 +10,7 @@
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/phrase_tree.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
 #include "run/run.h"
 #include "syntax/analysis.h"
@@ -48,6 +49,10 @@ bool given(const char* name) {
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
+    TraceEvent begun;
+    begun.kind = TraceKind::sentence;
+    begun.word = sentence->first;
+    trace(begun);
     ClauseRange range;
     range.start = sentence->first;
     range.search_from = sentence->first;
@@ -60,6 +65,10 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         text = final_fixups(tree_text(nullptr, tree));
         if (std::strcmp(end_mark, "?") == 0) text = append_text(text, "か");
     } else {
+        TraceEvent fallback;
+        fallback.kind = TraceKind::word_by_word;
+        fallback.word = sentence->first;
+        trace(fallback);
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;

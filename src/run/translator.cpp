@@ -77,6 +77,10 @@ Translator* new_translator(RunMode mode) {
     reset_syntax_state();
     reset_analysis_state();
     reset_run_state();
+    // Its own expanded memory: the sixth byte of the handle names ("#" in the
+    // program's names) tells translators apart.
+    static int serial = 0;
+    pager.handle_name[5] = static_cast<char>('A' + serial++ % 26);
     program.run_mode = mode;
     program.dict_count = 0;
     cancel_check = CancelCheck{};
@@ -89,6 +93,7 @@ void free_translator(Translator* translator) {
     {
         TranslatorScope scope(translator);
         close_data_files();
+        release_dictionaries(program.dict_count);
     }
     delete translator;
 }
