@@ -76,9 +76,9 @@ void walk_image(const DictionaryImage& image, std::int16_t b, std::vector<std::s
 // released and the console restored as the translator does.
 [[noreturn]] void end_tool(const char* message, int status) {
     release_dictionaries(program.dict_count);
-    con_printf("%c[2J", 27);
-    con_printf("%c[>1l", 27);
-    con_printf("%c[>5l", 27);
+    con_clear_screen();
+    con_show_function_keys(true);
+    con_show_cursor(true);
     con_flush();
     con_printf("%s", message);
     terminal_restore();

@@ -16,22 +16,27 @@
 namespace ej {
 
 void show_title() {
-    con_printf("%c[>1h", 27);
-    con_printf("%c[>5h", 27);
-    con_printf("%c[2J", 27);
-    con_printf("%c[ 5;27H%c[36m英日機械翻訳システム%c[0m", 27, 27, 27);
-    con_printf("%c[ 8;32H%c[45m翔　文　堂%c[0m", 27, 27, 27);
-    con_printf("%c[ 9;32H%c[43m翔　文　堂%c[0m", 27, 27, 27);
-    con_printf("%c[10;32H%c[42m翔　文　堂%c[0m", 27, 27, 27);
-    con_printf("%c[22;26H%c[5;31mしばらくお待ちください...%c[0m", 27, 27, 27);
+    con_show_function_keys(false);
+    con_show_cursor(false);
+    con_clear_screen();
+    con_cursor_aligned(27, 5);
+    con_in_attribute(attr_cyan, "英日機械翻訳システム");
+    con_cursor_aligned(32, 8);
+    con_in_attribute(attr_reverse_magenta, "翔　文　堂");
+    con_cursor_aligned(32, 9);
+    con_in_attribute(attr_reverse_yellow, "翔　文　堂");
+    con_cursor_aligned(32, 10);
+    con_in_attribute(attr_reverse_green, "翔　文　堂");
+    con_cursor(26, 22);
+    con_in_attribute(attr_blinking_red, "しばらくお待ちください...");
     con_flush();
 }
 
 void shutdown() {
     release_dictionaries(program.dict_count);
-    con_printf("%c[2J", 27);
-    con_printf("%c[>1l", 27);
-    con_printf("%c[>5l", 27);
+    con_clear_screen();
+    con_show_function_keys(true);
+    con_show_cursor(true);
     con_flush();
 }
 

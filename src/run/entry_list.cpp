@@ -14,7 +14,6 @@ namespace ej {
 
 namespace {
 
-constexpr int esc = 27;
 constexpr int first_row = 13;
 constexpr int box_column = 15;
 constexpr int last_entry_row = 23;  // entries wrap back to row 15 after it
@@ -46,9 +45,12 @@ constexpr const char* pos_names[] = {
 constexpr const char* intransitive_name = "自動詞";  // 6, types 1 and 2
 
 void border(int row, const char* left, const char* right) {
-    con_printf("%c[%d;%dH%c[31m%s", esc, row, box_column, esc, left);
+    con_cursor(box_column, row);
+    con_attribute(attr_red);
+    con_printf("%s", left);
     for (int i = 0; i < box_inner_columns; i++) con_printf("%s", box_horizontal);
-    con_printf("%s%c[0m", right, esc);
+    con_printf("%s", right);
+    con_attribute(attr_normal);
 }
 
 // The entry's Japanese text as shown: without a verb's class digit, cut to
@@ -83,8 +85,8 @@ int entry_list(const char* label, const char* key, IndexPosition position) {
     wanted[key_bytes - 1] = 0;
     int dictionary = dict_state.current;
 
-    con_printf("%c[%d;15H", esc, first_row);
-    con_printf("%c[0J", esc);
+    con_cursor(15, first_row);
+    con_clear_below();
     con_printf("辞書番号： %1d", dictionary + 1);
     border(first_row + 1, box_top_left, box_top_right);
 
@@ -106,16 +108,20 @@ int entry_list(const char* label, const char* key, IndexPosition position) {
         char japanese[32];
         pos_name(&record, name);
         shown_japanese(&record, japanese);
-        con_printf("%c[%d;%dH", esc, row, box_column);
-        con_printf("%c[31m%s%c[0m%c[33m%2d%c[0m  %-6s  %-32s%c[31m%s%c[0m", esc, box_vertical, esc,
-                   esc, count, esc, name, japanese, esc, box_vertical, esc);
+        con_cursor(box_column, row);
+        con_in_attribute(attr_red, box_vertical);
+        char number[16];
+        std::snprintf(number, sizeof number, "%2d", count);
+        con_in_attribute(attr_yellow, number);
+        con_printf("  %-6s  %-32s", name, japanese);
+        con_in_attribute(attr_red, box_vertical);
         if (next_position(&walk) == 0) break;
         if (compare_keys(position_key(walk), wanted) != 0) break;
     }
     int bottom = wrapped ? last_entry_row + 1 : row + 1;
     border(bottom, box_bottom_left, box_bottom_right);
     int prompt_row = bottom + 1;
-    con_printf("%c[%d;%dH", esc, prompt_row, box_column);
+    con_cursor(box_column, prompt_row);
     con_printf("%18s（1 - %-2d）［ESCｷｰで中止］［%-2d］", label, count, 1);
 
     std::int16_t value = 1;
@@ -127,7 +133,8 @@ int entry_list(const char* label, const char* key, IndexPosition position) {
         con_putc(7);
         if (key_code == key_return) {
             value = 1;
-            con_printf("%c[%d;%dH%-2d", esc, prompt_row, prompt_column, 1);
+            con_cursor(prompt_column, prompt_row);
+            con_printf("%-2d", 1);
         }
     }
 }
