@@ -17,6 +17,14 @@ struct RunState {
 extern RunState run_state;
 void reset_run_state();
 
+// The one reset of the whole working state of a translation: the program
+// values (run mode, dictionary count, the allocation test hook), the run's
+// counters, the matcher and the slot particles, the analysis budget, the
+// cancel check, the trace observer, and the dictionaries (their open data
+// files are closed, the pager forgotten). The host's state (console,
+// keyboard, the expanded-memory manager) is not touched.
+void reset_translation_state();
+
 // What a run shows while it works, sentence by sentence; counter is the
 // sentence's number from 1, end_mark its one-byte end mark (or empty), and
 // output the run's output file (null when none). Every member may be null.

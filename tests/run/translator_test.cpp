@@ -15,6 +15,7 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "support/test_files.h"
+#include "syntax/rule_matcher.h"
 
 namespace ej {
 namespace {
@@ -233,6 +234,57 @@ TEST_F(TranslatorTest, TheTraceTellsWhatTheAnalysisDecided) {
     translate_sentence(t, "The dog.");
     EXPECT_EQ(fallback.kinds.size(), told);
     free_translator(t);
+}
+
+}  // namespace
+}  // namespace ej
+
+namespace ej {
+namespace {
+
+bool never(void*, char*) {
+    return false;
+}
+void ignore(void*, const TraceEvent&) {}
+
+// The one reset leaves no part of a translation's state behind.
+TEST(ResetTranslationState, EveryPartStartsAgain) {
+    program.run_mode = interactive;
+    program.dict_count = 2;
+    program.fail_allocation = 5;
+    run_state.output_open = 1;
+    run_state.any_unregistered = 1;
+    WordNode word{};
+    syntax.cursor = &word;
+    syntax.rule_start = &word;
+    std::strcpy(syntax.pattern_slots[0].particle, "が");
+    analysis.work = 7;
+    analysis.exhausted = true;
+    cancel_check = CancelCheck{never, nullptr};
+    trace_hook = TraceHook{ignore, nullptr};
+    dict_state.current = 2;
+    dict_state.header[1].word_count = 9;
+    dict_state.data_file[0] = std::tmpfile();
+    ASSERT_NE(dict_state.data_file[0], nullptr);
+    pager.handle = 3;
+
+    reset_translation_state();
+    EXPECT_EQ(program.run_mode, none);
+    EXPECT_EQ(program.dict_count, 0);
+    EXPECT_EQ(program.fail_allocation, 0);
+    EXPECT_EQ(run_state.output_open, 0);
+    EXPECT_EQ(run_state.any_unregistered, 0);
+    EXPECT_EQ(syntax.cursor, nullptr);
+    EXPECT_EQ(syntax.rule_start, nullptr);
+    EXPECT_STREQ(syntax.pattern_slots[0].particle, initial_pattern_slots[0].particle);
+    EXPECT_EQ(analysis.work, 0);
+    EXPECT_FALSE(analysis.exhausted);
+    EXPECT_EQ(cancel_check.cancelled, nullptr);
+    EXPECT_EQ(trace_hook.observe, nullptr);
+    EXPECT_EQ(dict_state.current, 0);
+    EXPECT_EQ(dict_state.header[1].word_count, 0);
+    EXPECT_EQ(dict_state.data_file[0], nullptr) << "the open file was closed";
+    EXPECT_EQ(pager.handle, -1);
 }
 
 }  // namespace
