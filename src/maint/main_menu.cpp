@@ -36,16 +36,16 @@ void main_menu(Translator* translator, Config config) {
     // start-up; the settings screen changes those only for the next start, so
     // the dictionary menu works on what was loaded.
     const Config loaded = config;
-    con_printf("%c[>1h", 27);
-    con_printf("%c[>5h", 27);
-    con_printf("%c[2J", 27);
+    con_show_function_keys(false);
+    con_show_cursor(false);
+    con_clear_screen();
     for (;;) {
         draw_frame("ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   終　了：<ESC>");
         int choice = run_menu(main_menu_items);
         if (choice == -1 || choice == 5) {
-            con_printf("%c[2J", 27);
-            con_printf("%c[>1l", 27);
-            con_printf("%c[>5l", 27);
+            con_clear_screen();
+            con_show_function_keys(true);
+            con_show_cursor(true);
             con_flush();
             return;
         }
@@ -68,9 +68,9 @@ void main_menu(Translator* translator, Config config) {
         }
         // Whatever the action left on the screen, the menu comes back on a
         // cleared screen with the cursor and function-key row hidden.
-        con_printf("%c[>1h", 27);
-        con_printf("%c[>5h", 27);
-        con_printf("%c[2J", 27);
+        con_show_function_keys(false);
+        con_show_cursor(false);
+        con_clear_screen();
     }
 }
 

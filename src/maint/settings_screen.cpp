@@ -45,8 +45,8 @@ long registered_words(int d) {
 }
 
 void draw_screen(const Config* config) {
-    con_printf("%c[2J", 27);
-    con_printf("%c[>5l", 27);
+    con_clear_screen();
+    con_show_cursor(true);
     draw_frame("移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
     con_printf("%c[ 3; 5H%c[%dm%-15s%c[%dm［%1d］", 27, 27, 36, "辞 書 数", 27, 0,
                config->dict_count);
@@ -66,14 +66,14 @@ void draw_screen(const Config* config) {
 }
 
 void draw_figures(const Config* config) {
-    con_printf("%c[>5h", 27);
+    con_show_cursor(false);
     for (int i = 0; i < 3; ++i) {
         int r = 7 + 4 * i;
         std::int16_t kilobytes = static_cast<std::int16_t>(config->ems_units[i] * 64);
         long words = static_cast<long>(config->ems_units[i]) * 1724L;
         con_printf("%c[%d;32H%4d%c[%d;52H%6ld", 27, r, kilobytes, 27, r, words);
     }
-    con_printf("%c[>5l", 27);
+    con_show_cursor(true);
 }
 
 char* text_of(Config* config, const SettingsField& field, int index) {
@@ -167,11 +167,11 @@ void settings_screen(Config* config) {
                 continue;
             }
             save_config(config);
-            con_printf("%c[>5h", 27);
+            con_show_cursor(false);
             return;
         } else if (key == key_escape) {
             *config = copy;
-            con_printf("%c[>5h", 27);
+            con_show_cursor(false);
             return;
         }
     }

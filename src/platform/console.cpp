@@ -125,6 +125,10 @@ void con_attribute(const char* codes) {
     con_printf("%c[%sm", 27, codes);
 }
 
+void con_attribute_code(int code) {
+    con_printf("%c[%dm", 27, code);
+}
+
 void con_in_attribute(const char* codes, const char* text) {
     con_attribute(codes);
     con_write(text, std::strlen(text));

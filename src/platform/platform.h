@@ -53,6 +53,8 @@ inline constexpr const char* attr_reverse_magenta = "45";
 inline constexpr const char* attr_reverse_cyan = "46";
 inline constexpr const char* attr_blinking_red = "5;31";
 void con_attribute(const char* codes);
+// One numeric attribute code (ESC[<code>m), for attributes kept as numbers.
+void con_attribute_code(int code);
 // The text (Shift-JIS, written as it is) in the attribute, then attr_normal.
 void con_in_attribute(const char* codes, const char* text);
 
