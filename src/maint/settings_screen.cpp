@@ -13,6 +13,13 @@ namespace ej {
 
 namespace {
 
+// A label in the attribute, padded to the width, then normal text again.
+void label(int width, const char* codes, const char* text) {
+    con_attribute(codes);
+    con_printf("%-*s", width, text);
+    con_attribute(attr_normal);
+}
+
 constexpr const char* config_name = "CONFIG.EJ";
 // The new settings are written here first and then put in place in one step,
 // so a failed write never leaves a half-written CONFIG.EJ behind.
@@ -48,21 +55,32 @@ void draw_screen(const Config* config) {
     con_clear_screen();
     con_show_cursor(true);
     draw_frame("移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
-    con_printf("%c[ 3; 5H%c[%dm%-15s%c[%dm［%1d］", 27, 27, 36, "辞 書 数", 27, 0,
-               config->dict_count);
+    con_cursor_aligned(5, 3);
+    label(15, attr_cyan, "辞 書 数");
+    con_printf("［%1d］", config->dict_count);
     for (int i = 0; i < 3; ++i) {
         int r = 5 + 4 * i;
-        con_printf("%c[%d;5H%c[%dm%-8s%c[%dm", 27, r, 27, 34, dict_labels[i], 27, 0);
-        con_printf("%c[%d;5H%c[%dm%-15s%c[%dm［%-32s］", 27, r + 1, 27, 36, "名　　前", 27, 0,
-                   config->dict_name[i]);
-        con_printf("%c[%d;5H%c[36m%15s%c[0m［%-2d］%c[36m%-16s%-19s%-10s%c[0m%6ld", 27, r + 2, 27,
-                   "Ｅ Ｍ Ｓ [1-99]", 27, config->ems_units[i], 27, "x 64 =     KB",
-                   "最大語数 =", "登録語数 =", 27, registered_words(i));
+        con_cursor(5, r);
+        label(8, attr_blue, dict_labels[i]);
+        con_cursor(5, r + 1);
+        label(15, attr_cyan, "名　　前");
+        con_printf("［%-32s］", config->dict_name[i]);
+        con_cursor(5, r + 2);
+        con_attribute(attr_cyan);
+        con_printf("%15s", "Ｅ Ｍ Ｓ [1-99]");
+        con_attribute(attr_normal);
+        con_printf("［%-2d］", config->ems_units[i]);
+        con_attribute(attr_cyan);
+        con_printf("%-16s%-19s%-10s", "x 64 =     KB", "最大語数 =", "登録語数 =");
+        con_attribute(attr_normal);
+        con_printf("%6ld", registered_words(i));
     }
-    con_printf("%c[17; 5H%c[%dm%-15s%c[%dm［%-32s］", 27, 27, 36, "英文ファイル名", 27, 0,
-               config->english_file);
-    con_printf("%c[18; 5H%c[%dm%-15s%c[%dm［%-32s］", 27, 27, 36, "出力ファイル名", 27, 0,
-               config->output_file);
+    con_cursor_aligned(5, 17);
+    label(15, attr_cyan, "英文ファイル名");
+    con_printf("［%-32s］", config->english_file);
+    con_cursor_aligned(5, 18);
+    label(15, attr_cyan, "出力ファイル名");
+    con_printf("［%-32s］", config->output_file);
 }
 
 void draw_figures(const Config* config) {
@@ -71,7 +89,10 @@ void draw_figures(const Config* config) {
         int r = 7 + 4 * i;
         std::int16_t kilobytes = static_cast<std::int16_t>(config->ems_units[i] * 64);
         long words = static_cast<long>(config->ems_units[i]) * 1724L;
-        con_printf("%c[%d;32H%4d%c[%d;52H%6ld", 27, r, kilobytes, 27, r, words);
+        con_cursor(32, r);
+        con_printf("%4d", kilobytes);
+        con_cursor(52, r);
+        con_printf("%6ld", words);
     }
     con_show_cursor(true);
 }
@@ -103,10 +124,8 @@ int edit_field(Config* config, int index) {
         int key = number_field(field_column, field.row, value, max);
         if (key == key_escape || *value == old || in_range(field, *value)) return key;
         *value = old;
-        if (max < 10)
-            con_printf("%c[%d;%dH%1d", 27, field.row, field_column, old);
-        else
-            con_printf("%c[%d;%dH%-2d", 27, field.row, field_column, old);
+        con_cursor(field_column, field.row);
+        con_printf(max < 10 ? "%1d" : "%-2d", old);
         con_putc(7);
     }
 }

@@ -90,7 +90,7 @@ void con_cursor(int column, int row) {
 }
 
 void con_cursor_aligned(int column, int row) {
-    con_printf("%c[%2d;%dH", 27, row, column);
+    con_printf("%c[%2d;%2dH", 27, row, column);
 }
 
 void con_clear_screen() {

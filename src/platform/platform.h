@@ -28,8 +28,8 @@ void con_flush();
 // ---- Console sequences by name ----------------------------------------------
 
 // Each writes one PC-9801 console sequence (the bytes named beside it).
-// The cursor placement of the title screen, the row right-aligned in two
-// columns ("ESC[ 5;27H").
+// The cursor placement of the title and settings screens, row and column
+// each right-aligned in two places ("ESC[ 5;27H", "ESC[ 3; 5H").
 void con_cursor_aligned(int column, int row);
 void con_clear_screen();    // ESC[2J, the cursor to the top left
 void con_clear_below();     // ESC[0J, from the cursor to the end of the screen
@@ -46,6 +46,7 @@ inline constexpr const char* attr_normal = "0";
 inline constexpr const char* attr_red = "31";
 inline constexpr const char* attr_green = "32";
 inline constexpr const char* attr_yellow = "33";
+inline constexpr const char* attr_blue = "34";
 inline constexpr const char* attr_cyan = "36";
 inline constexpr const char* attr_reverse_green = "42";
 inline constexpr const char* attr_reverse_yellow = "43";
