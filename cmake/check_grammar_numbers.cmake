@@ -9,15 +9,16 @@ if(NOT SOURCE_DIR)
 endif()
 # The forms a grammar number takes in code: a code tested on a word or in a
 # code list, a category compared, assigned or requested, a diagnostic text.
-set(patterns
-  "has_code\\([^,()]+, *[0-9]"
-  "codes\\[[^]]*\\] *[!=<>]=? *[0-9]"
-  "category *[!=<>]=? *[0-9]"
-  "category *= *[0-9]"
-  "CategoryRequest *\\{[^,}]+, *[0-9]"
-  "CategoryRequest *\\{ *[0-9]"
-  "ERROR[ -]*# *[0-9]"
-  "文法規則")
+# Lines are read with "[", "]" and ";" replaced (they would cut CMake lists),
+# so the patterns write "<lb>" and "<rb>" for the brackets of the code.
+set(pattern "has_code\\([^,()]+, *[0-9]")
+string(APPEND pattern "|codes<lb>[a-z_0-9]*<rb> *(==|!=|<=|>=|<|>) *[0-9]")
+string(APPEND pattern "|category *[!=<>]=? *[0-9]")
+string(APPEND pattern "|category *= *[0-9]")
+string(APPEND pattern "|CategoryRequest *\\{[^,}]+, *[0-9]")
+string(APPEND pattern "|CategoryRequest *\\{ *[0-9]")
+string(APPEND pattern "|ERROR[ -]*# *[0-9]")
+string(APPEND pattern "|文法規則")
 file(GLOB_RECURSE files ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(errors "")
 foreach(file IN LISTS files)
@@ -25,20 +26,20 @@ foreach(file IN LISTS files)
   if(name STREQUAL "grammar_tables.cpp" OR name STREQUAL "grammar_codes.h")
     continue()
   endif()
-  # Lines are split by hand: a ";" inside a line must not split it.
   file(READ ${file} content)
-  string(REPLACE ";" "<semicolon>" content "${content}")
+  string(REPLACE ";" "<sc>" content "${content}")
+  string(REPLACE "[" "<lb>" content "${content}")
+  string(REPLACE "]" "<rb>" content "${content}")
   string(REPLACE "\n" ";" lines "${content}")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "//.*$" "" code "${line}")
-    foreach(pattern IN LISTS patterns)
-      if(code MATCHES "${pattern}")
-        string(REPLACE "<semicolon>" ";" line "${line}")
-        string(STRIP "${line}" line)
-        list(APPEND errors "${file}: ${line}")
-        break()
-      endif()
-    endforeach()
+    if(code MATCHES "${pattern}")
+      string(REPLACE "<sc>" "" line "${line}")
+      string(REPLACE "<lb>" "(" line "${line}")
+      string(REPLACE "<rb>" ")" line "${line}")
+      string(STRIP "${line}" line)
+      list(APPEND errors "${file}: ${line}")
+    endif()
   endforeach()
 endforeach()
 if(errors)

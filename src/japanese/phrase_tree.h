@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "dict/grammar_codes.h"
+
 namespace ej {
 
 struct WordNode;
@@ -21,9 +23,9 @@ struct WordNode;
 // siblings that follows it (`next`). `word` and `prev` are not owned; the
 // sentence's word list must outlive the tree.
 struct PhraseNode {
-    WordNode* word = nullptr;   // never null in a built tree
-    std::int16_t category = 0;  // 0 for a plain word node
-    char* text = nullptr;       // null: the word's own text is read instead
+    WordNode* word = nullptr;  // never null in a built tree
+    std::int16_t category = category_word;
+    char* text = nullptr;  // null: the word's own text is read instead
     PhraseNode* prev = nullptr;
     PhraseNode* next = nullptr;
     PhraseNode* first_child = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "dict/grammar_codes.h"
 #include "japanese/phrase_tree.h"
 
 namespace ej {
@@ -30,7 +31,7 @@ struct TraceEvent {
     const WordNode* word = nullptr;
     const DictEntry* entry = nullptr;
     int rule = -1;
-    int category = 0;
+    int category = category_word;
     int pattern = -1;
     int first_slot = 0;
     int slot_count = 0;
