@@ -1,0 +1,239 @@
+// ejimport on small fixtures in EDICT's and WordNet's formats
+// (tests/tools/data): the senses it ranks first, the fields it derives from
+// the tags and the WordNet files, the inflected forms it adds, the tables
+// that win over it, and the malformed lines it refuses without writing
+// anything.
+#include "import.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ej::import {
+namespace {
+
+const std::string fixtures = std::string(EJ_SOURCE_DIR) + "/tests/tools/data";
+
+// A scratch folder, removed with everything in it at the end of the test.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char name[] = "/tmp/ejimport-test-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string to_euc_jp(const std::string& utf8) {
+    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+    std::string out(utf8.size() * 2 + 8, '\0');
+    char* src = const_cast<char*>(utf8.data());
+    size_t src_left = utf8.size();
+    char* dst = out.data();
+    size_t dst_left = out.size();
+    iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+// The import of the fixtures, with optional winning and known tables.
+Lexicon import_fixtures(const Lexicon& hand = {}, const std::set<std::string>& known = {}) {
+    long skipped = 0;
+    const std::vector<EdictEntry> edict = read_edict(fixtures + "/edict", &skipped);
+    WordNet wn;
+    read_wordnet(fixtures + "/wordnet", &wn);
+    ImportStats stats;
+    return build_lexicon(edict, wn, hand, known, &stats);
+}
+
+// "pos attr obj codes base japanese" of each entry of a key, in sense order.
+std::vector<std::string> senses(const Lexicon& lexicon, const std::string& key) {
+    std::vector<std::string> out;
+    const auto found = lexicon.find(key);
+    if (found == lexicon.end()) return out;
+    for (const LexEntry& e : found->second)
+        out.push_back(e.pos + " " + e.attr + " " + e.obj + " " + e.codes + " " + e.base + " " +
+                      e.japanese);
+    return out;
+}
+
+using Senses = std::vector<std::string>;
+
+TEST(EdictLine, ReadsTagsSensesAndCommonMark) {
+    EdictEntry e;
+    ASSERT_TRUE(parse_edict_line(
+        "変える [かえる] /(v1,vt) (1) to change/to alter/(2) (arch) to convert (e.g. money)/(P)/",
+        &e));
+    EXPECT_EQ(e.headword, "変える");
+    EXPECT_EQ(e.reading, "かえる");
+    EXPECT_TRUE(e.common);
+    ASSERT_EQ(e.senses.size(), 2u);
+    EXPECT_EQ(e.senses[0].pos, (std::vector<std::string>{"v1", "vt"}));
+    EXPECT_EQ(e.senses[0].glosses, (std::vector<std::string>{"to change", "to alter"}));
+    // The second sense keeps the part of speech; "(e.g. money)" is gloss text.
+    EXPECT_EQ(e.senses[1].pos, (std::vector<std::string>{"v1", "vt"}));
+    EXPECT_EQ(e.senses[1].misc, (std::vector<std::string>{"arch"}));
+    EXPECT_EQ(e.senses[1].glosses, (std::vector<std::string>{"to convert (e.g. money)"}));
+
+    ASSERT_TRUE(parse_edict_line("チェンジ /(n,vs) change/", &e));
+    EXPECT_EQ(e.headword, "チェンジ");
+    EXPECT_EQ(e.reading, "");
+    EXPECT_FALSE(e.common);
+}
+
+TEST(EdictLine, RefusesLinesOfAnotherForm) {
+    EdictEntry e;
+    for (const char* line : {"犬 [いぬ] (n) dog", "犬 [いぬ] /(n) dog", "犬 [いぬ /(n) dog/",
+                             " /(n) dog/", "犬 いぬ /(n) dog/"})
+        EXPECT_FALSE(parse_edict_line(line, &e)) << line;
+}
+
+TEST(Import, RanksCommonFirstSensesAndTransitivityPartners) {
+    const Lexicon lexicon = import_fixtures();
+    // Verb senses first: the transitive 変える (vt, frame 8) for the verb's
+    // frequent sense, then the intransitive partner 変わる (vi, frame 1); the
+    // common noun 変化 wins over the katakana loan チェンジ.
+    EXPECT_EQ(senses(lexicon, "change"),
+              (Senses{"verb 3 - 75,76 change 2を変える", "verb 2 - 75,76 change 1変わる",
+                      "noun 0x0020 - - - 変化"}));
+    // The common entry wins over the archaic one.
+    EXPECT_EQ(senses(lexicon, "student"), (Senses{"noun 0x0002 - - - 学生"}));
+}
+
+TEST(Import, FieldsFromTagsFramesAndLexicographerFiles) {
+    const Lexicon lexicon = import_fixtures();
+    const struct {
+        const char* key;
+        Senses expected;
+    } cases[] = {
+        // v5 godan (class 1), intransitive frame: type 2 without particle
+        {"run", {"verb 2 - 75,76 run 1走る"}},
+        // a vi verb with a person-object frame: に, object mask for people
+        {"meet", {"verb 3 0x0006 75,76 meet 1に会う"}},
+        // n,vs with a WordNet verb of the same spelling: する verb, then the noun
+        {"study", {"verb 3 - 75,76 study 4を勉強する", "noun 0x0020 - - - 勉強"}},
+        // adj-na gets な; uk gives the reading
+        {"quiet", {"adjective - - - - 静かな"}},
+        {"mouse", {"noun 0x0004 - - - ねずみ"}},
+        // noun bits from the lexicographer file: animal, time
+        {"dog", {"noun 0x0004 - - - 犬"}},
+        {"morning", {"noun 0x0420 - - - 朝"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(senses(lexicon, c.key), c.expected) << c.key;
+}
+
+TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "ran"), (Senses{"verb 2 - 77,78 run 1走る"}));
+    EXPECT_EQ(senses(lexicon, "mice"), (Senses{"noun 0x0004 - - - ねずみ"}));
+    EXPECT_EQ(senses(lexicon, "quieter"), (Senses{"adjective - - - - より静かな"}));
+    EXPECT_EQ(senses(lexicon, "quietest"), (Senses{"adjective - - - - 最も静かな"}));
+}
+
+TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
+    Lexicon hand;
+    hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};
+    // The known dictionary holds "run": it is left out, but its verb still
+    // gives the exception form "ran".
+    hand["run"] = {LexEntry{"run", "verb", "2", "0x0006", "-", "-", "75,76", "run", "1駆ける"}};
+    const Lexicon lexicon = import_fixtures(hand, {"run", "student"});
+    EXPECT_EQ(senses(lexicon, "dog"), (Senses{"noun 0x0004 - - - ワンちゃん"}));
+    EXPECT_TRUE(senses(lexicon, "run").empty());
+    EXPECT_TRUE(senses(lexicon, "student").empty());
+    EXPECT_EQ(senses(lexicon, "ran"), (Senses{"verb 2 - 77,78 run 1駆ける"}));
+}
+
+TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
+    ScratchFolder folder;
+    const std::string out = folder.file("general.tsv");
+    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
+    char* argv[] = {const_cast<char*>("ejimport"), edict.data(), wordnet.data(),
+                    const_cast<char*>(out.c_str())};
+    ASSERT_EQ(import_main(4, argv), 0);
+    const std::string text = read_file(out);
+    EXPECT_NE(text.find("change\tverb\t3\t-\t-\t-\t75,76\tchange\t2を変える\n"), std::string::npos);
+    EXPECT_NE(text.find("ran\tverb\t2\t-\t-\t-\t77,78\trun\t1走る\n"), std::string::npos);
+    // Every line is a comment or nine fields.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] != '#') {
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
+        }
+}
+
+// A copy of the fixtures with one file replaced, for the refusals.
+std::string fixtures_with(const ScratchFolder& folder, const std::string& name,
+                          const std::string& bytes) {
+    const std::string copy = folder.file("in");
+    std::system(("cp -r '" + fixtures + "' '" + copy + "'").c_str());
+    write_file(copy + "/" + name, bytes);
+    return copy;
+}
+
+TEST(ImportMain, RefusesAMalformedLineWithFileAndLineAndWritesNothing) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"edict", to_euc_jp("犬 [いぬ] /(n) dog/\n猫 [ねこ] (n) cat\n"),
+         "edict の 2 行目: 見出し [読み] /訳/ の形になっていません."},
+        {"edict", "\xA4\xA4\xFF\xFF /(n) x/\n", "edict の 1 行目: EUC-JP として読めません."},
+        {"wordnet/index.noun", "  1 header\ndog n 2 1 @ 1 1 00000013\n",
+         "wordnet/index.noun の 2 行目: 索引の行の欄の数が合いません."},
+        {"wordnet/data.verb", "00000022 38 v 01 run 0 001 @ 00000099 | move fast\n",
+         "wordnet/data.verb の 1 行目: データの行の形が正しくありません."},
+        {"wordnet/verb.exc", "ran run\nswum\n",
+         "wordnet/verb.exc の 2 行目: 変化形と基本形の二つが必要です."},
+        {"wordnet/cntlist.rev", "run%2:38:00:: 1\n",
+         "wordnet/cntlist.rev の 1 行目: 語義キー 語義番号 頻度 の形になっていません."},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string in = fixtures_with(folder, c.file, c.bytes);
+        const std::string out = folder.file("general.tsv");
+        write_file(out, "old contents\n");
+        std::string edict = in + "/edict", wordnet = in + "/wordnet";
+        char* argv[] = {const_cast<char*>("ejimport"), edict.data(), wordnet.data(),
+                        const_cast<char*>(out.c_str())};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(import_main(4, argv), 1) << c.file;
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message, in + "/" + c.message + "\n") << c.file;
+        EXPECT_EQ(read_file(out), "old contents\n") << c.file;
+        EXPECT_NE(access((out + ".new").c_str(), F_OK), 0) << c.file;
+    }
+}
+
+TEST(LexiconSource, RefusesALineWithoutNineFields) {
+    ScratchFolder folder;
+    write_file(folder.file("hand.tsv"),
+               "# comment\ndog\tnoun\t0x0004\t-\t-\t-\t-\t-\t犬\ncat\tnoun\n");
+    try {
+        read_lexicon(folder.file("hand.tsv"));
+        FAIL() << "no refusal";
+    } catch (const ImportError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  folder.file("hand.tsv") + " の 3 行目: 欄の数が 2 です (9 欄が必要です).");
+    }
+}
+
+}  // namespace
+}  // namespace ej::import

@@ -1,0 +1,999 @@
+// From EDICT entries and WordNet to the senses of each English key.
+//
+// Every EDICT gloss that is one word, or a phrase of up to three words that
+// WordNet lists in the same part of speech, is a candidate: an English key,
+// a part of speech and one Japanese text. Candidates are ranked by a score
+// (see the scoring comment before add_candidates), the parts of speech of a
+// key are ordered by WordNet's sense counts, and each key keeps at most three
+// senses. WordNet then supplies what the glosses cannot: verb types and
+// particles from the verb frames, noun attribute bits from the lexicographer
+// files, inflected forms from the exception lists, and words derived from
+// related words that have a Japanese already.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "import.h"
+
+namespace ej::import {
+
+namespace {
+
+enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
+
+struct Candidate {
+    std::string key;
+    int pos = p_noun;
+    std::string japanese;  // the text; for verbs without class digit and particle
+    char verb_class = 0;   // '0' to '4' for verbs
+    int transitivity = 0;  // +1 vt, -1 vi, 0 not given
+    bool from_vs = false;  // a する verb made from a noun entry
+    bool vs_noun = false;  // a noun whose entry also takes する
+    int score = 0;
+};
+
+// ---- text helpers ----
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The WordNet lemma of an English key or phrase: lower case, "_" for blanks.
+std::string lemma_of(const std::string& phrase) {
+    std::string s = lower(phrase);
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+
+int utf8_chars(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool all_katakana(const std::string& s) {
+    // Katakana and the long-vowel mark are U+30A1..U+30FC: E3 82 A1 .. E3 83 BC.
+    if (s.empty() || s.size() % 3 != 0) return false;
+    for (std::size_t i = 0; i < s.size(); i += 3) {
+        const unsigned char a = s[i], b = s[i + 1], c = s[i + 2];
+        const bool kata = a == 0xE3 && ((b == 0x82 && c >= 0xA1) || (b == 0x83 && c <= 0xBC));
+        if (!kata) return false;
+    }
+    return true;
+}
+
+// Removes every parenthesised part (nested too), trims and squeezes blanks.
+std::string strip_parentheses(const std::string& gloss) {
+    std::string out;
+    int depth = 0;
+    for (char c : gloss) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            depth = std::max(0, depth - 1);
+        else if (depth == 0)
+            out += c;
+    }
+    std::string squeezed;
+    for (char c : out) {
+        if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
+        squeezed += c;
+    }
+    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+    return squeezed;
+}
+
+std::vector<std::string> split_words(const std::string& s) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : s) {
+        if (c == ' ') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) words.push_back(w);
+    return words;
+}
+
+// The English phrase a gloss stands for in a part of speech, or "" when the
+// gloss is no candidate: "to " is required and removed for verbs, a leading
+// article removed otherwise; placeholders and other characters refused.
+std::string normalise_gloss(const std::string& gloss, int pos, bool verb_from_noun) {
+    std::string g = strip_parentheses(gloss);
+    if (pos == p_verb && !verb_from_noun) {
+        if (g.compare(0, 3, "to ") != 0) return "";
+        g.erase(0, 3);
+    } else if (pos == p_verb && g.compare(0, 3, "to ") == 0) {
+        return "";
+    }
+    for (const char* article : {"a ", "an ", "the "})
+        if (pos != p_verb && g.compare(0, std::strlen(article), article) == 0)
+            g.erase(0, std::strlen(article));
+    if (g.empty()) return "";
+    for (char c : g)
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '\'')
+            return "";
+    if (!std::isalpha(static_cast<unsigned char>(g[0]))) return "";
+    const std::vector<std::string> words = split_words(g);
+    if (words.empty() || words.size() > 3) return "";
+    static const std::unordered_set<std::string> placeholders = {
+        "someone",    "somebody",    "something", "oneself", "one's", "someone's",
+        "somebody's", "something's", "sb",        "sth",     "etc"};
+    for (const std::string& w : words)
+        if (placeholders.count(lower(w))) return "";
+    return g;
+}
+
+// The key of an English phrase: words each followed by "+" for a phrase.
+std::string key_of(const std::string& phrase) {
+    const std::vector<std::string> words = split_words(phrase);
+    if (words.size() == 1) return words[0];
+    std::string key;
+    for (const std::string& w : words) key += w + "+";
+    return key;
+}
+
+bool has(const std::vector<std::string>& v, const char* tag) {
+    return std::find(v.begin(), v.end(), tag) != v.end();
+}
+
+// ---- scoring ----
+//
+// score = 100 for a common entry (P)
+//       − 12 per earlier sense of the entry, − 6 per earlier gloss of the sense
+//       + 20 for the entry's very first gloss, + 10 for a gloss alone in its sense
+//       + agreement with WordNet: per other gloss of the sense that is a WordNet
+//         synonym of the key (same part of speech), 15 + the SemCor count of
+//         that sense (at most 25); at most 60 in all
+//       − 3 per Japanese character beyond three
+//       − 25 for a katakana loan word under a lower-case key
+//       − 50 for a register tag (archaic, obsolete, vulgar, slang, honorific,
+//         humble, male or female speech, rare, dialect, ...)
+//       − 25 for an irregular spelling (iK, oK, ateji, ...), − 20 for a field tag
+//       − 40 for いい (its adverbial form is wrong) and for pre-noun adjectives
+//       − 30 for a word WordNet does not know, − 15 for a する verb made from a noun.
+
+const std::unordered_set<std::string>& register_tags() {
+    static const std::unordered_set<std::string> tags = {
+        "arch", "obs",      "obsc",  "vulg", "sl",   "hon",    "hum",  "male", "fem", "rare",
+        "X",    "derog",    "dated", "hist", "m-sl", "net-sl", "poet", "joc",  "id",  "proverb",
+        "yoji", "aphorism", "quote", "chn",  "ksb",  "ktb",    "kyb",  "osb",  "rkb", "thb",
+        "tsb",  "tsug",     "kyu",   "hob",  "nab",  "bra",    "euph", "sens"};
+    return tags;
+}
+const std::unordered_set<std::string>& spelling_tags() {
+    static const std::unordered_set<std::string> tags = {"iK",    "oK", "ik", "ok", "ateji", "io",
+                                                         "gikun", "rK", "sK", "eK", "rk",    "sk"};
+    return tags;
+}
+const std::unordered_set<std::string>& field_tags() {
+    static const std::unordered_set<std::string> tags = {
+        "Buddh", "Christn", "MA",     "Shinto", "comp",   "geom",    "gram",  "ling",  "math",
+        "mil",   "physics", "astron", "baseb",  "biol",   "bot",     "bus",   "chem",  "econ",
+        "engr",  "finc",    "geol",   "law",    "mahj",   "med",     "music", "shogi", "sports",
+        "sumo",  "zool",    "anat",   "archit", "aviat",  "biochem", "cards", "elec",  "electr",
+        "ent",   "genet",   "go",     "golf",   "kabuki", "logic",   "mech",  "min",   "mining",
+        "noh",   "ornith",  "pathol", "pharm",  "phil",   "physiol", "print", "psych", "rail",
+        "stat",  "stockm",  "telec",  "vet",    "vidg"};
+    return tags;
+}
+
+// Words of the synsets of a lemma, each with the SemCor count of the most
+// frequent sense it shares with the lemma (+1).
+std::unordered_map<std::string, int> synonyms(const WordNet& wn, const std::string& lemma,
+                                              int pos) {
+    std::unordered_map<std::string, int> out;
+    const auto found = wn.index[pos].find(lemma);
+    if (found == wn.index[pos].end()) return out;
+    int sense = 0;
+    for (uint32_t offset : found->second.synsets) {
+        ++sense;
+        const auto synset = wn.data[pos].find(offset);
+        if (synset == wn.data[pos].end()) continue;
+        const int weight = wn.sense_count(lemma, pos, sense) + 1;
+        auto add = [&](const WnSynset& s) {
+            for (const std::string& w : s.words) {
+                int& slot = out[lower(w)];
+                slot = std::max(slot, weight);
+            }
+        };
+        add(synset->second);
+        for (const WnPointer& p : synset->second.pointers)
+            if ((p.symbol == "@" || p.symbol == "&") && p.target_pos == pos) {
+                const auto target = wn.data[pos].find(p.target);
+                if (target != wn.data[pos].end()) add(target->second);
+            }
+    }
+    return out;
+}
+
+// ---- candidates from EDICT ----
+
+struct Variant {
+    int pos;
+    std::string japanese;
+    char verb_class;
+    bool from_vs, vs_noun, pre_noun;
+};
+
+// The parts of speech a sense's tags give, with the Japanese for each.
+std::vector<Variant> variants(const EdictSense& sense, const std::string& text) {
+    std::vector<Variant> out;
+    const auto& p = sense.pos;
+    const bool vs = has(p, "vs");
+    for (const std::string& t : p) {
+        if (t == "n" || t == "n-adv" || t == "n-t")
+            out.push_back({p_noun, text, 0, false, vs, false});
+        else if (t == "vs" && (has(p, "n") || p.size() <= 2))
+            out.push_back({p_verb, text + "する", '4', true, false, false});
+        else if ((t == "vs-i" || t == "vs-s") && ends_with(text, "する"))
+            out.push_back({p_verb, text, '4', false, false, false});
+        else if (t == "v5r-i")
+            out.push_back({p_verb, text, text == "ある" ? '0' : '1', false, false, false});
+        else if (t.compare(0, 2, "v5") == 0)
+            out.push_back({p_verb, text, '1', false, false, false});
+        else if (t == "v1" || t == "v1-s")
+            out.push_back({p_verb, text, '2', false, false, false});
+        else if (t == "vk")
+            out.push_back({p_verb, text, '3', false, false, false});
+        else if (t == "adj-i" && ends_with(text, "い"))
+            out.push_back({p_adj, text, 0, false, false, false});
+        else if (t == "adj-na")
+            out.push_back({p_adj, text + "な", 0, false, false, false});
+        else if (t == "adj-no")
+            out.push_back({p_adj, text + "の", 0, false, false, false});
+        else if (t == "adj-pn")
+            out.push_back({p_adj, text, 0, false, false, true});
+        else if (t == "adv" || t == "adv-to")
+            out.push_back({p_adv, text, 0, false, false, false});
+    }
+    return out;
+}
+
+bool in_any_pos(const WordNet& wn, const std::string& lemma) {
+    for (int pos = 0; pos < 4; ++pos)
+        if (wn.has(lemma, pos)) return true;
+    return false;
+}
+
+void add_candidates(const EdictEntry& entry, const WordNet& wn,
+                    std::map<std::string, std::vector<Candidate>>* out) {
+    for (std::size_t si = 0; si < entry.senses.size(); ++si) {
+        const EdictSense& sense = entry.senses[si];
+        const bool kana = has(sense.misc, "uk") || has(entry.head_tags, "uk");
+        const std::string text = kana && !entry.reading.empty() ? entry.reading : entry.headword;
+        int penalty = 0;
+        for (const std::string& t : sense.misc) {
+            if (register_tags().count(t)) penalty += 50;
+            if (spelling_tags().count(t)) penalty += 25;
+            if (field_tags().count(t)) penalty += 20;
+        }
+        for (const std::string& t : entry.head_tags)
+            if (spelling_tags().count(t)) penalty += 25;
+        const int transitivity = has(sense.pos, "vt") ? 1 : has(sense.pos, "vi") ? -1 : 0;
+        for (const Variant& v : variants(sense, text)) {
+            // The other glosses of the sense, for the agreement with WordNet.
+            std::vector<std::string> phrases(sense.glosses.size());
+            for (std::size_t gi = 0; gi < sense.glosses.size(); ++gi)
+                phrases[gi] = normalise_gloss(sense.glosses[gi], v.pos, v.from_vs);
+            for (std::size_t gi = 0; gi < sense.glosses.size(); ++gi) {
+                const std::string& phrase = phrases[gi];
+                if (phrase.empty()) continue;
+                const std::string lemma = lemma_of(phrase);
+                const bool multi = phrase.find(' ') != std::string::npos;
+                int score = 0;
+                std::string key_phrase = phrase;
+                if (!wn.has(lemma, v.pos) && multi && v.pos == p_verb) {
+                    // "to consist of", "to belong to": the verb alone, when
+                    // WordNet knows it but not the phrase.
+                    const std::vector<std::string> words = split_words(phrase);
+                    static const std::unordered_set<std::string> particles = {
+                        "of", "to", "in", "on", "at", "with", "for", "from", "into", "about"};
+                    if (words.size() == 2 && particles.count(words[1]) &&
+                        wn.has(lower(words[0]), p_verb)) {
+                        key_phrase = words[0];
+                        score -= 20;
+                    }
+                }
+                if (!wn.has(lemma_of(key_phrase), v.pos)) {
+                    if (multi || in_any_pos(wn, lemma) || v.from_vs) continue;
+                    score -= 30;
+                }
+                if (entry.common) score += 100;
+                score -= 12 * static_cast<int>(si) + 6 * static_cast<int>(gi);
+                if (si == 0 && gi == 0) score += 20;
+                if (sense.glosses.size() == 1) score += 10;
+                int agreement = 0;
+                if (sense.glosses.size() > 1) {
+                    const auto syn = synonyms(wn, lemma, v.pos);
+                    for (std::size_t other = 0; other < phrases.size(); ++other) {
+                        if (other == gi || phrases[other].empty()) continue;
+                        const auto found = syn.find(lemma_of(phrases[other]));
+                        if (found != syn.end()) agreement += 15 + std::min(found->second, 25);
+                    }
+                }
+                score += std::min(agreement, 60);
+                score -= 3 * std::max(0, utf8_chars(v.japanese) - 3);
+                if (all_katakana(v.japanese) && std::islower(static_cast<unsigned char>(phrase[0])))
+                    score -= 25;
+                if (v.japanese == "いい" || v.pre_noun) score -= 40;
+                if (v.from_vs) score -= 15;
+                score -= penalty;
+                Candidate c;
+                c.key = key_of(key_phrase);
+                c.pos = v.pos;
+                c.japanese = v.japanese;
+                c.verb_class = v.verb_class;
+                c.transitivity = transitivity;
+                c.from_vs = v.from_vs;
+                c.vs_noun = v.vs_noun;
+                c.score = score;
+                (*out)[c.key].push_back(c);
+            }
+        }
+    }
+}
+
+// ---- WordNet fields ----
+
+// Noun attribute bits from the lexicographer file of the noun's first sense.
+int noun_attr(const WordNet& wn, const std::string& lemma) {
+    const auto found = wn.index[wn_noun].find(lemma);
+    if (found == wn.index[wn_noun].end() || found->second.synsets.empty()) return 0x0020;
+    const auto synset = wn.data[wn_noun].find(found->second.synsets[0]);
+    if (synset == wn.data[wn_noun].end()) return 0x0020;
+    int file = synset->second.lex_file;
+    if (file == 3) {  // noun.Tops: by the synset's first word
+        const std::string top = lower(synset->second.words[0]);
+        if (top == "person")
+            file = 18;
+        else if (top == "animal")
+            file = 5;
+        else if (top == "plant")
+            file = 20;
+        else if (top == "location")
+            file = 15;
+        else if (top == "time")
+            file = 28;
+        else if (top == "object" || top == "thing" || top == "entity" || top == "physical_entity" ||
+                 top == "matter" || top == "substance" || top == "artifact" || top == "food")
+            file = 17;
+    }
+    switch (file) {
+        case 18:
+            return 0x0002;  // person
+        case 5:
+            return 0x0004;  // animal
+        case 20:
+            return 0x0008;  // plant
+        case 6:
+        case 8:
+        case 13:
+        case 17:
+        case 27:
+            return 0x0010;  // things
+        case 23:
+            return 0x0120;  // quantity: unit
+        case 15:
+            return 0x0210;  // location: place
+        case 28:
+            return 0x0420;  // time
+        case 14:
+            return 0x0022;  // group: people too
+        default:
+            return 0x0020;  // abstract
+    }
+}
+
+struct VerbFrames {
+    double intransitive = 0, transitive = 0;
+    bool person_object_only = true;  // every object frame takes "somebody"
+};
+
+// Frames summed over the verb's senses, each weighted by its SemCor count.
+VerbFrames verb_frames(const WordNet& wn, const std::string& lemma) {
+    VerbFrames f;
+    const auto found = wn.index[wn_verb].find(lemma);
+    if (found == wn.index[wn_verb].end()) {
+        f.person_object_only = false;
+        return f;
+    }
+    bool any_object = false;
+    int sense = 0;
+    for (uint32_t offset : found->second.synsets) {
+        ++sense;
+        const auto synset = wn.data[wn_verb].find(offset);
+        if (synset == wn.data[wn_verb].end()) continue;
+        int word = 0;
+        for (std::size_t i = 0; i < synset->second.words.size(); ++i)
+            if (lower(synset->second.words[i]) == lemma) word = static_cast<int>(i) + 1;
+        const double weight = wn.sense_count(lemma, wn_verb, sense) + 1.0 / sense;
+        bool intr = false, tr = false;
+        for (const auto& [frame, w] : synset->second.frames) {
+            if (w != 0 && w != word) continue;
+            static const std::set<int> transitive = {5,  8,  9,  10, 11, 14, 15, 16, 17, 18,
+                                                     19, 20, 21, 24, 25, 26, 29, 30, 31, 33};
+            static const std::set<int> person_object = {9, 10, 14, 17, 18, 20, 24, 25, 30};
+            if (transitive.count(frame)) {
+                tr = true;
+                any_object = true;
+                if (!person_object.count(frame)) f.person_object_only = false;
+            } else {
+                intr = true;
+            }
+        }
+        if (intr) f.intransitive += weight;
+        if (tr) f.transitive += weight;
+    }
+    if (!any_object) f.person_object_only = false;
+    return f;
+}
+
+// The particle of a transitive verb's object: を, or に for a Japanese verb
+// that takes no object (彼に会う), except verbs of leaving and passing.
+std::string object_particle(const Candidate& c) {
+    if (c.transitivity >= 0) return "を";
+    for (const char* leaving : {"出る", "離れる", "去る", "通る", "渡る", "過ぎる", "歩く", "走る",
+                                "飛ぶ", "登る", "越える"})
+        if (ends_with(c.japanese, leaving)) return "を";
+    return "に";
+}
+
+std::string hex(int value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "0x%04X", value);
+    return buffer;
+}
+
+bool fits(const std::string& text, int limit) {
+    const int n = sjis_length(text);
+    return n >= 0 && n <= limit;
+}
+
+LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool person_object) {
+    LexEntry e;
+    e.key = key;
+    e.pos = "verb";
+    e.attr = std::to_string(type);
+    if (type == 3 && person_object) e.obj = "0x0006";
+    e.codes = "75,76";
+    e.base = key.find('+') == std::string::npos ? key : "-";
+    e.japanese = std::string(1, c.verb_class) + (type == 3 ? object_particle(c) : "") + c.japanese;
+    return e;
+}
+
+// The senses of one key from its candidates.
+std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidate> cands,
+                                    const WordNet& wn,
+                                    std::unordered_map<std::string, std::string>* vs_nouns) {
+    const std::string lemma =
+        lemma_of(key.find('+') == std::string::npos ? key : key.substr(0, key.size() - 1));
+    std::string phrase = lemma;
+    std::sort(cands.begin(), cands.end(),
+              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    int counts[4] = {0, 0, 0, 0};
+    bool present[4] = {false, false, false, false};
+    for (const Candidate& c : cands) present[c.pos] = true;
+    int top = 0;
+    for (int p = 0; p < 4; ++p) {
+        counts[p] = wn.tag_count(lemma, p);
+        if (present[p]) top = std::max(top, counts[p]);
+    }
+    // Rare parts of speech give way (water as a verb, take as a noun).
+    for (int p = 0; p < 4; ++p)
+        if (present[p] && top >= 20 && counts[p] * 20 < top) present[p] = false;
+    // An adjective or an adverb, not both: after a verb an adjective reading
+    // would make the word an adjective phrase.
+    if (present[p_adj] && present[p_adv]) {
+        if (counts[p_adv] > counts[p_adj])
+            present[p_adj] = false;
+        else
+            present[p_adv] = false;
+    }
+    std::vector<LexEntry> out;
+    if (present[p_verb]) {
+        VerbFrames f = verb_frames(wn, lemma);
+        int best_vt = 0;
+        for (const Candidate& c : cands)
+            if (c.pos == p_verb) {
+                best_vt = c.transitivity;
+                break;
+            }
+        if (f.transitive == 0 && f.intransitive == 0) {
+            if (best_vt < 0)
+                f.intransitive = 1;
+            else
+                f.transitive = 1;
+        }
+        std::vector<int> types;
+        if (f.transitive >= f.intransitive) {
+            types.push_back(3);
+            if (f.intransitive >= 0.35 * f.transitive && f.intransitive > 0 && counts[p_verb] >= 3)
+                types.push_back(2);
+        } else {
+            types.push_back(2);
+            if (f.transitive >= 0.35 * f.intransitive && f.transitive > 0 && counts[p_verb] >= 3)
+                types.push_back(3);
+        }
+        for (int type : types) {
+            const Candidate* best = nullptr;
+            int best_score = 0;
+            for (const Candidate& c : cands) {
+                if (c.pos != p_verb) continue;
+                int s = c.score;
+                if (c.transitivity != 0) s += (c.transitivity > 0) == (type == 3) ? 40 : -40;
+                if (!best || s > best_score) {
+                    best = &c;
+                    best_score = s;
+                }
+            }
+            if (!best) continue;
+            LexEntry e = verb_entry(key, type, *best, f.person_object_only);
+            if (fits(e.japanese, 31)) out.push_back(e);
+        }
+    }
+    // The other parts of speech by their WordNet counts.
+    std::vector<int> order;
+    for (int p : {p_noun, p_adj, p_adv})
+        if (present[p]) order.push_back(p);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return counts[a] > counts[b]; });
+    bool first_other = true;
+    for (int p : order) {
+        int taken = 0;
+        int best_score = 0;
+        std::vector<std::string> seen;
+        for (const Candidate& c : cands) {
+            if (c.pos != p || out.size() >= 3) continue;
+            if (std::find(seen.begin(), seen.end(), c.japanese) != seen.end()) continue;
+            if (taken == 0) best_score = c.score;
+            // A second sense only for the key's main part of speech and when close.
+            // (and only for a word seen in WordNet's tagged text: a rare word
+            // needs no second reading, and the index must fit its memory).
+            if (taken > 0 &&
+                (!first_other || c.score < best_score - 25 || taken >= 2 || counts[p] < 3))
+                break;
+            LexEntry e;
+            e.key = key;
+            if (p == p_noun) {
+                e.pos = "noun";
+                e.attr = hex(noun_attr(wn, lemma));
+                if (c.vs_noun && taken == 0) (*vs_nouns)[key] = c.japanese;
+            } else if (p == p_adj) {
+                e.pos = "adjective";
+            } else {
+                e.pos = "adverb";
+                e.codes = "60";
+            }
+            e.japanese = c.japanese;
+            if (!fits(e.japanese, 31)) continue;
+            out.push_back(e);
+            seen.push_back(c.japanese);
+            ++taken;
+        }
+        first_other = false;
+    }
+    return out;
+}
+
+// ---- forms the ending rules cannot reach ----
+
+bool has_pos(const std::vector<LexEntry>& entries, const char* pos) {
+    for (const LexEntry& e : entries)
+        if (e.pos == pos) return true;
+    return false;
+}
+
+std::vector<LexEntry> copies(const std::vector<LexEntry>& entries, const char* pos,
+                             const std::string& key, const std::string& codes,
+                             const std::string& base, const std::string& prefix) {
+    std::vector<LexEntry> out;
+    for (const LexEntry& e : entries) {
+        if (e.pos != pos) continue;
+        LexEntry c = e;
+        c.key = key;
+        if (!codes.empty()) c.codes = codes;
+        if (std::string(pos) == "verb") c.base = base;
+        if (!prefix.empty()) c.japanese = prefix + c.japanese;
+        if (fits(c.japanese, 31)) out.push_back(c);
+    }
+    return out;
+}
+
+// Where the lookup lands for a word that is not a key: the stem after the
+// first matching ending, or its repaired spelling ("" when nowhere).
+std::string lookup_target(const std::string& word, const std::set<std::string>& keys,
+                          bool as_written = true) {
+    if (as_written && keys.count(word)) return word;
+    for (const char* ending : {"es", "s", "ed", "ing", "ly", "er", "est"}) {
+        if (!ends_with(word, ending)) continue;
+        std::string stem = word.substr(0, word.size() - std::strlen(ending));
+        if (keys.count(stem)) return stem;
+        if (!stem.empty() && stem.back() == 'i')
+            stem.back() = 'y';
+        else if (stem.size() >= 2 && stem[stem.size() - 1] == stem[stem.size() - 2])
+            stem.pop_back();
+        else
+            stem += 'e';
+        return keys.count(stem) ? stem : "";
+    }
+    return "";
+}
+
+bool is_vowel(char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
+std::string third_person(const std::string& v) {
+    if (ends_with(v, "s") || ends_with(v, "x") || ends_with(v, "z") || ends_with(v, "ch") ||
+        ends_with(v, "sh") || ends_with(v, "o"))
+        return v + "es";
+    if (v.size() >= 2 && v.back() == 'y' && !is_vowel(v[v.size() - 2]))
+        return v.substr(0, v.size() - 1) + "ies";
+    return v + "s";
+}
+std::string past_form(const std::string& v) {
+    if (ends_with(v, "e")) return v + "d";
+    if (v.size() >= 2 && v.back() == 'y' && !is_vowel(v[v.size() - 2]))
+        return v.substr(0, v.size() - 1) + "ied";
+    return v + "ed";
+}
+std::string ing_form(const std::string& v) {
+    if (ends_with(v, "ie")) return v.substr(0, v.size() - 2) + "ying";
+    if (ends_with(v, "e") && !ends_with(v, "ee") && !ends_with(v, "ye") && !ends_with(v, "oe") &&
+        v.size() > 2)
+        return v.substr(0, v.size() - 1) + "ing";
+    return v + "ing";
+}
+
+// A lower-case word, perhaps hyphenated (black-and-white).
+bool plain_word(const std::string& key) {
+    if (key.empty() || key.front() == '-' || key.back() == '-') return false;
+    for (char c : key)
+        if (!std::islower(static_cast<unsigned char>(c)) && c != '-') return false;
+    return true;
+}
+
+}  // namespace
+
+Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
+                      const std::set<std::string>& known, ImportStats* stats) {
+    std::map<std::string, std::vector<Candidate>> candidates;
+    for (const EdictEntry& entry : edict) add_candidates(entry, wn, &candidates);
+
+    Lexicon lexicon;
+    std::unordered_map<std::string, std::string> vs_nouns;
+    for (auto& [key, cands] : candidates) {
+        if (known.count(key) || hand.count(key)) continue;
+        if (sjis_length(key) > 31) continue;
+        std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns);
+        if (!senses.empty()) lexicon[key] = std::move(senses);
+    }
+    for (const auto& [key, entries] : hand)
+        if (!known.count(key)) lexicon[key] = entries;
+    stats->hand_keys = static_cast<long>(hand.size());
+
+    // Verbs no gloss names, from their derivationally related noun with a
+    // する entry (explode: explosion 爆発 → 爆発する).
+    for (const auto& [lemma, index] : wn.index[wn_verb]) {
+        if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+        std::string noun;
+        for (std::size_t s = 0; s < index.synsets.size() && s < 2 && noun.empty(); ++s) {
+            const auto synset = wn.data[wn_verb].find(index.synsets[s]);
+            if (synset == wn.data[wn_verb].end()) continue;
+            for (const WnPointer& p : synset->second.pointers) {
+                if (p.symbol != "+" || p.target_pos != wn_noun || p.source_word == 0) continue;
+                if (lower(synset->second.words[p.source_word - 1]) != lemma) continue;
+                const auto target = wn.data[wn_noun].find(p.target);
+                if (target == wn.data[wn_noun].end() || p.target_word == 0 ||
+                    p.target_word > static_cast<int>(target->second.words.size()))
+                    continue;
+                const std::string n = lower(target->second.words[p.target_word - 1]);
+                if (vs_nouns.count(n)) {
+                    noun = n;
+                    break;
+                }
+            }
+        }
+        if (noun.empty()) continue;
+        Candidate c;
+        c.key = lemma;
+        c.pos = p_verb;
+        c.japanese = vs_nouns[noun] + "する";
+        c.verb_class = '4';
+        const VerbFrames f = verb_frames(wn, lemma);
+        LexEntry e =
+            verb_entry(lemma, f.transitive >= f.intransitive ? 3 : 2, c, f.person_object_only);
+        if (fits(e.japanese, 31)) lexicon[lemma] = {e};
+    }
+    // The entries of a word here or in the hand tables: as WordNet writes it
+    // (Rome) or in lower case.
+    auto entries_of = [&](const std::string& word) -> const std::vector<LexEntry>* {
+        for (const std::string& w : {word, lower(word)}) {
+            const auto own = lexicon.find(w);
+            if (own != lexicon.end()) return &own->second;
+            const auto given = hand.find(w);
+            if (given != hand.end()) return &given->second;
+        }
+        return nullptr;
+    };
+    auto first_of = [](const std::vector<LexEntry>* entries, const char* pos) -> const LexEntry* {
+        if (!entries) return nullptr;
+        for (const LexEntry& e : *entries)
+            if (e.pos == pos) return &e;
+        return nullptr;
+    };
+    // Adjectives no gloss names: from the noun they pertain to or are derived
+    // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
+    // from the head of their similarity cluster (untroubled: calm).
+    {
+        std::vector<std::pair<std::string, LexEntry>> found;
+        for (const auto& [lemma, index] : wn.index[wn_adj]) {
+            if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+            std::string japanese;
+            for (const char* wanted : {"\\", "+", "&"}) {
+                for (std::size_t s = 0; s < index.synsets.size() && s < 3 && japanese.empty();
+                     ++s) {
+                    const auto synset = wn.data[wn_adj].find(index.synsets[s]);
+                    if (synset == wn.data[wn_adj].end()) continue;
+                    int own_word = 0;
+                    for (std::size_t i = 0; i < synset->second.words.size(); ++i)
+                        if (lower(synset->second.words[i]) == lemma)
+                            own_word = static_cast<int>(i) + 1;
+                    for (const WnPointer& p : synset->second.pointers) {
+                        if (p.symbol != wanted) continue;
+                        if (p.source_word != 0 && p.source_word != own_word) continue;
+                        const int target_pos = p.target_pos;
+                        const auto target = wn.data[target_pos].find(p.target);
+                        if (target == wn.data[target_pos].end()) continue;
+                        std::vector<std::string> words;
+                        if (p.target_word > 0 &&
+                            p.target_word <= static_cast<int>(target->second.words.size()))
+                            words.push_back(target->second.words[p.target_word - 1]);
+                        else
+                            words = target->second.words;
+                        for (const std::string& w : words) {
+                            if (target_pos == wn_noun) {
+                                const LexEntry* e = first_of(entries_of(w), "noun");
+                                if (e) japanese = e->japanese + "の";
+                            } else if (target_pos == wn_adj) {
+                                const LexEntry* e = first_of(entries_of(w), "adjective");
+                                if (e) japanese = e->japanese;
+                            }
+                            if (!japanese.empty()) break;
+                        }
+                        if (!japanese.empty()) break;
+                    }
+                }
+                if (!japanese.empty()) break;
+            }
+            if (japanese.empty() || !fits(japanese, 31)) continue;
+            LexEntry a;
+            a.key = lemma;
+            a.pos = "adjective";
+            a.japanese = japanese;
+            found.emplace_back(lemma, a);
+        }
+        for (auto& [lemma, e] : found) lexicon[lemma] = {e};
+    }
+
+    // Words no gloss names, from a synonym of their first (most frequent)
+    // WordNet sense that has a Japanese here (math: mathematics 数学).
+    {
+        const char* names[4] = {"noun", "verb", "adjective", "adverb"};
+        std::vector<std::pair<std::string, LexEntry>> found;
+        for (int pos = 0; pos < 4; ++pos) {
+            for (const auto& [lemma, index] : wn.index[pos]) {
+                if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
+                    index.synsets.empty())
+                    continue;
+                const auto synset = wn.data[pos].find(index.synsets[0]);
+                if (synset == wn.data[pos].end()) continue;
+                // The synonyms first, then the words of the sense's hypernym
+                // (champagne: wine), which is near enough in running text.
+                std::vector<std::string> words = synset->second.words;
+                for (const WnPointer& p : synset->second.pointers)
+                    if (p.symbol == "@" && p.target_pos == pos) {
+                        const auto up = wn.data[pos].find(p.target);
+                        if (up != wn.data[pos].end())
+                            words.insert(words.end(), up->second.words.begin(),
+                                         up->second.words.end());
+                        break;
+                    }
+                for (const std::string& word : words) {
+                    const std::string w = lower(word);
+                    if (w == lemma || !plain_word(w)) continue;
+                    const auto own = lexicon.find(w);
+                    const auto given = hand.find(w);
+                    const std::vector<LexEntry>* entries = own != lexicon.end()  ? &own->second
+                                                           : given != hand.end() ? &given->second
+                                                                                 : nullptr;
+                    if (!entries) continue;
+                    const LexEntry* match = nullptr;
+                    for (const LexEntry& e : *entries)
+                        if (e.pos == names[pos]) {
+                            match = &e;
+                            break;
+                        }
+                    if (!match) continue;
+                    LexEntry e = *match;
+                    e.key = lemma;
+                    if (pos == wn_verb) {
+                        e.base = lemma;
+                        e.codes = "75,76";
+                    }
+                    found.emplace_back(lemma, e);
+                    break;
+                }
+            }
+        }
+        for (auto& [lemma, e] : found)
+            if (!lexicon.count(lemma)) lexicon[lemma] = {e};
+    }
+
+    // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
+    // registered as written, so that they are read as nouns of the right
+    // kind (a person, a place) and printed as they stand.
+    for (const auto& [lemma, index] : wn.index[wn_noun]) {
+        if (!plain_word(lemma) || index.synsets.empty()) continue;
+        const auto synset = wn.data[wn_noun].find(index.synsets[0]);
+        if (synset == wn.data[wn_noun].end()) continue;
+        for (const std::string& word : synset->second.words) {
+            if (lower(word) != lemma || !std::isupper(static_cast<unsigned char>(word[0])))
+                continue;
+            if (lexicon.count(word) || lexicon.count(lemma) || known.count(word) ||
+                known.count(lemma) || hand.count(word) || hand.count(lemma))
+                break;
+            LexEntry e;
+            e.key = word;
+            e.pos = "noun";
+            e.attr = hex(noun_attr(wn, lemma));
+            e.japanese = word;
+            if (fits(word, 31)) lexicon[word] = {e};
+            break;
+        }
+    }
+
+    // A plural or third-person form of a word of the hand-written tables
+    // goes to that word through the ending rules; a gloss of its own
+    // ("years": 月日, "works": 製作所) would hide the everyday reading.
+    {
+        std::set<std::string> hand_keys = known;
+        for (const auto& [key, entries] : hand) hand_keys.insert(key);
+        for (auto it = lexicon.begin(); it != lexicon.end();) {
+            const std::string& key = it->first;
+            bool drop = false;
+            if (!hand.count(key) && plain_word(key) && ends_with(key, "s")) {
+                const std::string base = lookup_target(key, hand_keys, false);
+                drop = !base.empty() && third_person(base) == key;
+            }
+            it = drop ? lexicon.erase(it) : std::next(it);
+        }
+    }
+
+    // All the entries a base form has, here or in the dictionaries before us.
+    Lexicon everything = lexicon;
+    for (const auto& [key, entries] : hand) everything[key] = entries;
+    std::set<std::string> keys = known;
+    for (const auto& [key, entries] : lexicon) keys.insert(key);
+    auto base_entries = [&](const std::string& base) -> const std::vector<LexEntry>* {
+        const auto found = everything.find(base);
+        return found == everything.end() ? nullptr : &found->second;
+    };
+    auto add_form = [&](const std::string& form, std::vector<LexEntry> senses) {
+        if (senses.empty() || known.count(form) || hand.count(form) || sjis_length(form) > 31)
+            return;
+        std::vector<LexEntry>& slot = lexicon[form];
+        if (slot.empty()) ++stats->derived_keys;
+        for (LexEntry& e : senses)
+            if (slot.size() < 4) slot.push_back(e);
+        keys.insert(form);
+    };
+
+    // Irregular forms of WordNet's exception lists, as keys of their own.
+    std::set<std::string> irregular_bases;
+    for (const auto& [form, base] : wn.exceptions[wn_verb]) {
+        // A base whose past is irregular; an -ing form alone (dying) is not.
+        if (!ends_with(form, "ing")) irregular_bases.insert(base);
+        const auto* entries = base_entries(base);
+        if (!entries || !has_pos(*entries, "verb")) continue;
+        const auto existing = lexicon.find(form);
+        if (existing != lexicon.end() && has_pos(existing->second, "verb")) continue;
+        add_form(form,
+                 copies(*entries, "verb", form, ends_with(form, "ing") ? "79" : "77,78", base, ""));
+    }
+    for (const auto& [form, base] : wn.exceptions[wn_noun]) {
+        const auto* entries = base_entries(base);
+        if (!entries || !has_pos(*entries, "noun") || lexicon.count(form)) continue;
+        add_form(form, copies(*entries, "noun", form, "", "", ""));
+    }
+    for (const auto& [form, base] : wn.exceptions[wn_adj]) {
+        const auto* entries = base_entries(base);
+        if (!entries || !has_pos(*entries, "adjective") || lexicon.count(form)) continue;
+        const bool superlative = ends_with(form, "st");
+        add_form(form, copies(*entries, "adjective", form, "", "", superlative ? "最も" : "より"));
+    }
+
+    // Regular forms that the ending rules would take for another word
+    // (uses: us + es; hoping: hop + ing) get keys of their own; forms that are
+    // words themselves (building, used) also get the verb's sense.
+    std::vector<std::pair<std::string, std::vector<LexEntry>>> forms;
+    for (const auto& [key, entries] : everything) {
+        if (!plain_word(key)) continue;
+        if (has_pos(entries, "verb")) {
+            std::vector<std::pair<std::string, std::string>> regular = {{third_person(key), "76"},
+                                                                        {ing_form(key), "79"}};
+            if (!irregular_bases.count(key)) regular.emplace_back(past_form(key), "77,78");
+            for (const auto& [form, codes] : regular) {
+                const auto own = lexicon.find(form);
+                if (own != lexicon.end()) {
+                    if (!has_pos(own->second, "verb") && !hand.count(form))
+                        forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
+                    continue;
+                }
+                if (lookup_target(form, keys) != key)
+                    forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
+            }
+        }
+        if (has_pos(entries, "noun")) {
+            const std::string plural =
+                ends_with(key, "man") ? key.substr(0, key.size() - 3) + "men" : third_person(key);
+            if (!keys.count(plural) && lookup_target(plural, keys) != key)
+                forms.emplace_back(plural, copies(entries, "noun", plural, "", "", ""));
+        }
+    }
+    for (auto& [form, senses] : forms) add_form(form, std::move(senses));
+
+    // Adverbs in -ly that the ending rules derive from the adjective.
+    for (auto it = lexicon.begin(); it != lexicon.end();) {
+        const std::string& key = it->first;
+        bool drop = false;
+        if (ends_with(key, "ly") && !hand.count(key) && it->second.size() == 1 &&
+            it->second[0].pos == "adverb") {
+            const std::string stem = lookup_target(key, keys, false);
+            const auto* entries = stem.empty() ? nullptr : base_entries(stem);
+            drop = entries && has_pos(*entries, "adjective");
+        }
+        it = drop ? lexicon.erase(it) : std::next(it);
+    }
+
+    // Every key and text must fit its field.
+    for (auto it = lexicon.begin(); it != lexicon.end();) {
+        auto& entries = it->second;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const LexEntry& e) {
+                                         return !fits(e.japanese, 31) || !fits(e.base, 31);
+                                     }),
+                      entries.end());
+        it = entries.empty() || !fits(it->first, 31) ? lexicon.erase(it) : std::next(it);
+    }
+
+    for (const auto& [key, entries] : lexicon) {
+        ++stats->keys;
+        for (const LexEntry& e : entries) {
+            ++stats->entries;
+            if (e.pos == "noun")
+                ++stats->nouns;
+            else if (e.pos == "verb")
+                ++stats->verbs;
+            else if (e.pos == "adjective")
+                ++stats->adjectives;
+            else if (e.pos == "adverb")
+                ++stats->adverbs;
+        }
+    }
+    return lexicon;
+}
+
+}  // namespace ej::import
