@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "fuzz_support.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace {
 

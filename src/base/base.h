@@ -74,8 +74,13 @@ enum ConfigStatus : int {
     config_ok = 0,
     config_bad_count = 1,   // dictionary count outside 1 to 3 (or missing)
     config_long_token = 2,  // a name longer than 31 bytes
-    config_bad_number = 3,  // a number that does not fit 16 bits
+    config_bad_number = 3,  // memory units that do not fit 16 bits or lie outside 1 to 99
 };
+
+// The range of a dictionary's expanded-memory units (64 KB each), as the
+// settings screen offers it.
+constexpr std::int16_t min_ems_units = 1;
+constexpr std::int16_t max_ems_units = 99;
 
 // Reads CONFIG.EJ (opened for reading) in text mode into the config, which
 // the caller has set to all zero: the count, per dictionary the name and the

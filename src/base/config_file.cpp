@@ -84,7 +84,13 @@ int read_config(std::FILE* file, Config* config) {
     }
     for (int i = 0; i < config->dict_count; ++i) {
         if (scan_token(&scan, config->dict_name[i]) < 0) return config_long_token;
-        if (scan_number(&scan, &config->ems_units[i]) < 0) return config_bad_number;
+        // Units are read as a 16-bit number first, so that a value outside
+        // the settings screen's range is refused rather than cut.
+        std::int16_t units = config->ems_units[i];
+        int read = scan_number(&scan, &units);
+        if (read < 0 || (read == 1 && (units < min_ems_units || units > max_ems_units)))
+            return config_bad_number;
+        config->ems_units[i] = units;
     }
     if (scan_token(&scan, config->english_file) < 0) return config_long_token;
     if (scan_token(&scan, config->output_file) < 0) return config_long_token;

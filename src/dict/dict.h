@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "base/base.h"
 
@@ -150,10 +151,17 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
 // only by a complete new one; when that fails the program ends with
 // "\n辞書ファイル .DBA をオープンできません." (status 0). base_name is not changed.
 void save_index(int d, const char* base_name, std::int16_t added, std::int16_t removed);
-// The writer under save_index, for any path: writes a temporary file in the
-// same folder, flushes it and renames it over path. Returns 1 on success, 0
-// when it could not (the file at path is then unchanged).
+// The writer under save_index, for any path: writes the temporary file
+// index_temp_name(path) in the same folder, flushes it and renames it over
+// path. Returns 1 on success, 0 when it could not (the file at path is then
+// unchanged). While it writes it holds an advisory lock on dictionary d's data
+// file; when another program holds it (saving the same dictionary), it shows
+// a note on row 25 and waits for its turn.
 int write_index_file(int d, const char* path);
+// The temporary file a save of the index file `index_path` writes: path +
+// ".tmp". One left by a save that was killed is removed by the next load
+// (unless a save holds the lock) and overwritten by the next save.
+std::string index_temp_name(const char* index_path);
 
 // Closes the data file of every dictionary (the program's end, before shutdown).
 void close_data_files();

@@ -1,15 +1,18 @@
 // The dictionary files: the program-wide dictionary state, loading every
 // index into expanded memory at start-up, and writing an index back.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "dict/dict.h"
 #include "dict/index_check.h"
+#include "platform/platform.h"
 
 namespace ej {
 
@@ -80,7 +83,47 @@ void sync_folder(const char* path) {
     }
 }
 
+// A save of the index holds an advisory lock on the dictionary's data file
+// (which is never replaced, unlike the index) from the first byte of the
+// temporary file to the rename, so two programs saving one dictionary take
+// turns. The lock goes with the open file: a killed program leaves none.
+bool try_lock(std::FILE* data) {
+    while (flock(fileno(data), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+void wait_for_lock(std::FILE* data, const char* index_path) {
+    if (try_lock(data)) return;
+    con_cursor(1, 25);
+    con_printf("辞書ファイル %s を他のプログラムが保存中です. お待ちください...", index_path);
+    con_flush();
+    while (flock(fileno(data), LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void unlock(std::FILE* data) {
+    flock(fileno(data), LOCK_UN);
+}
+
+// A temporary index left by a save that was killed before its rename: the
+// old index is whole, the leftover is removed. Another program's save that
+// is still writing it holds the lock, and its file stays.
+void remove_stray_save(const char* index_path, std::FILE* data) {
+    std::string temp = index_temp_name(index_path);
+    struct stat info;
+    if (lstat(temp.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (!try_lock(data)) return;
+    unlink(temp.c_str());
+    unlock(data);
+}
+
 }  // namespace
+
+std::string index_temp_name(const char* index_path) {
+    return std::string(index_path) + ".tmp";
+}
 
 void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Config* config) {
     char* buffer = static_cast<char*>(checked_alloc(half_block_bytes));
@@ -102,6 +145,7 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
             refuse("\n辞書ファイル %s をオープンできません.", data_name);
         }
         dict_state.data_file[i] = data;
+        remove_stray_save(index_name, data);
 
         DictHeader header;
         if (std::fread(&header, header_bytes, 1, index) != 1 ||
@@ -137,25 +181,33 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
     std::free(buffer);
 }
 
-int write_index_file(int d, const char* path) {
+namespace {
+
+// The save itself, under the lock: the records first, then the new index
+// into the temporary file (a leftover of a killed save is overwritten), and
+// a rename over the old index once it is complete on disk.
+int write_locked(int d, const char* path) {
     // The records the index points to reach the disk before the index does.
     if (std::FILE* data = dict_state.data_file[d]) {
         std::fflush(data);
         fsync(fileno(data));
     }
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return 0;
+    const std::string temp = index_temp_name(path);
     // The new file takes the old one's permissions (or the usual ones).
     struct stat old;
-    if (stat(path, &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
+    mode_t mode = 0666;
+    bool keep_mode = stat(path, &old) == 0;
+    if (keep_mode) mode = old.st_mode & 07777;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0) return 0;
+    if (keep_mode) {
+        fchmod(fd, mode);
     } else {
         mode_t mask = umask(0);
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    std::FILE* file = fdopen(fd, "w+b");
+    std::FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
         unlink(temp.c_str());
@@ -185,6 +237,16 @@ int write_index_file(int d, const char* path) {
     }
     sync_folder(path);
     return 1;
+}
+
+}  // namespace
+
+int write_index_file(int d, const char* path) {
+    std::FILE* data = dict_state.data_file[d];
+    if (data) wait_for_lock(data, path);
+    int written = write_locked(d, path);
+    if (data) unlock(data);
+    return written;
 }
 
 void save_index(int d, const char* base_name, std::int16_t added, std::int16_t removed) {

@@ -80,6 +80,7 @@ void apply(int operation, IndexPosition first, int n, ChangeCount* counters) {
         case delete_entry:
             delete_slot(chosen);
             counters[d].removed -= 1;
+            save_confirmed_change(d, 0, -1);
             break;
         case reorder_entry:
             if (n >= 2) {

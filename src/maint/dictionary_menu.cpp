@@ -20,14 +20,20 @@ constexpr Menu dictionary_menu_items = {
     46,
 };
 
+// The open dictionary menu's base names, for the saves after each change;
+// null while the menu is not open.
+struct DictionaryMenuState {
+    const Config* config = nullptr;
+};
+DictionaryMenuState menu_state;
+
 // save_index takes 16-bit counters; a larger net change (a bulk registration
 // of more than 32,767 lines) is added to the word count here, so the saved
 // count stays exact.
-void save_changes(int d, const char* base_name, const ChangeCount& change) {
+void save_changes(int d, const char* base_name, std::int32_t net) {
     // The index about to be written points at records of the data file: they
     // reach the disk first, so the saved index never refers past its end.
     if (dict_state.data_file[d]) std::fflush(dict_state.data_file[d]);
-    std::int32_t net = change.added + change.removed;
     std::int32_t part = net > 32767 ? 32767 : net < -32768 ? -32768 : net;
     dict_state.header[d].word_count += net - part;
     save_index(d, base_name, static_cast<std::int16_t>(part), 0);
@@ -35,8 +41,18 @@ void save_changes(int d, const char* base_name, const ChangeCount& change) {
 
 }  // namespace
 
+void save_confirmed_change(int d, std::int32_t added, std::int32_t removed) {
+    if (d < 0 || d >= max_dicts) return;
+    if (dict_state.data_file[d]) std::fflush(dict_state.data_file[d]);
+    if (!menu_state.config || d >= menu_state.config->dict_count) return;
+    if (added == 0 && removed == 0) return;
+    save_changes(d, menu_state.config->dict_name[d], added + removed);
+    select_dictionary(d);
+}
+
 void dictionary_menu(Config config) {
     ChangeCount counters[max_dicts] = {};
+    menu_state.config = &config;
     con_show_function_keys(false);
     con_clear_screen();
     for (;;) {
@@ -47,6 +63,7 @@ void dictionary_menu(Config config) {
             int registered = entry_editor(choice, IndexPosition{no_block, 0});
             int d = dict_state.current;
             if (d >= 0 && d < max_dicts) counters[d].added += registered;
+            if (registered > 0) save_confirmed_change(d, registered, 0);
         } else {
             change_entries(choice, counters);
         }
@@ -59,9 +76,12 @@ void dictionary_menu(Config config) {
         con_cursor(26, 22);
         con_in_attribute(attr_blinking_red, "しばらくお待ちください...");
         con_flush();
+        // Each change was saved when it was confirmed (its count included):
+        // the index is written once more, with the count as it stands.
         if (counters[d].added != 0 || counters[d].removed != 0)
-            save_changes(d, config.dict_name[d], counters[d]);
+            save_changes(d, config.dict_name[d], 0);
     }
+    menu_state.config = nullptr;
 }
 
 }  // namespace ej

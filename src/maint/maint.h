@@ -51,8 +51,19 @@ struct ChangeCount {
 };
 
 // The dictionary menu over a copy of the configuration the dictionaries were
-// loaded with; returns after every changed index has been written.
+// loaded with; returns after every changed index has been written. While it
+// is open every confirmed change is saved at once (save_confirmed_change),
+// and each changed index is written once more on leaving.
 void dictionary_menu(Config config);
+
+// A change the user has confirmed in the dictionary menu (a registration, a
+// deletion, a bulk registration's end; added and removed count its entries)
+// is saved at once, so it survives a kill or a closed terminal at any later
+// moment: the records are flushed and, when the index changed, it is written
+// crash-safely with its word count brought up to date. Changes and
+// reorderings rewrite records only; they are flushed where they are written.
+// Outside the dictionary menu (no base names known) nothing is written.
+void save_confirmed_change(int d, std::int32_t added, std::int32_t removed);
 
 // ---- Entry editor -----------------------------------------------------------------
 

@@ -101,8 +101,9 @@ int text_getc(std::FILE* file);
 
 // Puts the keyboard into the program's mode (raw, unechoed) and arranges that
 // the terminal is restored on every way out: normal end, exit, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE. Safe to call twice; key_read calls it
-// itself.
+// SIGTERM, SIGHUP, SIGQUIT and SIGPIPE, and the faults of a crash (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT); after a signal the program still ends by
+// it. Safe to call twice; key_read calls it itself.
 void terminal_open();
 // Flushes the console, resets attributes and shows the cursor (when the
 // program changed them), ends the last line and puts the keyboard mode back.

@@ -47,6 +47,9 @@ struct SignalRestore {
     volatile std::sig_atomic_t output_touched = 0;  // terminal attributes or cursor changed
     int key_fd = 0;
     struct termios saved_mode {};
+    // The action each handled signal had before the program's own.
+    static constexpr int max_signals = 16;
+    struct sigaction previous[max_signals] {};
 };
 extern SignalRestore signal_restore;
 

@@ -14,22 +14,39 @@
 namespace ej {
 namespace {
 
-constexpr int restored_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Signals that end the program: those a user or the system sends, and the
+// faults of a crash. Either way the terminal is given back first.
+constexpr int restored_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+                                    SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+constexpr int signal_count = sizeof restored_signals / sizeof restored_signals[0];
+static_assert(signal_count <= SignalRestore::max_signals);
 
-// Only async-signal-safe calls: the terminal is put back and the signal is
-// delivered again with its default action, so the program ends as it would
-// have without the handler.
+// Only async-signal-safe calls: the terminal is put back and the signal's
+// earlier action (the default one, or a handler installed before ours, such
+// as a sanitizer's) is put back and the signal delivered again, so the
+// program ends as it would have without the handler. A fault delivered by
+// the hardware comes again when the handler returns to the faulting
+// instruction.
 void on_signal(int signal_number) {
     if (signal_restore.output_touched) {
         static const char reset[] = "\x1b[0m\x1b[?25h\n";
         ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
         (void)ignored;
+        signal_restore.output_touched = 0;
     }
     if (signal_restore.keyboard_raw) {
         ::tcsetattr(signal_restore.key_fd, TCSANOW, &signal_restore.saved_mode);
+        signal_restore.keyboard_raw = 0;
     }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+    for (int i = 0; i < signal_count; ++i) {
+        if (restored_signals[i] != signal_number) continue;
+        ::sigaction(signal_number, &signal_restore.previous[i], nullptr);
+    }
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal_number);
 }
 
 void restore_at_exit() {
@@ -48,9 +65,11 @@ void install_handlers() {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     for (int sig : restored_signals) sigaddset(&action.sa_mask, sig);
-    for (int sig : restored_signals) {
-        struct sigaction previous;
-        if (::sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+    for (int i = 0; i < signal_count; ++i) {
+        int sig = restored_signals[i];
+        struct sigaction& previous = signal_restore.previous[i];
+        if (::sigaction(sig, nullptr, &previous) != 0) continue;
+        if (previous.sa_handler == SIG_IGN) {
             continue;  // ignored by whoever started the program (nohup): stays ignored
         }
         ::sigaction(sig, &action, nullptr);

@@ -1,6 +1,8 @@
 // Start-up and the end of the program: the command line, CONFIG.EJ, the
 // title screen, loading the dictionaries, one run or the main menu, and the
 // shutdown every end goes through.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +75,12 @@ int program_main(int argc, char** argv) {
     set_run_mode(translator, line.mode);
 
     std::FILE* file = std::fopen("CONFIG.EJ", "r");
+    // A folder of that name opens but holds no configuration.
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (!file) return refuse("\n初期設定ファイルをオープンできません.");
     Config config;
     std::memset(&config, 0, sizeof config);

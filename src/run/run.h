@@ -50,7 +50,9 @@ extern const RunScreen terminal_screen;
 // The sentence loop of a run in the current RunMode: reads the input
 // sentence by sentence, looks each up, translates it (outside spell_check
 // mode) and writes the Japanese, one line per sentence, to output (may be
-// null), telling the screen writer (may be null) about each step.
+// null), telling the screen writer (may be null) about each step. What one
+// sentence writes (its line, or its spell-check report) is collected and
+// reaches output in one write.
 void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen);
 
 // One run over an English file in the current RunMode on the terminal

@@ -46,6 +46,41 @@ bool same_file(const char* a, const char* b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The English file for reading; null when it cannot be opened or is not a
+// file one can read text from (a folder opens, but reads as nothing).
+std::FILE* open_input(const char* name) {
+    std::FILE* input = std::fopen(name, "r");
+    if (input == nullptr) return nullptr;
+    struct stat info;
+    if (fstat(fileno(input), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(input);
+        return nullptr;
+    }
+    return input;
+}
+
+// What one sentence writes to the output file, collected in memory and then
+// written whole.
+struct SentenceLines {
+    std::FILE* file = nullptr;  // null when there is no output file
+    char* bytes = nullptr;
+    std::size_t length = 0;
+};
+
+SentenceLines start_lines(std::FILE* output) {
+    SentenceLines lines;
+    if (output != nullptr) lines.file = open_memstream(&lines.bytes, &lines.length);
+    return lines;
+}
+
+void write_lines(SentenceLines* lines, std::FILE* output) {
+    if (lines->file == nullptr) return;
+    std::fclose(lines->file);
+    if (lines->length > 0) std::fwrite(lines->bytes, 1, lines->length, output);
+    std::free(lines->bytes);
+    *lines = SentenceLines{};
+}
+
 bool given(const char* name) {
     return name != nullptr && name[0] != 0;
 }
@@ -163,23 +198,27 @@ void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen)
         if (sentence.first == nullptr) continue;
         look_up_sentence(&sentence);
         counter++;
+        SentenceLines lines = start_lines(output);
         if (program.run_mode == spell_check) {
             if (screen->checked)
-                screen->checked(screen->context, counter, sentence.first, output, end_mark);
+                screen->checked(screen->context, counter, sentence.first, lines.file, end_mark);
+            write_lines(&lines, output);
             free_words(sentence.first);
             sentence = Sentence{nullptr, nullptr};
             continue;
         }
         if (screen->translating)
-            screen->translating(screen->context, counter, sentence.first, output, end_mark);
+            screen->translating(screen->context, counter, sentence.first, lines.file, end_mark);
         char* text = sentence_japanese(&sentence, end_mark);
         text = append_text(text, "。");
         if (run_state.output_open != 0) {
-            std::fputs(text, output);
-            std::fputc('\n', output);
+            std::fputs(text, lines.file);
+            std::fputc('\n', lines.file);
         }
         if (screen->translated)
-            screen->translated(screen->context, counter, sentence.first, output, end_mark, text);
+            screen->translated(screen->context, counter, sentence.first, lines.file, end_mark,
+                               text);
+        write_lines(&lines, output);
         free_words(sentence.first);
         sentence = Sentence{nullptr, nullptr};
         std::free(text);
@@ -200,7 +239,7 @@ void translate_file(const char* input_name, const char* output_name) {
         delay_ms(note_ms);
         return;
     }
-    std::FILE* input = std::fopen(input_name, "r");
+    std::FILE* input = open_input(input_name);
     if (input == nullptr) {
         status_note("ファイル %s をオープンできません.", input_name);
         return;
@@ -215,6 +254,10 @@ void translate_file(const char* input_name, const char* output_name) {
             return;
         }
         run_state.output_open = 1;
+        // Unbuffered: each sentence's lines reach the file in one write (see
+        // run_sentences), so a run ended by a signal or a kill leaves whole
+        // lines only.
+        std::setvbuf(output, nullptr, _IONBF, 0);
     }
     run_sentences(input, output, &terminal_screen);
     std::fclose(input);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -165,12 +166,34 @@ TEST(ConfigFile, OverlongTokenIsRefusedNotCut) {
     EXPECT_STREQ(config_message(config_long_token), "\n初期設定ファイルの名前が長すぎます.");
 }
 
-TEST(ConfigFile, UnitsBeyondSixteenBitsAreRefused) {
-    Config c = empty_config();
-    EXPECT_EQ(read_from("1\nA\n40000\nE\nO\n", &c), config_bad_number);
-    Config edge = empty_config();
-    EXPECT_EQ(read_from("1\nA\n32767\nE\nO\n", &edge), config_ok);
-    EXPECT_EQ(edge.ems_units[0], 32767);
+TEST(ConfigFile, UnitsOutsideOneToNinetyNineAreRefused) {
+    struct {
+        const char* units;
+        int status;
+    } cases[] = {
+        {"1", config_ok},
+        {"99", config_ok},
+        {"+07", config_ok},
+        {"0", config_bad_number},
+        {"100", config_bad_number},
+        {"512", config_bad_number},
+        {"-1", config_bad_number},
+        {"32767", config_bad_number},
+        {"40000", config_bad_number},
+    };
+    for (const auto& c : cases) {
+        Config config = empty_config();
+        EXPECT_EQ(read_from(std::string("1\nA\n") + c.units + "\nE\nO\n", &config), c.status)
+            << c.units;
+        if (c.status == config_ok) {
+            EXPECT_EQ(config.ems_units[0], std::atoi(c.units)) << c.units;
+        }
+    }
+    // The second dictionary's units are checked too; reading stops there.
+    Config second = empty_config();
+    EXPECT_EQ(read_from("2\nA\n4\nB\n100\nE\nO\n", &second), config_bad_number);
+    EXPECT_STREQ(second.english_file, "");
+    EXPECT_STREQ(config_message(config_bad_number), "\n初期設定ファイルの数値が正しくありません.");
 }
 
 TEST(ConfigFile, DerivedNamesTakeTheExtensions) {

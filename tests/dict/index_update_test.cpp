@@ -329,9 +329,20 @@ TEST_F(IndexUpdateTest, ExhaustedMemoryEndsTheProgramWhenASplitNeedsAThirdBlock)
 
 // ---- Property: long random sequences against a reference ----------------------
 
+// The key order written out independently of compare_keys: each key is its
+// bytes as signed 8-bit values followed by its terminating zero, and the
+// sequences compare lexicographically. (So "a" sorts after "a\x82": the zero
+// is above a byte whose top bit is set.)
 struct SignedLess {
+    static std::vector<int> signed_bytes(const std::string& key) {
+        std::vector<int> out;
+        for (unsigned char c : key) out.push_back(c < 0x80 ? c : c - 256);
+        out.push_back(0);
+        return out;
+    }
     bool operator()(const std::string& a, const std::string& b) const {
-        return compare_keys(a.c_str(), b.c_str()) < 0;
+        std::vector<int> x = signed_bytes(a), y = signed_bytes(b);
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
     }
 };
 using Reference = std::map<std::string, std::deque<std::uint32_t>, SignedLess>;

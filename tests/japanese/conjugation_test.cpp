@@ -64,6 +64,23 @@ const VerbCase verb_cases[] = {
     {"1行く", 0, PAST, "行いた"},
     {"1泳ぐ", CAU, PAST, "泳がせた"},  // voiced only while the stem is bare
     {"1読む", NEG, PAST, "読まなかった"},
+    // The irrealis of every godan row, through the negative, the passive
+    // and the causative.
+    {"1話す", NEG, 0, "話さない"},
+    {"1話す", PAS, 0, "話される"},
+    {"1話す", CAU, 0, "話させる"},
+    {"1死ぬ", NEG, 0, "死なない"},
+    {"1死ぬ", PAS, 0, "死なれる"},
+    {"1死ぬ", CAU, 0, "死なせる"},
+    {"1遊ぶ", NEG, 0, "遊ばない"},
+    {"1遊ぶ", PAS, 0, "遊ばれる"},
+    {"1遊ぶ", CAU, 0, "遊ばせる"},
+    {"1待つ", NEG, 0, "待たない"},
+    {"1待つ", PAS, 0, "待たれる"},
+    {"1待つ", CAU, 0, "待たせる"},
+    {"1買う", NEG, 0, "買わない"},
+    {"1買う", PAS, 0, "買われる"},
+    {"1買う", CAU, 0, "買わせる"},
     // Only a continuative of exactly "ん" takes "でもよ".
     {"1読む", PER, 0, "読んでもよい"},
     {"1泳ぐ", PER, 0, "泳いてもよい"},

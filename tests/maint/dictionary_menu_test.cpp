@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -150,6 +154,81 @@ TEST_F(DictionaryMenu, ACancelledRegistrationAddsNothing) {
     EXPECT_FALSE(test::file_exists("DIC1.DBA"));
     run(ret + esc + esc);
     EXPECT_FALSE(test::file_exists("DIC1.DBA"));
+}
+
+// Keys typed into a running menu through a pipe, and the program killed
+// while the menu is still open: what the user confirmed before is on disk.
+class DictionaryMenuKilled : public DictionaryMenu {
+  protected:
+    void start_menu() {
+        ASSERT_EQ(pipe(keys_), 0);
+        menu_ = fork();
+        ASSERT_GE(menu_, 0);
+        if (menu_ == 0) {
+            close(keys_[1]);
+            std::string screen;
+            console_capture(&screen);
+            keyboard_source(keys_[0], false);
+            dictionary_menu(config);
+            _exit(0);
+        }
+        close(keys_[0]);
+    }
+    // Types the keys; an Escape stands alone, as a person types it.
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(keys_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    void pause_ms(long ms) {
+        timespec t{ms / 1000, (ms % 1000) * 1000000L};
+        nanosleep(&t, nullptr);
+    }
+    // Waits (at most five seconds) until the index file holds the count.
+    bool saved_count_becomes(long count) {
+        for (int i = 0; i < 500; ++i) {
+            if (stored_word_count("DIC1.DBA") == count) return true;
+            pause_ms(10);
+        }
+        return false;
+    }
+    void kill_menu() {
+        close(keys_[1]);
+        kill(menu_, SIGKILL);
+        int status = 0;
+        waitpid(menu_, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the menu ended before it was killed";
+    }
+    int keys_[2] = {-1, -1};
+    pid_t menu_ = -1;
+};
+
+TEST_F(DictionaryMenuKilled, EveryConfirmedChangeIsSavedBeforeTheMenuIsLeft) {
+    load_empty(1);
+    register_saved(0, "cat", test::make_entry(1, 0x003E, "猫"));
+    ASSERT_EQ(write_index_file(0, "DIC1.DBA"), 1);
+    test::write_file("WORDS.TXT", "pear;;梨;\nplum;;すもも;\n");
+    start_menu();
+    // A registration.
+    type(ret + ret + ret + "apple" + ret + reinterpret_cast<const char*>(u8"りんご") + ret);
+    EXPECT_TRUE(saved_count_becomes(2)) << "the registration was not saved";
+    // A deletion, the key screen still open.
+    type("4" + ret + "cat" + ret + ret);
+    EXPECT_TRUE(saved_count_becomes(1)) << "the deletion was not saved";
+    pause_ms(100);
+    type(esc);
+    pause_ms(200);
+    // A bulk registration.
+    type("2" + ret + ret + ret + "WORDS.TXT" + ret + ret);
+    EXPECT_TRUE(saved_count_becomes(3)) << "the bulk registration was not saved";
+    kill_menu();
+
+    reload(1);
+    DictPosition found;
+    EXPECT_EQ(find_key("apple", &found), 1);
+    EXPECT_EQ(find_key("cat", &found), 0);
+    EXPECT_EQ(find_key("plum", &found), 1);
+    EXPECT_EQ(dict_state.header[0].word_count, 3);
+    EXPECT_EQ(test::read_file("DIC1.DBB").size(), 4u * 78u);
+    EXPECT_EQ(test::file_exists(index_temp_name("DIC1.DBA").c_str()), false);
 }
 
 }  // namespace

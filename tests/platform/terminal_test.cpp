@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,6 +94,48 @@ TEST_F(TerminalTest, SignalsRestoreTheModeAndStillEndTheProgram) {
                 std::_Exit(98);
             },
             ::testing::KilledBySignal(sig), "")
+            << "signal " << sig;
+        EXPECT_TRUE(is_original()) << "signal " << sig;
+    }
+}
+
+// A crash gives the terminal back too, and still ends the program by its
+// signal. Under the sanitizers their own report ends it instead (with an exit
+// status): the handler that was there before the program's is kept.
+bool ended_by_crash(int exit_status, int sig) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (WIFEXITED(exit_status))
+        return WEXITSTATUS(exit_status) != 0 && WEXITSTATUS(exit_status) < 97;
+    return WIFSIGNALED(exit_status);
+#endif
+    return WIFSIGNALED(exit_status) && WTERMSIG(exit_status) == sig;
+}
+
+void crash_with(int sig) {
+    switch (sig) {
+        case SIGSEGV: {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+            break;
+        }
+        case SIGABRT:
+            std::abort();
+        default:
+            std::raise(sig);
+    }
+}
+
+TEST_F(TerminalTest, CrashesRestoreTheModeAndStillEndByTheirSignal) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        EXPECT_EXIT(
+            {
+                keyboard_source(slave_, true);
+                terminal_open();
+                if (!is_raw()) std::_Exit(99);
+                crash_with(sig);
+                std::_Exit(98);
+            },
+            [sig](int status) { return ended_by_crash(status, sig); }, "")
             << "signal " << sig;
         EXPECT_TRUE(is_original()) << "signal " << sig;
     }

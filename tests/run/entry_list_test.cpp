@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "english/lexicon_fixture.h"
+#include "support/hex.h"
 
 namespace ej {
 namespace {
@@ -154,7 +155,7 @@ TEST(PosName, NamesByCodeAndVerbType) {
         char buffer[8];
         std::memset(buffer, 'X', sizeof buffer);
         pos_name(&entry, buffer);
-        EXPECT_STREQ(buffer, c.name) << c.pos << "/" << c.attr;
+        EXPECT_STREQ(buffer, c.name) << c.pos << "/" << test::hex(c.attr);
         EXPECT_EQ(std::strlen(buffer), 6u);
     }
 }

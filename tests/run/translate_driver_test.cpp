@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -201,6 +206,8 @@ TEST_F(TranslateFile, FileErrorsEndTheRun) {
     std::string bad_output = path("no/such/dir.txt");
     write_file(path("in.txt"), "I met he.\n");
     std::string in = path("in.txt");
+    std::string folder = path("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     Case cases[] = {
         {nullptr, nullptr, esc + "[25;1H入力ファイルを指定してください."},
         {"", nullptr, esc + "[25;1H入力ファイルを指定してください."},
@@ -209,17 +216,65 @@ TEST_F(TranslateFile, FileErrorsEndTheRun) {
          esc + "[25;1Hファイル " + bad_output + " をオープンできません."},
         // the input named as output would be emptied before it is read
         {in.c_str(), in.c_str(), esc + "[25;1Hファイル " + in + " をオープンできません."},
+        // a folder opens for reading but holds no text: not an empty file
+        {folder.c_str(), nullptr, esc + "[25;1Hファイル " + folder + " をオープンできません."},
+        {in.c_str(), folder.c_str(), esc + "[25;1Hファイル " + folder + " をオープンできません."},
     };
-    program.run_mode = batch;
-    for (const Case& c : cases) {
-        std::string console;
-        console_capture(&console);
-        translate_file(c.input, c.output);
-        console_capture(nullptr);
-        EXPECT_EQ(console, c.message);
-        EXPECT_EQ(run_state.output_open, 0);
+    for (RunMode mode : {batch, spell_check, interactive}) {
+        program.run_mode = mode;
+        for (const Case& c : cases) {
+            std::string console;
+            console_capture(&console);
+            translate_file(c.input, c.output);
+            console_capture(nullptr);
+            EXPECT_EQ(console, c.message) << "mode " << mode;
+            EXPECT_EQ(run_state.output_open, 0);
+        }
     }
     EXPECT_EQ(read_file(in), "I met he.\n");
+}
+
+// A run ended by a signal (or killed) at any moment leaves an output file of
+// whole lines: every line a sentence's complete translation.
+TEST_F(TranslateFile, ARunEndedBySignalLeavesWholeLines) {
+    // The line one sentence makes, from a run that ends by itself.
+    const std::string line = run(batch, "I met he.\n");
+    ASSERT_GT(line.size(), 1u);
+    ASSERT_EQ(line.back(), '\n');
+    std::string english;
+    for (int i = 0; i < 4000; ++i) english += "I met he. ";
+    write_file(path("in.txt"), english);
+    const std::string out = path("out.txt");
+    int cut_runs = 0;
+    int trial = 0;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        for (int i = 0; i < 6; ++i, ++trial) {
+            std::remove(out.c_str());
+            pid_t run = fork();
+            ASSERT_GE(run, 0);
+            if (run == 0) {
+                std::string screen;
+                console_capture(&screen);
+                program.run_mode = trial % 2 ? batch : interactive;
+                translate_file(path("in.txt").c_str(), out.c_str());
+                _exit(0);
+            }
+            timespec pause{0, (2 + 5 * i) * 1000L * 1000L};
+            nanosleep(&pause, nullptr);
+            kill(run, sig);
+            int status = 0;
+            waitpid(run, &status, 0);
+            if (!WIFSIGNALED(status)) continue;  // finished before the signal
+            ++cut_runs;
+            std::string written = read_file(out);
+            SCOPED_TRACE("signal " + std::to_string(sig) + ", " + std::to_string(written.size()) +
+                         " bytes");
+            ASSERT_EQ(written.size() % line.size(), 0u);
+            for (std::size_t at = 0; at < written.size(); at += line.size())
+                ASSERT_EQ(written.compare(at, line.size(), line), 0) << "line at byte " << at;
+        }
+    }
+    EXPECT_GT(cut_runs, 0) << "no run was still going when its signal came";
 }
 
 }  // namespace

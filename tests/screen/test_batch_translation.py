@@ -28,8 +28,9 @@ SENTENCES = [
 
 class BatchTranslation(harness.TestCase):
     def prepared_folder(self):
-        if not paths.ejdict:
-            self.skipTest("the dictionary tool is not built")
+        # The dictionary tool is always built with the program: a missing one
+        # is a broken build, which must fail here rather than pass as skipped.
+        self.assertTrue(paths.ejdict, "the dictionary tool is not built")
         folder = self.folder()
         harness.write_text(folder, "tiny.tsv", LEXICON, encoding="utf-8")
         subprocess.run([paths.ejdict, "build", "EJDIC", "tiny.tsv"], cwd=folder, check=True,

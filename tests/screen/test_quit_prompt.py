@@ -29,7 +29,7 @@ class QuitPrompt(harness.TestCase):
         folder = self.folder()
         for name in ("EJDIC.DBA", "EJDIC.DBB"):
             shutil.copy(os.path.join(dictionary, name), folder)
-        write_text(folder, "CONFIG.EJ", b"1\r\nEJDIC\r\n100\r\nIN.TXT\r\nOUT.TXT\r\n")
+        write_text(folder, "CONFIG.EJ", b"1\r\nEJDIC\r\n99\r\nIN.TXT\r\nOUT.TXT\r\n")
         write_text(folder, "IN.TXT", b"He reads a book in the park.\r\n" * SENTENCES)
 
         with Session([paths.ej, "/A", "IN.TXT", "OUT.TXT"], cwd=folder) as term:

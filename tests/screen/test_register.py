@@ -46,8 +46,11 @@ class RegisterTest(unittest.TestCase):
         self.assertEqual(len(data), 156)
         self.assertEqual(data[:78], noun)
         self.assertEqual(data[78:], verb)
-        # The index is written when the dictionary menu is left.
-        self.assertEqual(stored_word_count(self.folder, "DIC1"), 0)
+        # Each registration is saved at once, the index with it: the words
+        # survive a kill before the dictionary menu is left.
+        self.assertTrue(t.wait_until(lambda: stored_word_count(self.folder, "DIC1") == 2),
+                        "the registrations are not in the index file")
+        self.assertEqual(len(read_bytes(self.folder, "DIC1.DBA")), 8 + 65518)
         t.type(ESCAPE)
         t.wait_for("終　　了")
         self.assertEqual(stored_word_count(self.folder, "DIC1"), 2)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hex.h"
 #include "syntax/analysis_words.h"
 
 namespace ej {
@@ -117,9 +118,10 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         before(noun("John", human, "ジョン"));
         after(noun("Mary", human, "メアリー"));
         after(noun("thing", c.second_attr, "もの"));
-        EXPECT_EQ(match(), c.result) << c.second_attr;
+        EXPECT_EQ(match(), c.result) << "attr " << test::hex(c.second_attr);
         if (c.result != 0) {
-            EXPECT_EQ(slots_of(parts.list[after_verb]), c.after_slots) << c.second_attr;
+            EXPECT_EQ(slots_of(parts.list[after_verb]), c.after_slots)
+                << "attr " << test::hex(c.second_attr);
             EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{231});
         }
     }
@@ -167,7 +169,7 @@ TEST_F(ClauseAnalysis, PassiveSubjectIsTestedAgainstTheObjectMask) {
         before(noun("it", c.subject_attr, "それ"));
         ClauseMode mode = c.passive ? (nested | subject_expected) : sentence_mode;
         if (!c.passive) after(noun("letter", inanimate, "手紙"));
-        EXPECT_EQ(match(mode), c.result) << c.passive << " " << c.subject_attr;
+        EXPECT_EQ(match(mode), c.result) << c.passive << " attr " << test::hex(c.subject_attr);
     }
 }
 
@@ -221,13 +223,21 @@ TEST_F(ClauseAnalysis, RestrictionTestsTheLastNodeOfTheHeadChain) {
         bool accepted;
     };
     const Case cases[] = {
-        {1, 1, {}, human, true},       {1, 1, {}, animal, false},
-        {2, 1, {}, animal, true},      {2, 1, {}, human, false},
-        {3, 1, {}, inanimate, true},   {3, 1, {}, animal, false},
-        {1, 3, {40, 45}, human, true}, {1, 3, {40, 45}, inanimate, false},
-        {2, 3, {40, 47}, 0, false},    {1, 3, {41}, 0, true},  // a pronoun without case: accepted
-        {1, 4, {}, 0, true},                                   // an adjective head is not tested
-        {4, 1, {}, 0, true},                                   // no fourth restriction
+        {1, 1, {}, human, true},
+        {1, 1, {}, animal, false},
+        {2, 1, {}, animal, true},
+        {2, 1, {}, human, false},
+        {3, 1, {}, inanimate, true},
+        {3, 1, {}, animal, false},
+        {1, 3, {40, 45}, human, true},
+        {1, 3, {40, 45}, inanimate, false},
+        {2, 3, {40, 47}, 0, false},
+        {1, 3, {41}, 0, true},  // a pronoun without case: accepted
+        {3, 3, {48}, inanimate, true},
+        {3, 3, {48}, animal, false},  // code 48 is tested too
+        {2, 3, {40, 48}, human, false},
+        {1, 4, {}, 0, true},  // an adjective head is not tested
+        {4, 1, {}, 0, true},  // no fourth restriction
     };
     for (const Case& c : cases) {
         WordNode* the = words.add("the", Entry{2, 0, {}, ""});
@@ -236,7 +246,7 @@ TEST_F(ClauseAnalysis, RestrictionTestsTheLastNodeOfTheHeadChain) {
         PhraseLink link;
         link.node = p;
         EXPECT_EQ(check_restriction(E, c.n, &link), c.accepted)
-            << c.n << " pos " << c.head_pos << " attr " << c.head_attr;
+            << c.n << " pos " << c.head_pos << " attr " << test::hex(c.head_attr);
         free_phrase_tree(p);
     }
     // A mask of 0 accepts anything.

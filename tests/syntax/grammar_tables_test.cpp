@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hex.h"
 #include "syntax/syntax.h"
 
 namespace ej {
@@ -229,7 +230,9 @@ TEST(AttributeMasks, EntriesAsListed) {
     const std::uint16_t expected[16] = {0x0041, 0x0001, 0x0002, 0x0004, 0x0008, 0x0010,
                                         0x0020, 0x0040, 0x0080, 0x0100, 0x0200, 0x0400,
                                         0x0800, 0x1000, 0x2000, 0x0620};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(attribute_masks[i], expected[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(attribute_masks[i], expected[i]) << i << ": " << test::hex(attribute_masks[i])
+                                                   << " instead of " << test::hex(expected[i]);
 }
 
 TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
