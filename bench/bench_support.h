@@ -13,37 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
-#include "shell/shell.h"
+#include "support/files.h"
 
 namespace ej::bench {
 
-// The whole file, or nothing when it cannot be read.
-inline std::string read_file(const std::string& name) {
-    std::string bytes;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return bytes;
-    char buffer[8192];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
-
-inline bool write_file(const std::string& name, const std::string& bytes) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-// False when the source is missing or empty, or the copy cannot be written.
-inline bool copy_file(const std::string& from, const std::string& to) {
-    std::string bytes = read_file(from);
-    return !bytes.empty() && write_file(to, bytes);
-}
+using files::copy_file;
+using files::read_file;
+using files::write_file;
 
 // The license texts of the system, each cut to at most `most_each` bytes;
 // empty where the system has none.
@@ -65,14 +45,11 @@ inline std::string license_texts(std::size_t most_each = std::string::npos) {
 // A new folder under /tmp (empty string when none can be made), and its
 // removal with everything in it.
 inline std::string make_scratch_folder() {
-    char name[] = "/tmp/ej_bench_XXXXXX";
-    return mkdtemp(name) ? name : "";
+    return files::make_scratch_folder("ej_bench_");
 }
 
 inline void remove_scratch_folder(const std::string& folder) {
-    if (folder.empty()) return;
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0)
+    if (!files::remove_scratch_folder(folder))
         std::fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
-#include "shell/shell.h"
 #include "support/entry_spec.h"
 #include "syntax/syntax.h"
 

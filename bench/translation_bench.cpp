@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "bench_support.h"
 #include "dict/dict.h"
 #include "english/english.h"
@@ -28,7 +29,6 @@
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     return ej::program_main(argc, argv);

@@ -84,8 +84,9 @@ int register_file(const char* file_name, const DictEntry* template_entry) {
             insert_key(key, offset);
             if (data) std::fwrite(&record, entry_bytes, 1, data);
             ++count;
-            con_printf("%c[25;1H", 27);
-            con_printf("%d %c[5;31m語目を登録中です...%c[0m", count, 27, 27);
+            con_cursor(1, 25);
+            con_printf("%d ", count);
+            con_in_attribute(attr_blinking_red, "語目を登録中です...");
         }
         field = 0;
         any = false;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace ej {
 
@@ -185,6 +185,8 @@ void make_resident(std::int16_t b);
 std::int16_t new_block();
 // Frees the memory held under the current handle name, if any.
 void release_memory();
+// Frees the memory of dictionaries 0 to count - 1 (each under its handle name).
+void release_dictionaries(int count);
 // The resident block (the window). Valid until the next mapping.
 inline IndexBlock* resident_block() {
     return reinterpret_cast<IndexBlock*>(pager.window);

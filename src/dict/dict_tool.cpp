@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -69,6 +70,19 @@ void walk_image(const DictionaryImage& image, std::int16_t b, std::vector<std::s
         std::memcpy(&entry, image.data.data() + block->offsets[i], entry_bytes);
         lines->push_back(lexicon_line(block->keys[i], entry));
     }
+}
+
+// The tool's end on a fatal error: the dictionary's expanded memory is
+// released and the console restored as the translator does.
+[[noreturn]] void end_tool(const char* message, int status) {
+    release_dictionaries(program.dict_count);
+    con_clear_screen();
+    con_show_function_keys(true);
+    con_show_cursor(true);
+    con_flush();
+    con_printf("%s", message);
+    terminal_restore();
+    std::exit(status);
 }
 
 void print_error(const std::string& sjis) {
@@ -270,6 +284,7 @@ bool exists(const std::string& name) {
 }  // namespace
 
 int dict_tool_main(int argc, char** argv) {
+    set_fatal_hook(end_tool);
     if (argc < 3) return usage();
     const std::string command = argv[1], base = argv[2];
     int status;

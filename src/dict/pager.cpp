@@ -91,4 +91,11 @@ void release_memory() {
     }
 }
 
+void release_dictionaries(int count) {
+    for (int i = 0; i < count; ++i) {
+        pager.handle_name[6] = static_cast<char>('0' + i);
+        release_memory();
+    }
+}
+
 }  // namespace ej

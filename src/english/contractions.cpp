@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
-#include "shell/shell.h"
 
 namespace ej {
 

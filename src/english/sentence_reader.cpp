@@ -2,9 +2,9 @@
 // call, byte by byte.
 #include <cstring>
 
+#include "base/base.h"
 #include "english/english.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
-#include "dict/expressions.h"
 #include "english/english.h"
+#include "english/expressions.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 

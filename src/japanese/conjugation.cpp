@@ -5,9 +5,9 @@
 // certainty and the terminal form.
 #include <cstring>
 
+#include "base/base.h"
 #include "japanese/conjugation_table.h"
 #include "japanese/japanese.h"
-#include "shell/shell.h"
 
 namespace ej {
 

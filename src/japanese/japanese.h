@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 namespace ej {
 
@@ -64,16 +64,14 @@ char* append_conjugated(char* s, int kind, const char* text, const ClauseFlags* 
 // ("人達"), 3 person or thing ("ひと"/"もの"), 4 comparative with its ending's
 // Japanese first, 5 ordinal ("番目"), 6 attributive ordinal ("番目の"),
 // 7 possessive ("の"), 8 standalone possessive ("のもの"). Any other n gives
-// null and allocates nothing. Form 1 counts the noun at the rule matcher's
-// cursor.
-char* noun_form(WordNode* w, int n);
+// null and allocates nothing. Form 1 counts the noun `counted` (the word the
+// analysis stands at; only form 1 reads it).
+char* noun_form(WordNode* w, int n, const WordNode* counted = nullptr);
 
-// s (owned; consumed) followed by the counter of the counted noun at the rule
-// matcher's cursor: "人の" human, "匹の" animal, nothing for a unit, else "個の".
-char* counter_suffix(char* s);
-// The same with the counted noun given (null counts as a noun without
-// attributes).
-char* counter_suffix_for(char* s, const WordNode* counted);
+// s (owned; consumed) followed by the counter of the counted noun: "人の"
+// human, "匹の" animal, nothing for a unit, else "個の". A null noun counts as
+// a noun without attributes.
+char* counter_suffix(char* s, const WordNode* counted);
 
 // ---- Word translation and the word-by-word fallback --------------------------
 

@@ -1,11 +1,10 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
-#include "shell/shell.h"
-#include "syntax/rule_matcher.h"
 
 namespace ej {
 
@@ -34,7 +33,7 @@ char* own_text(const WordNode* w) {
 
 }  // namespace
 
-char* counter_suffix_for(char* s, const WordNode* counted) {
+char* counter_suffix(char* s, const WordNode* counted) {
     const DictEntry* entry = nullptr;
     if (counted != nullptr) {
         entry = counted->expression != nullptr && counted->expression->sense != nullptr
@@ -48,14 +47,10 @@ char* counter_suffix_for(char* s, const WordNode* counted) {
     return append_text(s, counter_things);
 }
 
-char* counter_suffix(char* s) {
-    return counter_suffix_for(s, syntax.cursor);
-}
-
-char* noun_form(WordNode* w, int n) {
+char* noun_form(WordNode* w, int n, const WordNode* counted) {
     switch (n) {
         case 1:
-            return counter_suffix(append_entry_text(nullptr, japanese_text(w)));
+            return counter_suffix(append_entry_text(nullptr, japanese_text(w)), counted);
         case 2:
             return append_text(own_text(w), text_people);
         case 3: {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
-#include "shell/shell.h"
 
 namespace ej {
 

@@ -2,11 +2,11 @@
 // between separately generated pieces.
 #include <cstring>
 
+#include "base/base.h"
 #include "english/english.h"
 #include "japanese/fixup_table.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
-#include "shell/shell.h"
 
 namespace ej {
 

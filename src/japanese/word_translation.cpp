@@ -3,32 +3,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
-#include "shell/shell.h"
+#include "japanese/trace.h"
 
 namespace ej {
 
 namespace {
-
-// Form codes that decide the tense of a verb group.
-constexpr std::uint16_t code_base_form = 75;       // "K"
-constexpr std::uint16_t code_present_form = 76;    // "L"
-constexpr std::uint16_t code_past_form = 77;       // "M"
-constexpr std::uint16_t code_present_form_2 = 81;  // "Q"
-// An expression whose Japanese carries a piece to place after the verb.
-constexpr std::uint16_t code_after_verb_piece = 98;  // "b"
-// An adverb that closes the rendering of adverbs in the verb group.
-constexpr std::uint16_t code_unrendered_adverb = 16;
 
 constexpr char piece_marker = '~';
 constexpr const char* fallback_comma = "、";
 
 // Verb types whose Japanese starts with a two-byte particle after the digit.
 bool has_particle(const DictEntry* entry) {
-    return entry->attr == 1 || entry->attr == 3;
+    return entry->attr == verb_svc || entry->attr == verb_svo;
 }
 
 // The entry a word's translation comes from: its expression's, else its own.
@@ -54,7 +46,7 @@ void decide_tense(const WordNode* w, ClauseFlags* flags, bool* tense_open) {
     std::uint16_t codes[8];
     const int count = collect_codes(w, codes);
     for (int i = 0; i < count; ++i) {
-        if (codes[i] == code_present_form || codes[i] == code_present_form_2) {
+        if (codes[i] == code_present_form || codes[i] == code_present_tense) {
             *tense_open = false;
             return;
         }
@@ -121,7 +113,7 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
             if ((w->flags & own_sense) && !(w->flags & inserted)) {
                 // A word of the verb's own expression: its meaning is the verb's.
             } else {
-                if (has_code(w, code_unrendered_adverb)) adverbs_open = false;
+                if (has_code(w, code_existential)) adverbs_open = false;
                 if (adverbs_open) {
                     const char* adverb = japanese_text(w);
                     if (adverb != nullptr) {
@@ -130,7 +122,7 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
                 }
                 step_end = expression_end(w, 1);
             }
-        } else if (has_code(w, code_after_verb_piece)) {
+        } else if (has_code(w, code_expression_piece)) {
             step_end = expression_end(w, 1);
             char* pieces[3] = {nullptr, nullptr, nullptr};
             split_expression_text(pieces, step_end->expression);
@@ -156,6 +148,12 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
         }
         result = append_conjugated(result, conjugate_verb, verb_text, flags);
         std::free(verb_text);
+        TraceEvent conjugated;
+        conjugated.kind = TraceKind::conjugated;
+        conjugated.entry = E;
+        if (flags != nullptr) conjugated.flags = *flags;
+        conjugated.text = result;
+        trace(conjugated);
     }
     if (extra != nullptr) {
         result = append_text(result, extra);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "maint/entry_list.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
+#include "run/entry_list.h"
 
 namespace ej {
 
@@ -32,7 +32,10 @@ const OperationLabels& labels_of(int operation) {
 }
 
 void draw_key_line(const OperationLabels& labels, const char* key) {
-    con_printf("%c[%dm%18s［ESCｷｰで中止］%c[%dm ［%-32s］", 27, 36, labels.key_label, 27, 0, key);
+    con_attribute(attr_cyan);
+    con_printf("%18s［ESCｷｰで中止］", labels.key_label);
+    con_attribute(attr_normal);
+    con_printf(" ［%-32s］", key);
 }
 
 // The first slot holding the key. A search finds the key in the first block
@@ -93,10 +96,10 @@ void apply(int operation, IndexPosition first, int n, ChangeCount* counters) {
 void change_entries(int operation, ChangeCount* counters) {
     const OperationLabels& labels = labels_of(operation);
     char key[32] = {};
-    con_printf("%c[2J", 27);
-    con_printf("%c[>5l", 27);
-    con_printf("%c[10;7H", 27);
-    con_printf("%c[0J", 27);
+    con_clear_screen();
+    con_show_cursor(true);
+    con_cursor(7, 10);
+    con_clear_below();
     draw_key_line(labels, key);
     for (;;) {
         con_flush();
@@ -106,19 +109,21 @@ void change_entries(int operation, ChangeCount* counters) {
             con_putc(7);
             continue;
         }
-        con_printf("%c[8;15H%c[2K", 27, 27);
+        con_cursor(15, 8);
+        con_clear_line();
         DictPosition found;
         if (!find_key(key, &found)) {
-            con_printf("%c[8;7H%-32s は未登録です.", 27, key);
+            con_cursor(7, 8);
+            con_printf("%-32s は未登録です.", key);
         } else {
             IndexPosition first = first_of_key(key, IndexPosition{found.block, found.slot});
             int n = choose_entry(labels, key, first);
             if (n != -1) apply(operation, first, n, counters);
         }
         std::memset(key, 0, sizeof key);
-        con_printf("%c[10;7H", 27);
-        con_printf("%c[0J", 27);
-        con_printf("%c[>5l", 27);
+        con_cursor(7, 10);
+        con_clear_below();
+        con_show_cursor(true);
         draw_key_line(labels, key);
     }
 }

@@ -37,8 +37,8 @@ void save_changes(int d, const char* base_name, const ChangeCount& change) {
 
 void dictionary_menu(Config config) {
     ChangeCount counters[max_dicts] = {};
-    con_printf("%c[>1h", 27);
-    con_printf("%c[2J", 27);
+    con_show_function_keys(false);
+    con_clear_screen();
     for (;;) {
         draw_frame("ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   前画面：<ESC>");
         int choice = run_menu(dictionary_menu_items);
@@ -50,14 +50,14 @@ void dictionary_menu(Config config) {
         } else {
             change_entries(choice, counters);
         }
-        con_printf("%c[>5h", 27);
-        con_printf("%c[2J", 27);
+        con_show_cursor(false);
+        con_clear_screen();
     }
-    con_printf("%c[2J", 27);
+    con_clear_screen();
     int count = config.dict_count < max_dicts ? config.dict_count : max_dicts;
     for (int d = 0; d < count; ++d) {
-        con_printf("%c[22;26H", 27);
-        con_printf("%c[5;31mしばらくお待ちください...%c[0m", 27, 27);
+        con_cursor(26, 22);
+        con_in_attribute(attr_blinking_red, "しばらくお待ちください...");
         con_flush();
         if (counters[d].added != 0 || counters[d].removed != 0)
             save_changes(d, config.dict_name[d], counters[d]);

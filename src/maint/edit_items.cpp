@@ -1,4 +1,5 @@
 // The item tables of the four grammar blocks and the default forms.
+#include "dict/grammar_codes.h"
 #include "maint/entry_form.h"
 
 namespace ej {
@@ -123,7 +124,7 @@ EditForm default_form(int edit_pos) {
     EditForm form = start_form();
     form.edit_pos = static_cast<std::int16_t>(edit_pos);
     form.conj_class = 4;
-    form.verb_type = 3;
+    form.verb_type = verb_svo;
     for (const DefaultForm& row : default_forms) {
         if (row.edit_pos != edit_pos) continue;
         for (int i = 0; row.answers[i]; ++i) form.answers[i][0] = row.answers[i];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dict/grammar_codes.h"
 #include "maint/entry_form.h"
 #include "maint/maint.h"
 #include "platform/platform.h"
@@ -34,87 +35,103 @@ const char* answer(const EditorRun& run, int i) {
     return run.form.answers[i];
 }
 
+// A field's label at column 5 of the row, in cyan, padded to the width.
+void field_label(int row, int width, const char* label) {
+    con_cursor(5, row);
+    con_attribute(attr_cyan);
+    con_printf("%-*s", width, label);
+    con_attribute(attr_normal);
+}
+
 void draw_heading() {
-    con_printf("%c[%d;%dH", 27, 1, 5);
-    con_printf("%c[%dm%s", 27, 33, "移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
-    con_printf("%c[%d;%dH", 27, 1, 65);
-    con_printf("%c[%dm%s%c[%dm", 27, 32, "翔文堂", 27, 0);
+    con_cursor(5, 1);
+    con_attribute(attr_yellow);
+    con_printf("%s", "移　動：↑↓　　確　定：ﾘﾀｰﾝ　　取　消：<ESC>");
+    con_cursor(65, 1);
+    con_in_attribute(attr_green, "翔文堂");
 }
 
 void draw_top_rows(const EditorRun& run) {
-    con_printf("%c[3;5H%c[%dm%-8s%c[%dm［%1d］%13s%13s%13s", 27, 27, 36, "辞　書", 27, 0,
-               run.dict_number, "1  第１辞書", "2  第２辞書", "3  第３辞書");
-    con_printf("%c[4;5H%c[%dm%-8s%c[%dm［%1d］%11s  %11s  %11s  %11s", 27, 27, 36, "品　詞", 27, 0,
-               run.form.edit_pos, "1  名　詞", "2  動　詞", "3  形容詞", "4  副　詞");
-    con_printf("%c[5;5H%c[%dm%-8s%c[%dm［%-32s］", 27, 27, 36,
-               run.mode == register_bulk ? "ﾌｧｲﾙ名" : "英　語", 27, 0, run.word);
+    field_label(3, 8, "辞　書");
+    con_printf("［%1d］%13s%13s%13s", run.dict_number, "1  第１辞書", "2  第２辞書", "3  第３辞書");
+    field_label(4, 8, "品　詞");
+    con_printf("［%1d］%11s  %11s  %11s  %11s", run.form.edit_pos, "1  名　詞", "2  動　詞",
+               "3  形容詞", "4  副　詞");
+    field_label(5, 8, run.mode == register_bulk ? "ﾌｧｲﾙ名" : "英　語");
+    con_printf("［%-32s］", run.word);
 }
 
 void draw_text_rows(EditorRun& run) {
     if (run.mode == register_bulk) return;
-    con_printf("%c[6;5H%c[%dm%-8s%c[%dm［%-32s］", 27, 27, 36, "日本語", 27, 0, japanese_text(run));
-    if (is_verb(run))
-        con_printf("%c[7;5H%c[%dm%-8s%c[%dm［%-32s］", 27, 27, 36, "原　形", 27, 0,
-                   run.record.base_form);
+    field_label(6, 8, "日本語");
+    con_printf("［%-32s］", japanese_text(run));
+    if (is_verb(run)) field_label(7, 8, "原　形");
+    con_printf("［%-32s］", run.record.base_form);
 }
 
 void draw_attribute_row(const EditorRun& run, int row, int first) {
-    con_printf("%c[%d;5H%6s［%s］  %6s［%s］  %6s［%s］  %6s［%s］  %6s［%s］", 27, row, "抽象物",
+    con_cursor(5, row);
+    con_printf("%6s［%s］  %6s［%s］  %6s［%s］  %6s［%s］  %6s［%s］", "抽象物",
                answer(run, first), "無生物", answer(run, first + 1), "人　間",
                answer(run, first + 2), "動　物", answer(run, first + 3), "植　物",
                answer(run, first + 4));
 }
 
 void draw_degree_row(const EditorRun& run) {
-    con_printf("%c[9;5H%-10s［%s］  %-10s［%s］  %-10s［%s］", 27, "原　　級",
-               answer(run, degree_positive), "比 較 級", answer(run, degree_comparative),
-               "最 上 級", answer(run, degree_superlative));
+    con_cursor(5, 9);
+    con_printf("%-10s［%s］  %-10s［%s］  %-10s［%s］", "原　　級", answer(run, degree_positive),
+               "比 較 級", answer(run, degree_comparative), "最 上 級",
+               answer(run, degree_superlative));
 }
 
 void draw_grammar_block(const EditorRun& run) {
     switch (run.form.edit_pos) {
         case edit_noun:
-            con_printf("%c[8;5H%c[%dm%-8s%c[%dm", 27, 27, 36, "属　性", 27, 0);
+            field_label(8, 8, "属　性");
             draw_attribute_row(run, 9, noun_abstract);
-            con_printf("%c[10;5H%6s［%s］  %6s［%s］  %6s［%s］", 27, "単　位",
-                       answer(run, noun_unit), "場　所", answer(run, noun_place), "時　間",
-                       answer(run, noun_time));
+            con_cursor(5, 10);
+            con_printf("%6s［%s］  %6s［%s］  %6s［%s］", "単　位", answer(run, noun_unit),
+                       "場　所", answer(run, noun_place), "時　間", answer(run, noun_time));
             break;
         case edit_verb:
-            con_printf("%c[9;5H%c[%dm%-8s%c[%dm", 27, 27, 36, "動詞型", 27, 0);
-            con_printf("%c[10;5H%8s［%s］ %8s［%s］ %8s［%s］ %8s［%s］ %8s［%s］", 27, "原　　形",
+            field_label(9, 8, "動詞型");
+            con_cursor(5, 10);
+            con_printf("%8s［%s］ %8s［%s］ %8s［%s］ %8s［%s］ %8s［%s］", "原　　形",
                        answer(run, verb_base), "現 在 形", answer(run, verb_present), "過 去 形",
                        answer(run, verb_past), "過去分詞", answer(run, verb_past_participle),
                        "現在分詞", answer(run, verb_present_participle));
-            con_printf("%c[11;5H%8s［%s］ %8s［%s］", 27, "使役動詞", answer(run, verb_causative),
-                       "知覚動詞", answer(run, verb_perception));
-            con_printf("%c[13;5H%c[%dm%-8s%c[%dm［%1d］", 27, 27, 36, "活用形", 27, 0,
-                       run.form.conj_class);
-            con_printf("%c[14;5H%-15s%-15s%-15s%-15s", 27, "1　五　段", "2　上下ー段", "3　カ　変",
+            con_cursor(5, 11);
+            con_printf("%8s［%s］ %8s［%s］", "使役動詞", answer(run, verb_causative), "知覚動詞",
+                       answer(run, verb_perception));
+            field_label(13, 8, "活用形");
+            con_printf("［%1d］", run.form.conj_class);
+            con_cursor(5, 14);
+            con_printf("%-15s%-15s%-15s%-15s", "1　五　段", "2　上下ー段", "3　カ　変",
                        "4　サ　変");
-            con_printf("%c[16;5H%c[%dm%-8s%c[%dm［%1d］", 27, 27, 36, "種　類", 27, 0,
-                       run.form.verb_type);
-            con_printf("%c[17;5H%-32s%-32s", 27, "1　不完全自動詞（ＳＶＣ　）",
-                       "2　完全自動詞　（ＳＶ　　）");
-            con_printf("%c[18;5H%-32s%-32s", 27, "3　完全他動詞　（ＳＶＯ　）",
-                       "4　不完全他動詞（ＳＶＯＣ）");
-            con_printf("%c[19;5H%-32s", 27, "5　授与動詞　　（ＳＶＯＯ）");
-            con_printf("%c[21;5H%c[%dm%-60s%c[%dm", 27, 27, 36,
-                       "属　性（１段目： Ｓ 主語   ２・３段目： Ｏ 目的語・Ｃ 補語）", 27, 0);
+            field_label(16, 8, "種　類");
+            con_printf("［%1d］", run.form.verb_type);
+            con_cursor(5, 17);
+            con_printf("%-32s%-32s", "1　不完全自動詞（ＳＶＣ　）", "2　完全自動詞　（ＳＶ　　）");
+            con_cursor(5, 18);
+            con_printf("%-32s%-32s", "3　完全他動詞　（ＳＶＯ　）", "4　不完全他動詞（ＳＶＯＣ）");
+            con_cursor(5, 19);
+            con_printf("%-32s", "5　授与動詞　　（ＳＶＯＯ）");
+            field_label(21, 60, "属　性（１段目： Ｓ 主語   ２・３段目： Ｏ 目的語・Ｃ 補語）");
             draw_attribute_row(run, 22, verb_subject);
             draw_attribute_row(run, 23, verb_object);
             draw_attribute_row(run, 24, verb_complement);
             break;
         case edit_adjective:
-            con_printf("%c[8;5H%c[%dm%-8s%c[%dm", 27, 27, 36, "形容詞型", 27, 0);
+            field_label(8, 8, "形容詞型");
             draw_degree_row(run);
-            con_printf("%c[10;5H%-10s［%s］  %-10s［%s］  %-10s［%s］", 27, "代名形容詞",
+            con_cursor(5, 10);
+            con_printf("%-10s［%s］  %-10s［%s］  %-10s［%s］", "代名形容詞",
                        answer(run, adjective_pronominal), "数量形容詞",
                        answer(run, adjective_quantitative), "性質形容詞",
                        answer(run, adjective_qualitative));
             break;
         case edit_adverb:
-            con_printf("%c[8;5H%c[%dm%-8s%c[%dm", 27, 27, 36, "副詞型", 27, 0);
+            field_label(8, 8, "副詞型");
             draw_degree_row(run);
             break;
     }
@@ -129,7 +146,8 @@ int ranged_number(int column, int row, std::int16_t* value, int max, int low, in
         int key = number_field(column, row, value, max);
         if (key == key_escape || *value == old || (*value >= low && *value <= high)) return key;
         *value = old;
-        con_printf(max < 10 ? "%c[%d;%dH%1d" : "%c[%d;%dH%-2d", 27, row, column, old);
+        con_cursor(column, row);
+        con_printf(max < 10 ? "%1d" : "%-2d", old);
         con_putc(7);
     }
 }
@@ -159,7 +177,8 @@ int unsavable_item(const EditorRun& run, const ItemTable& table) {
         if (item.kind == ItemKind::conj_class &&
             (run.form.conj_class < 0 || run.form.conj_class > 4))
             return i;
-        if (item.kind == ItemKind::verb_type && (run.form.verb_type < 1 || run.form.verb_type > 5))
+        if (item.kind == ItemKind::verb_type &&
+            (run.form.verb_type < first_verb_type || run.form.verb_type > last_verb_type))
             return i;
     }
     return -1;
@@ -182,8 +201,8 @@ void flush_data_file(int d) {
 }
 
 int save(EditorRun& run) {
-    con_printf("%c[>5h", 27);
-    con_printf("%c[2J", 27);
+    con_show_cursor(false);
+    con_clear_screen();
     record_from_form(run.form, &run.record);
     int d = run.dict_number - 1;
     select_dictionary(d);
@@ -214,8 +233,8 @@ int entry_editor(int mode, IndexPosition position) {
     run.dict_number = static_cast<std::int16_t>(dict_state.current + 1);
     run.form = start_form();
 
-    con_printf("%c[2J", 27);
-    con_printf("%c[>5l", 27);
+    con_clear_screen();
+    con_show_cursor(true);
     draw_heading();
 
     if (mode == change_one) {
@@ -227,8 +246,8 @@ int entry_editor(int mode, IndexPosition position) {
         run.record.base_form[sizeof run.record.base_form - 1] = 0;
         run.record.japanese[sizeof run.record.japanese - 1] = 0;
         if (!form_from_record(run.record, &run.form)) {
-            con_printf("%c[2J", 27);
-            con_printf("%c[%d;%dH", 27, 3, 5);
+            con_clear_screen();
+            con_cursor(5, 3);
             con_printf("%s", refusal_text);
             return 0;
         }
@@ -252,8 +271,8 @@ int entry_editor(int mode, IndexPosition position) {
         } else if (key == key_up) {
             item = item > first ? item - 1 : table.count - 1;
         } else if (key == key_escape) {
-            con_printf("%c[2J", 27);
-            con_printf("%c[>5h", 27);
+            con_clear_screen();
+            con_show_cursor(false);
             return 0;
         } else if (key == key_return) {
             int bad = unsavable_item(run, table);

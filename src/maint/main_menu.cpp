@@ -1,8 +1,9 @@
 // The main menu: settings, the three translation runs, the dictionary menu.
+#include "ej.h"
 #include "maint/maint.h"
+#include "maint/settings_screen.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/settings_screen.h"
 
 namespace ej {
 
@@ -21,7 +22,8 @@ constexpr Menu main_menu_items = {
 // A run started from the menu uses the copy's file names; an empty name
 // stands for none (the run then reports the missing input file, or writes no
 // output file).
-void start_run(RunMode mode, const Config& config) {
+void start_run(Translator* translator, RunMode mode, const Config& config) {
+    TranslatorScope scope(translator);
     program.run_mode = mode;
     translate_file(config.english_file[0] ? config.english_file : nullptr,
                    config.output_file[0] ? config.output_file : nullptr);
@@ -29,21 +31,21 @@ void start_run(RunMode mode, const Config& config) {
 
 }  // namespace
 
-void main_menu(Config config) {
+void main_menu(Translator* translator, Config config) {
     // The dictionaries stay loaded with the names, units and count they had at
     // start-up; the settings screen changes those only for the next start, so
     // the dictionary menu works on what was loaded.
     const Config loaded = config;
-    con_printf("%c[>1h", 27);
-    con_printf("%c[>5h", 27);
-    con_printf("%c[2J", 27);
+    con_show_function_keys(false);
+    con_show_cursor(false);
+    con_clear_screen();
     for (;;) {
         draw_frame("ﾒﾆｭｰ移動：番号または↑↓  ﾒﾆｭｰ選択：ﾘﾀｰﾝ   終　了：<ESC>");
         int choice = run_menu(main_menu_items);
         if (choice == -1 || choice == 5) {
-            con_printf("%c[2J", 27);
-            con_printf("%c[>1l", 27);
-            con_printf("%c[>5l", 27);
+            con_clear_screen();
+            con_show_function_keys(true);
+            con_show_cursor(true);
             con_flush();
             return;
         }
@@ -52,23 +54,23 @@ void main_menu(Config config) {
                 settings_screen(&config);
                 break;
             case 1:
-                start_run(spell_check, config);
+                start_run(translator, spell_check, config);
                 break;
             case 2:
                 dictionary_menu(loaded);
                 break;
             case 3:
-                start_run(interactive, config);
+                start_run(translator, interactive, config);
                 break;
             case 4:
-                start_run(batch, config);
+                start_run(translator, batch, config);
                 break;
         }
         // Whatever the action left on the screen, the menu comes back on a
         // cleared screen with the cursor and function-key row hidden.
-        con_printf("%c[>1h", 27);
-        con_printf("%c[>5h", 27);
-        con_printf("%c[2J", 27);
+        con_show_function_keys(false);
+        con_show_cursor(false);
+        con_clear_screen();
     }
 }
 

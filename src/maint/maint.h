@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "base/base.h"
 #include "dict/dict.h"
-#include "shell/shell.h"
 
 namespace ej {
+
+struct Translator;  // ej.h
 
 // ---- Menu engine ------------------------------------------------------------
 
@@ -33,9 +35,10 @@ int run_menu(Menu menu);
 // the top right and the help line on row 21.
 void draw_frame(const char* help);
 
-// The main menu, working on its own copy of the configuration; returns when
-// the user quits.
-void main_menu(Config config);
+// The main menu, working on its own copy of the configuration; its runs use
+// the translator (whose dictionaries are those of `config`). Returns when the
+// user quits.
+void main_menu(Translator* translator, Config config);
 
 // ---- Dictionary menu ------------------------------------------------------------
 

@@ -10,17 +10,18 @@ namespace {
 // reverse video included; a terminal that only changes the colour would keep
 // the band of the item selected before, so the attribute is reset first.
 void draw_item(const Menu& menu, int item, int attr) {
-    con_printf("%c[0m%c[%dm", 27, 27, attr);
-    con_printf("%c[%d;%dH", 27, menu.first_row + item * menu.row_step, menu.column);
+    con_attribute(attr_normal);
+    con_attribute_code(attr);
+    con_cursor(menu.column, menu.first_row + item * menu.row_step);
     con_printf("%s", menu.items[item]);
 }
 
 }  // namespace
 
 int run_menu(Menu menu) {
-    con_printf("%c[%dm", 27, menu.normal_attr);
+    con_attribute_code(menu.normal_attr);
     for (int i = 0; i < menu.item_count; ++i) {
-        con_printf("%c[%d;%dH", 27, menu.first_row + i * menu.row_step, menu.column);
+        con_cursor(menu.column, menu.first_row + i * menu.row_step);
         con_printf("%s", menu.items[i]);
     }
     int selected = 0;
@@ -30,11 +31,11 @@ int run_menu(Menu menu) {
         int key = key_read();
         int before = selected;
         if (key == key_return) {
-            con_printf("%c[%dm", 27, 0);
+            con_attribute_code(0);
             return selected;
         }
         if (key == key_escape) {
-            con_printf("%c[%dm", 27, 37);
+            con_attribute_code(37);
             return -1;
         }
         if (key == key_down) {
@@ -52,10 +53,12 @@ int run_menu(Menu menu) {
 }
 
 void draw_frame(const char* help) {
-    con_printf("%c[%d;%dH", 27, 1, 65);
-    con_printf("%c[%dm%s", 27, 32, "翔文堂");
-    con_printf("%c[%d;%dH", 27, 21, 12);
-    con_printf("%c[%dm%s", 27, 33, help);
+    con_cursor(65, 1);
+    con_attribute(attr_green);
+    con_printf("%s", "翔文堂");
+    con_cursor(12, 21);
+    con_attribute(attr_yellow);
+    con_printf("%s", help);
 }
 
 }  // namespace ej

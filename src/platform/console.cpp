@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -86,6 +87,52 @@ void con_putc(int byte) {
 
 void con_cursor(int column, int row) {
     con_printf("%c[%d;%dH", 27, row, column);
+}
+
+void con_cursor_aligned(int column, int row) {
+    con_printf("%c[%2d;%2dH", 27, row, column);
+}
+
+void con_clear_screen() {
+    con_printf("%c[2J", 27);
+}
+
+void con_clear_below() {
+    con_printf("%c[0J", 27);
+}
+
+void con_clear_line() {
+    con_printf("%c[2K", 27);
+}
+
+void con_save_cursor() {
+    con_printf("%c[s", 27);
+}
+
+void con_restore_cursor() {
+    con_printf("%c[u", 27);
+}
+
+void con_show_cursor(bool shown) {
+    con_printf(shown ? "%c[>5l" : "%c[>5h", 27);
+}
+
+void con_show_function_keys(bool shown) {
+    con_printf(shown ? "%c[>1l" : "%c[>1h", 27);
+}
+
+void con_attribute(const char* codes) {
+    con_printf("%c[%sm", 27, codes);
+}
+
+void con_attribute_code(int code) {
+    con_printf("%c[%dm", 27, code);
+}
+
+void con_in_attribute(const char* codes, const char* text) {
+    con_attribute(codes);
+    con_write(text, std::strlen(text));
+    con_attribute(attr_normal);
 }
 
 void con_flush() {

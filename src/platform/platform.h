@@ -25,6 +25,40 @@ void con_cursor(int column, int row);
 // flush by themselves.
 void con_flush();
 
+// ---- Console sequences by name ----------------------------------------------
+
+// Each writes one PC-9801 console sequence (the bytes named beside it).
+// The cursor placement of the title and settings screens, row and column
+// each right-aligned in two places ("ESC[ 5;27H", "ESC[ 3; 5H").
+void con_cursor_aligned(int column, int row);
+void con_clear_screen();    // ESC[2J, the cursor to the top left
+void con_clear_below();     // ESC[0J, from the cursor to the end of the screen
+void con_clear_line();      // ESC[2K, the whole cursor row
+void con_save_cursor();     // ESC[s
+void con_restore_cursor();  // ESC[u
+// ESC[>5l shows the cursor, ESC[>5h hides it.
+void con_show_cursor(bool shown);
+// ESC[>1l shows the function-key row, ESC[>1h hides it.
+void con_show_function_keys(bool shown);
+
+// Character attributes for con_attribute: ESC[<codes>m.
+inline constexpr const char* attr_normal = "0";
+inline constexpr const char* attr_red = "31";
+inline constexpr const char* attr_green = "32";
+inline constexpr const char* attr_yellow = "33";
+inline constexpr const char* attr_blue = "34";
+inline constexpr const char* attr_cyan = "36";
+inline constexpr const char* attr_reverse_green = "42";
+inline constexpr const char* attr_reverse_yellow = "43";
+inline constexpr const char* attr_reverse_magenta = "45";
+inline constexpr const char* attr_reverse_cyan = "46";
+inline constexpr const char* attr_blinking_red = "5;31";
+void con_attribute(const char* codes);
+// One numeric attribute code (ESC[<code>m), for attributes kept as numbers.
+void con_attribute_code(int code);
+// The text (Shift-JIS, written as it is) in the attribute, then attr_normal.
+void con_in_attribute(const char* codes, const char* text);
+
 // ---- Keyboard ---------------------------------------------------------------
 
 // The key code delivered for a key or sequence that has no meaning to the

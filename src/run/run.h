@@ -17,9 +17,51 @@ struct RunState {
 extern RunState run_state;
 void reset_run_state();
 
-// One run over an English file in the current RunMode; either name may be
-// null. Failures to open a file are shown on row 25 and end the run.
+// The one reset of the whole working state of a translation: the program
+// values (run mode, dictionary count, the allocation test hook), the run's
+// counters, the matcher and the slot particles, the analysis budget, the
+// cancel check, the trace observer, and the dictionaries (their open data
+// files are closed, the pager forgotten). The host's state (console,
+// keyboard, the expanded-memory manager) is not touched.
+void reset_translation_state();
+
+// What a run shows while it works, sentence by sentence; counter is the
+// sentence's number from 1, end_mark its one-byte end mark (or empty), and
+// output the run's output file (null when none). Every member may be null.
+struct RunScreen {
+    void* context = nullptr;
+    // The files are open and the first sentence is about to be read.
+    void (*begin)(void* context) = nullptr;
+    // Spell-check mode: the looked-up sentence (the unregistered-word report
+    // goes to output through show_sentence).
+    void (*checked)(void* context, int counter, WordNode* first, std::FILE* output,
+                    const char* end_mark) = nullptr;
+    // Before the sentence is translated (interactive mode shows it and offers
+    // the choice of entries here).
+    void (*translating)(void* context, int counter, WordNode* first, std::FILE* output,
+                        const char* end_mark) = nullptr;
+    // The sentence and its Japanese ("。" included).
+    void (*translated)(void* context, int counter, WordNode* first, std::FILE* output,
+                       const char* end_mark, const char* japanese) = nullptr;
+};
+// The run's screen on the terminal: the bands, the sentence, the Japanese.
+extern const RunScreen terminal_screen;
+
+// The sentence loop of a run in the current RunMode: reads the input
+// sentence by sentence, looks each up, translates it (outside spell_check
+// mode) and writes the Japanese, one line per sentence, to output (may be
+// null), telling the screen writer (may be null) about each step.
+void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen);
+
+// One run over an English file in the current RunMode on the terminal
+// screen; either name may be null. Failures to open a file are shown on row
+// 25 and end the run.
 void translate_file(const char* input_name, const char* output_name);
+
+// The program's cancel check (CancelCheck, syntax/analysis.h): when Escape was
+// pressed it asks on row 25 whether to quit and ends the program on "y";
+// any other key is dropped. Never reports a cancel.
+bool ask_to_quit(void* context, char* answer);
 
 // The Japanese of one looked-up sentence (analysis, tree text and fix-ups,
 // or the word-by-word fallback), with "か" for an analysed question but

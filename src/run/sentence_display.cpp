@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
-#include "maint/entry_list.h"
 #include "platform/platform.h"
+#include "run/entry_list.h"
 #include "run/run.h"
-#include "shell/shell.h"
 
 namespace ej {
 
 namespace {
 
-constexpr int esc = 27;
 constexpr int wrap_bytes = 50;
 
 // Lets the user pick the entry of a word with further entries under its key;
@@ -63,21 +62,24 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
     for (WordNode* word = first; word != nullptr; word = word->next) {
         if ((word->marks & from_input) != 0) {
             if (mode == 1 && (word->marks & more_senses) != 0) {
-                con_printf("%c[46m%s%c[0m ", esc, word->text, esc);
-                con_printf("%c[s", esc);
-                con_printf("%c[>5l", esc);
+                con_in_attribute(attr_reverse_cyan, word->text);
+                con_putc(' ');
+                con_save_cursor();
+                con_show_cursor(true);
                 choose_sense(word);
-                con_printf("%c[>5h", esc);
-                con_printf("%c[u", esc);
+                con_show_cursor(false);
+                con_restore_cursor();
             } else if (mode == 0 && (word->flags & unregistered) != 0) {
-                con_printf("%c[43m%s%c[0m ", esc, word->text, esc);
+                con_in_attribute(attr_reverse_yellow, word->text);
+                con_putc(' ');
                 if (program.run_mode == spell_check && run_state.output_open == 1 &&
                     output != nullptr) {
                     std::fprintf(output, "\n%s", word->text);
                     reported = true;
                 }
             } else {
-                con_printf("%c[33m%s%c[0m ", esc, word->text, esc);
+                con_in_attribute(attr_yellow, word->text);
+                con_putc(' ');
             }
             counter += std::strlen(word->text);
         }
@@ -86,7 +88,7 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
             counter = 0;
         }
     }
-    con_printf("%c[33m%s%c[0m", esc, end_mark, esc);
+    con_in_attribute(attr_yellow, end_mark);
     if (reported) write_report(first, output, end_mark);
 }
 

@@ -6,23 +6,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/phrase_tree.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
-#include "syntax/phrase_tree.h"
 
 namespace ej {
 
 namespace {
 
-constexpr int esc = 27;
 constexpr unsigned note_ms = 600;
 
+// A note on row 25 about the named file, shown for a moment.
 void status_note(const char* format, const char* name) {
-    con_printf(format, esc, name);
+    con_cursor(1, 25);
+    con_printf(format, name);
     con_flush();
     delay_ms(note_ms);
 }
@@ -30,7 +32,10 @@ void status_note(const char* format, const char* name) {
 // The reverse-green band of row 1: "英　語", the sentence number and the
 // product name, 80 columns.
 void english_header(int counter) {
-    con_printf("%c[42m英　語%28s%3d 番目%21s%-17s%c[0m\n\n", esc, "", counter, "", "翔文堂", esc);
+    con_attribute(attr_reverse_green);
+    con_printf("英　語%28s%3d 番目%21s%-17s", "", counter, "", "翔文堂");
+    con_attribute(attr_normal);
+    con_printf("\n\n");
 }
 
 // True when both names lead to one existing file: writing the output would
@@ -48,6 +53,10 @@ bool given(const char* name) {
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
+    TraceEvent begun;
+    begun.kind = TraceKind::sentence;
+    begun.word = sentence->first;
+    trace(begun);
     ClauseRange range;
     range.start = sentence->first;
     range.search_from = sentence->first;
@@ -60,6 +69,10 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         text = final_fixups(tree_text(nullptr, tree));
         if (std::strcmp(end_mark, "?") == 0) text = append_text(text, "か");
     } else {
+        TraceEvent fallback;
+        fallback.kind = TraceKind::word_by_word;
+        fallback.word = sentence->first;
+        trace(fallback);
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
@@ -70,34 +83,78 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     return text;
 }
 
-void translate_file(const char* input_name, const char* output_name) {
-    run_state.output_open = 0;
-    run_state.any_unregistered = 0;
-    if (!given(input_name)) {
-        con_printf("%c[25;1H入力ファイルを指定してください.", esc);
-        con_flush();
-        delay_ms(note_ms);
-        return;
-    }
-    std::FILE* input = std::fopen(input_name, "r");
-    if (input == nullptr) {
-        status_note("%c[25;1Hファイル %s をオープンできません.", input_name);
-        return;
-    }
-    std::FILE* output = nullptr;
-    if (given(output_name)) {
-        // Opening the input as output would empty it before it is read.
-        if (!same_file(input_name, output_name)) output = std::fopen(output_name, "w");
-        if (output == nullptr) {
-            status_note("%c[25;1Hファイル %s をオープンできません.", output_name);
-            std::fclose(input);
-            return;
-        }
-        run_state.output_open = 1;
-    }
-    con_printf("%c[1;1H", esc);
-    con_printf("%c[2J", esc);
+namespace {
 
+void terminal_begin(void*) {
+    con_cursor(1, 1);
+    con_clear_screen();
+}
+
+void terminal_checked(void*, int counter, WordNode* first, std::FILE* output,
+                      const char* end_mark) {
+    char number[16];
+    std::snprintf(number, sizeof number, "#%3d", counter);
+    con_printf("\n");
+    con_in_attribute(attr_green, number);
+    con_printf("\n");
+    show_sentence(first, output, 0, end_mark);
+    con_flush();
+}
+
+void terminal_translating(void*, int counter, WordNode* first, std::FILE* output,
+                          const char* end_mark) {
+    if (program.run_mode == interactive) {
+        con_cursor(1, 1);
+        english_header(counter);
+        con_clear_below();
+        con_cursor(1, 3);
+        con_save_cursor();
+        show_sentence(first, output, 0, end_mark);
+        con_restore_cursor();
+        show_sentence(first, output, 1, end_mark);
+    }
+    con_cursor(1, 25);
+    con_in_attribute(attr_blinking_red, "翻訳中［ESCｷｰで中止］");
+    con_flush();
+}
+
+void terminal_translated(void*, int counter, WordNode* first, std::FILE* output,
+                         const char* end_mark, const char* japanese) {
+    con_cursor(1, 1);
+    english_header(counter);
+    con_clear_below();
+    show_sentence(first, output, 0, end_mark);
+    con_cursor(1, 13);
+    con_attribute(attr_reverse_cyan);
+    con_printf("日本語%74s", "");
+    con_attribute(attr_normal);
+    con_printf("\n\n");
+    con_printf("%s", japanese);
+    con_flush();
+}
+
+}  // namespace
+
+const RunScreen terminal_screen = {nullptr, terminal_begin, terminal_checked, terminal_translating,
+                                   terminal_translated};
+
+bool ask_to_quit(void*, char* answer) {
+    if (!key_waiting()) return false;
+    if (key_read() != key_escape) return false;
+    con_show_cursor(true);
+    con_cursor(1, 25);
+    con_printf("翔文堂を終了しますか (y/n) ［y］");
+    while (yes_no_field(30, 25, answer) != key_return) con_putc(7);
+    con_show_cursor(false);
+    if (*answer == 'y') fatal_error("\n終了しました.", 0);
+    con_clear_line();
+    return false;
+}
+
+void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen) {
+    const RunScreen none{};
+    if (screen == nullptr) screen = &none;
+    if (screen->begin) screen->begin(screen->context);
     Sentence sentence{nullptr, nullptr};
     char end_mark[2] = {0, 0};
     int counter = 0;
@@ -107,39 +164,22 @@ void translate_file(const char* input_name, const char* output_name) {
         look_up_sentence(&sentence);
         counter++;
         if (program.run_mode == spell_check) {
-            con_printf("\n%c[32m#%3d%c[0m\n", esc, counter, esc);
-            show_sentence(sentence.first, output, 0, end_mark);
+            if (screen->checked)
+                screen->checked(screen->context, counter, sentence.first, output, end_mark);
             free_words(sentence.first);
             sentence = Sentence{nullptr, nullptr};
-            con_flush();
             continue;
         }
-        if (program.run_mode == interactive) {
-            con_printf("%c[1;1H", esc);
-            english_header(counter);
-            con_printf("%c[0J", esc);
-            con_printf("%c[3;1H", esc);
-            con_printf("%c[s", esc);
-            show_sentence(sentence.first, output, 0, end_mark);
-            con_printf("%c[u", esc);
-            show_sentence(sentence.first, output, 1, end_mark);
-        }
-        con_printf("%c[25;1H%c[5;31m翻訳中［ESCｷｰで中止］%c[0m", esc, esc, esc);
-        con_flush();
+        if (screen->translating)
+            screen->translating(screen->context, counter, sentence.first, output, end_mark);
         char* text = sentence_japanese(&sentence, end_mark);
         text = append_text(text, "。");
         if (run_state.output_open != 0) {
             std::fputs(text, output);
             std::fputc('\n', output);
         }
-        con_printf("%c[1;1H", esc);
-        english_header(counter);
-        con_printf("%c[0J", esc);
-        show_sentence(sentence.first, output, 0, end_mark);
-        con_printf("%c[13;1H", esc);
-        con_printf("%c[46m日本語%74s%c[0m\n\n", esc, "", esc);
-        con_printf("%s", text);
-        con_flush();
+        if (screen->translated)
+            screen->translated(screen->context, counter, sentence.first, output, end_mark, text);
         free_words(sentence.first);
         sentence = Sentence{nullptr, nullptr};
         std::free(text);
@@ -148,13 +188,42 @@ void translate_file(const char* input_name, const char* output_name) {
         run_state.output_open != 0) {
         std::fputs("\n＊＊＊ 未登録単語はありません ＊＊＊\n", output);
     }
+}
+
+void translate_file(const char* input_name, const char* output_name) {
+    run_state.output_open = 0;
+    run_state.any_unregistered = 0;
+    if (!given(input_name)) {
+        con_cursor(1, 25);
+        con_printf("入力ファイルを指定してください.");
+        con_flush();
+        delay_ms(note_ms);
+        return;
+    }
+    std::FILE* input = std::fopen(input_name, "r");
+    if (input == nullptr) {
+        status_note("ファイル %s をオープンできません.", input_name);
+        return;
+    }
+    std::FILE* output = nullptr;
+    if (given(output_name)) {
+        // Opening the input as output would empty it before it is read.
+        if (!same_file(input_name, output_name)) output = std::fopen(output_name, "w");
+        if (output == nullptr) {
+            status_note("ファイル %s をオープンできません.", output_name);
+            std::fclose(input);
+            return;
+        }
+        run_state.output_open = 1;
+    }
+    run_sentences(input, output, &terminal_screen);
     std::fclose(input);
     if (output != nullptr) {
         bool failed = std::ferror(output) != 0;
         failed = std::fclose(output) != 0 || failed;
         run_state.output_open = 0;
         // A full disk must not pass for a complete output file.
-        if (failed) status_note("%c[25;1Hファイル %s に書き込めません.", output_name);
+        if (failed) status_note("ファイル %s に書き込めません.", output_name);
     }
 }
 

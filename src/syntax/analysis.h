@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 namespace ej {
 
@@ -46,6 +46,19 @@ inline constexpr std::int32_t default_work_limit = 20000;
 inline constexpr std::int16_t max_clause_depth = 24;
 extern AnalysisState analysis;
 void reset_analysis_state();
+
+// The translator's cancel check, asked between the words of every clause
+// analysis (the program's asks whether to quit when Escape was pressed, and
+// ends the program on "y"). A true result stops the analysis of the sentence,
+// which then falls back to word-by-word translation as when the work budget
+// runs out. Null: never cancelled. Not touched by reset_analysis_state.
+// `answer` is kept for one clause analysis and is 'y' at its start: a check
+// that asks a question may keep its last answer there.
+struct CancelCheck {
+    bool (*cancelled)(void* context, char* answer) = nullptr;
+    void* context = nullptr;
+};
+extern CancelCheck cancel_check;
 
 // ---- Clause analysis and verb patterns ------------------------------------------
 

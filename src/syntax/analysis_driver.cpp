@@ -5,10 +5,12 @@
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
 
+#include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"
@@ -55,17 +57,13 @@ bool range_holds(const WordNode* first, const WordNode* last, const WordNode* st
     return false;
 }
 
-// The Escape poll between words: any other key is dropped; Escape asks
-// whether to quit and ends the program on 'y'.
-void poll_keyboard(char* answer) {
-    if (!key_waiting()) return;
-    if (key_read() != key_escape) return;
-    con_printf("%c[>5l", 27);
-    con_printf("%c[25;1H翔文堂を終了しますか (y/n) ［y］", 27);
-    while (yes_no_field(30, 25, answer) != key_return) con_putc(7);
-    con_printf("%c[>5h", 27);
-    if (*answer == 'y') fatal_error("\n終了しました.", 0);
-    con_printf("%c[2K", 27);
+// The cancel check between words; a cancelled analysis ends like one whose
+// work budget ran out.
+bool cancelled(char* answer) {
+    if (cancel_check.cancelled == nullptr || !cancel_check.cancelled(cancel_check.context, answer))
+        return false;
+    analysis.exhausted = true;
+    return true;
 }
 
 // The part of the clause before or after the verb group, cut into phrases.
@@ -101,8 +99,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     PartLists parts;
     WordNode* d = range->search_from;
     while (d != range->stop && d != nullptr) {
-        poll_keyboard(&answer);
-        if (!spend_work()) return nullptr;
+        if (cancelled(&answer) || !spend_work()) return nullptr;
 
         // Candidate test: the first verb sense of the word.
         bool verb_sense = false;
@@ -112,7 +109,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 break;
             }
         }
-        bool candidate = verb_sense && ((mode & nested) || !has_code(d, 79));
+        bool candidate = verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
         if (candidate) {
             if (d->expression != nullptr) {
                 group->first = d->expression->first;
@@ -143,6 +140,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             adjust_expectations(&parts, flags, &mode);
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
+                TraceEvent chosen;
+                chosen.kind = TraceKind::verb_chosen;
+                chosen.word = group->verb;
+                chosen.entry = E;
+                trace(chosen);
                 int fit = E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
                 if (fit != 0) {
                     MarginPair margins;
@@ -227,8 +229,8 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                 CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
                 if (match_category(&open, request, flags) != nullptr) {
                     found = true;
-                    if (codes[i] == 13) apply_modal_codes(w, flags);
-                } else if (codes[i] == 60 || codes[i] == 98) {
+                    if (codes[i] == code_auxiliary) apply_modal_codes(w, flags);
+                } else if (codes[i] == code_group_adverb || codes[i] == code_expression_piece) {
                     found = true;
                 }
             }
@@ -240,7 +242,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     // A group that begins the sentence may be an imperative.
     if (w == nullptr) {
         syntax.rule_start = group->first;
-        match_category(&open, CategoryRequest{request_by_code, 15}, flags);
+        match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
     }
     // Forwards over what the verb-group rules absorb.
     w = group->last;
@@ -266,8 +268,8 @@ void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
     std::uint16_t codes[8];
     int count = collect_codes(word, codes);
     for (int i = 0; i < count; ++i) {
-        if (codes[i] >= 82 && codes[i] <= 86) {
-            flags->verb_flags |= modal_bits[codes[i] - 82];
+        if (codes[i] >= code_potential && codes[i] <= code_certainty) {
+            flags->verb_flags |= modal_bits[codes[i] - code_potential];
             return;
         }
     }
@@ -295,7 +297,8 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         if (depth == 0) {
             for (int m = 0; select_sense(w, m); ++m) {
                 syntax.rule_start = w;
-                phrase = match_category(range, CategoryRequest{request_phrase, 30}, flags);
+                phrase = match_category(range, CategoryRequest{request_phrase, category_any_phrase},
+                                        flags);
                 if (phrase != nullptr) break;
             }
             if (phrase != nullptr) push_frame(stack, 0, here);
@@ -351,7 +354,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
     }
     int paired = 0;
     for (PhraseLink* link = list->head; link != nullptr; link = link->next) {
-        if (link->node->category == 27) ++paired;
+        if (link->node->category == category_paired) ++paired;
     }
     if (paired > 0) number_paired_phrases(list->head, paired);
     if (w == stop) return true;
@@ -362,11 +365,11 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 void number_paired_phrases(PhraseLink* first, int count) {
     int number = count == 1 ? 2 : 1;
     for (PhraseLink* link = first; link != nullptr; link = link->next) {
-        if (link->node->category != 27) continue;
+        if (link->node->category != category_paired) continue;
         link->pair_number = static_cast<std::int16_t>(number);
         if (number == 1) {
             if (link->prev != nullptr) {
-                link->node->category = 24;
+                link->node->category = category_first_paired;
             } else if (link->node->next != nullptr) {
                 link->node->category = link->node->next->category;
             }

@@ -4,6 +4,7 @@
 namespace ej {
 
 AnalysisState analysis;
+CancelCheck cancel_check;
 
 void reset_analysis_state() {
     analysis = AnalysisState{};

@@ -4,10 +4,11 @@
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
 
+#include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
-#include "shell/shell.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 
@@ -91,11 +92,11 @@ char* group_text(PhraseLink** position) {
     while (last->next != nullptr && last->next->slot == first->slot) last = last->next;
     PhraseLink* after = last->next;
     for (PhraseLink* link = first->next; link != after; link = link->next) {
-        if (link->node->category == 95) link->node->category = 96;
+        if (link->node->category == category_to_infinitive) link->node->category = category_purpose;
     }
 
     char* text = append_text(nullptr, "");
-    if (first->node->category == 29) {
+    if (first->node->category == category_english_order) {
         // Sentence-initial words keep their English order.
         for (PhraseLink* link = first; link != after; link = link->next) {
             char* t = phrase_text(link->node);
@@ -134,8 +135,10 @@ char* phrase_text(const PhraseNode* node) {
     char* text = tree_text(nullptr, node);
     if (text == nullptr) text = append_text(nullptr, "");
     const int category = node->category;
-    if (category == 80 || category == 95 || category == 96 || category == 97 ||
-        (category == 20 && node->next != nullptr && node->next->category == 80)) {
+    if (category == category_nominal || category == category_to_infinitive ||
+        category == category_purpose || category == category_infinitive_modifier ||
+        (category == category_noun_phrase && node->next != nullptr &&
+         node->next->category == category_nominal)) {
         text = nominal_suffix(node, text);
     }
     return text;
@@ -143,13 +146,13 @@ char* phrase_text(const PhraseNode* node) {
 
 char* nominal_suffix(const PhraseNode* node, char* text) {
     switch (node->category) {
-        case 20:
-        case 80:
-        case 95:
+        case category_noun_phrase:
+        case category_nominal:
+        case category_to_infinitive:
             return append_text(text, "こと");
-        case 96:
+        case category_purpose:
             return append_text(text, "ために");
-        case 97:
+        case category_infinitive_modifier:
             return append_text(text, "ための");
         default:
             return text;

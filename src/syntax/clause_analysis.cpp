@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/trace.h"
 #include "syntax/analysis.h"
 #include "syntax/grammar_tables.h"
 #include "syntax/rule_matcher.h"
@@ -62,7 +64,8 @@ void adjust_expectations(PartLists* parts, const ClauseFlags* flags, ClauseMode*
     } else if (flags->clause_flags & ClauseFlags::inverted) {
         std::swap(parts->list[before_verb], parts->list[after_verb]);
     } else if (flags->clause_flags & ClauseFlags::extraposed) {
-        if (!move_first_of_category(parts, 91)) move_first_of_category(parts, 95);
+        if (!move_first_of_category(parts, category_noun_clause))
+            move_first_of_category(parts, category_to_infinitive);
     }
 }
 
@@ -114,7 +117,8 @@ bool check_restriction(const DictEntry* E, int n, const PhraseLink* link) {
     const WordNode* head = last->word;
     bool tested = has_pos(head, pos_noun) ||
                   (has_pos(head, pos_pronoun) &&
-                   (has_code(head, 45) || has_code(head, 47) || has_code(head, 48)));
+                   (has_code(head, code_subject_case) || has_code(head, code_object_case) ||
+                    has_code(head, code_standalone_possessive)));
     if (!tested) return true;
     const DictEntry* entry = word_entry(head);
     std::uint16_t attr = entry != nullptr ? entry->attr : 0;
@@ -155,7 +159,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
         // Before the verb.
         if (!(mode & subject_expected)) {
             if (before.head != nullptr) return 0;
-            if (slot_at(d).category != 20) continue;
+            if (slot_at(d).category != category_noun_phrase) continue;
             ++d;  // the subject slot stays empty
         }
         bool before_done = before_side_done(d, end);
@@ -164,7 +168,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
         for (PhraseLink* link = before.head; link != nullptr; link = link->next) {
             const int category = link->node->category;
             if (!before_done && slot_at(d).category == category) {
-                if (category == 20 && !check_restriction(E, n, link)) return 0;
+                if (category == category_noun_phrase && !check_restriction(E, n, link)) return 0;
                 if (slot_at(d).position != slot_at(d).order) reordered = true;
                 if (slot_at(d).order == 1) g = d;
                 link->slot = static_cast<std::int16_t>(d);
@@ -183,7 +187,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
         // After the verb.
         if (!(mode & object_expected)) {
             if (type == 2) continue;
-            if (d == end || slot_at(d).category != 20) continue;
+            if (d == end || slot_at(d).category != category_noun_phrase) continue;
             ++d;  // the object slot stays empty
         }
         bool after_done = d == end;
@@ -195,7 +199,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
             for (PhraseLink* link = after.head; link != nullptr; link = link->next) {
                 const int category = link->node->category;
                 if (!after_done && slot_at(d).category == category) {
-                    if (category == 20) {
+                    if (category == category_noun_phrase) {
                         // A noun that fails the restriction of this slot may
                         // still suit an earlier slot: step back over the
                         // slots of this side while restrictions remain.
@@ -224,11 +228,13 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
                         break;
                     }
                 } else {
-                    if (category == 20 || link == after.head) {
+                    if (category == category_noun_phrase || link == after.head) {
                         after_done = false;
                         break;
                     }
-                    if ((category == 28 || category == 78) && has_code(group->verb, 12)) {
+                    if ((category == category_causative ||
+                         category == category_participle_phrase) &&
+                        has_code(group->verb, code_perfect)) {
                         after_done = false;
                         break;
                     }
@@ -239,7 +245,17 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
             if (overrun) continue;
         }
         if (after_done) {
-            if ((type == 1 || type == 3) && g >= 0) store_particle(g, E);
+            const bool particle = (type == verb_svc || type == verb_svo) && g >= 0;
+            if (particle) store_particle(g, E);
+            TraceEvent fitted;
+            fitted.kind = TraceKind::pattern_fitted;
+            fitted.entry = E;
+            fitted.pattern = p;
+            fitted.first_slot = first;
+            fitted.slot_count = end - first;
+            fitted.particle_slot = particle ? g : -1;
+            fitted.flags = *flags;
+            trace(fitted);
             return reordered ? 2 : 1;
         }
     }
@@ -268,12 +284,13 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
                            MarginPair* margins) {
     const int slot_category = slot_at(link->slot).category;
     const bool front =
-        slot_category == 91 || slot_category == 92 || slot_category == 93 || slot_category == 80;
+        slot_category == category_noun_clause || slot_category == category_indirect_question ||
+        slot_category == category_adverbial_clause || slot_category == category_nominal;
     unlink(&parts->list[list_index], link);
     PhraseNode* node = link->node;
     std::free(link);
 
-    if (node->category == 92) {
+    if (node->category == category_indirect_question) {
         std::free(node->text);
         node->text = append_text(nullptr, "");
     }
@@ -286,7 +303,8 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
 
     char* text = nullptr;
     if (front) {
-        if (node->category == 91 || node->category == 92) {
+        if (node->category == category_noun_clause ||
+            node->category == category_indirect_question) {
             WordNode* head = node->word;
             // The conjunction's or wh-word's own text gives way to the text
             // of its subordinating sense, when it has one.
@@ -302,7 +320,7 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
                 }
             }
             for (int m = 0; select_sense(head, m); ++m) {
-                if (has_code(head, 93)) {
+                if (has_code(head, code_adverbial_conjunction)) {
                     t = append_text(t, japanese_text(head));
                     break;
                 }

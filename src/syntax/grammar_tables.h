@@ -27,12 +27,63 @@ inline constexpr int first_phrase_rule = 17;  // keys 20 to 29, requested cumula
 inline constexpr int first_code_rule = 105;   // keys 44 to 98, one word code each
 inline constexpr int last_rule = rule_count - 1;
 
-// One rule: the category it builds (or the word code that triggers it) and
-// its run of elements in `rule_elements`.
+// What a rule builds when it succeeds (rule_actions.cpp), named on the rule's
+// row of the listing. "start" is the rule's start word, "sub-phrase" what its
+// sub-phrase or clause element found.
+enum class RuleAction : std::int8_t {
+    // Verb-group rules: no phrase, only bits for the clause.
+    group_only,                 // the words join the verb group
+    group_negative,             // negative
+    group_passive,              // passive
+    group_inverted,             // inverted
+    group_negative_past,        // negative and past
+    group_past,                 // past
+    group_negative_imperative,  // negative and imperative
+    group_imperative,           // imperative
+    group_extraposed,           // extraposed subject
+    // Phrases of every word from the start to the cursor.
+    present_participles,    // participles before a noun
+    past_participles,       // past participles before a noun (passive, past)
+    numeral,                // a number written from its words
+    noun_words,             // noun-phrase words with their noun forms
+    people_adjective,       // "the rich": the adjective as people
+    negative_words,         // the words, negative
+    possessives,            // genitives with "の", the last one standing alone
+    plain_thing_adjective,  // an adjective as person or thing, words one by one
+    plain_words,            // the words one by one
+    expression_words,       // the words, expressions as one
+    thing_adjective,        // an adjective as person or thing
+    comparison_words,       // adverbs in adverbial form, comparatives
+    adverb_words,           // adverbs in adverbial form
+    // Phrases of the start word.
+    start_word,                     // the start word alone
+    silent_start,                   // the start word, read as nothing
+    adverbial_start,                // the start word in adverbial form
+    fronted_negative_auxiliary,     // a fronted auxiliary, negative
+    fronted_auxiliary,              // a fronted auxiliary, read as nothing
+    start_then_sub_phrase,          // the start word, the sub-phrase after it
+    silent_start_then_sub_phrase,   // as above, the start word read as nothing
+    purpose_start_then_sub_phrase,  // as above, an infinitive modifier
+    start_over_sub_phrase,          // the sub-phrase read before the start word
+    indirect_question,              // the sub-phrase, the start word, "か"
+    relative_whose,                 // relative "whose": possessed noun first
+    reported_speech,                // a quoted clause after a comma
+    as_as,                          // "as A as B"
+    preposition_list,               // a preposition over a list of nouns
+    // Phrases that are the sub-phrase itself.
+    causative_sub_phrase,   // a causative complement
+    infinitive_sub_phrase,  // a to-infinitive
+    sub_phrase,             // the sub-phrase as it is
+    nominal_sub_phrase,     // the sub-phrase read with "こと"
+};
+
+// One rule: the category it builds (or the word code that triggers it), its
+// action and its run of elements in `rule_elements`.
 struct RuleHeader {
     std::int16_t key;
     std::int16_t count;
     std::int16_t first;
+    RuleAction action = RuleAction::group_only;
 };
 
 // Cursor operations of a rule element.

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/trace.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "syntax/rule_matcher.h"
 
 namespace ej {
@@ -18,14 +20,6 @@ namespace ej {
 PhraseNode matched_marker;
 
 namespace {
-
-constexpr int code_past_form = 77;
-constexpr int code_numeral = 51;
-constexpr int code_comparative = 54;
-constexpr int code_superlative = 55;
-constexpr int code_multiplier = 57;
-constexpr int code_ordinal = 58;
-constexpr int code_genitive = 46;
 
 void add_text(PhraseNode* node, const char* text) {
     node->text = append_text(node->text, text);
@@ -83,7 +77,7 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     if (has_code(w, code_ordinal)) {
         set_text(node, noun_form(w, has_pos(w, pos_adjective) ? 6 : 5));
     } else if (has_code(w, code_numeral) && !has_pos(w, pos_noun)) {
-        set_text(node, noun_form(w, 1));
+        set_text(node, noun_form(w, 1, syntax.cursor));
     } else if (has_code(w, code_comparative) || has_code(w, code_superlative)) {
         set_text(node, noun_form(w, 4));
     }
@@ -121,7 +115,7 @@ PhraseNode* numeral_phrase(NodeList* list) {
     if (last_number != nullptr && has_code(last_number, code_ordinal)) {
         head->text = append_text(append_text(head->text, number), "番目の");
     } else {
-        head->text = counter_suffix(append_text(head->text, number));
+        head->text = counter_suffix(append_text(head->text, number), syntax.cursor);
     }
     return head;
 }
@@ -139,44 +133,37 @@ void set_clause_flags(ClauseFlags* flags, std::uint16_t bits) {
     if (flags != nullptr) flags->clause_flags |= bits;
 }
 
-// Rules 0 to 16 only set bits for the verb group.
-void verb_group_rule(int rule, ClauseFlags* flags) {
-    switch (rule) {
-        case 0:
-        case 6:
-        case 9:
-        case 11:
+// The verb-group rules only set bits for the clause.
+void verb_group_rule(RuleAction action, ClauseFlags* flags) {
+    switch (action) {
+        case RuleAction::group_negative:
             set_verb_flags(flags, ClauseFlags::negative);
             break;
-        case 1:
+        case RuleAction::group_passive:
             set_verb_flags(flags, ClauseFlags::passive);
             break;
-        case 3:
-        case 14:
+        case RuleAction::group_inverted:
             set_clause_flags(flags, ClauseFlags::inverted);
             break;
-        case 4:
-        case 5:
+        case RuleAction::group_negative_past:
             set_verb_flags(flags, ClauseFlags::negative);
             set_clause_flags(flags, ClauseFlags::past);
             break;
-        case 7:
-        case 8:
+        case RuleAction::group_past:
             set_clause_flags(flags, ClauseFlags::past);
             break;
-        case 12:
+        case RuleAction::group_negative_imperative:
             set_verb_flags(flags, ClauseFlags::negative);
             set_clause_flags(flags, ClauseFlags::imperative);
             break;
-        case 13:
+        case RuleAction::group_imperative:
             set_clause_flags(flags, ClauseFlags::imperative);
             break;
-        case 15:
-        case 16:
+        case RuleAction::group_extraposed:
             set_clause_flags(flags, ClauseFlags::extraposed);
             break;
         default:
-            break;  // rules 2 and 10
+            break;  // group_only
     }
 }
 
@@ -187,7 +174,7 @@ void inflect_participle(WordNode* word, PhraseNode* node, const ClauseFlags* loc
     const DictEntry* entry = word->sense->entry;
     const std::size_t length = strnlen(entry->japanese, sizeof entry->japanese - 1);
     char input[conjugation_input_size] = "";
-    if ((entry->attr == 1 || entry->attr == 3) && length >= 1) {
+    if ((entry->attr == verb_svc || entry->attr == verb_svo) && length >= 1) {
         // The class digit, then the verb after its two-byte particle.
         input[0] = entry->japanese[0];
         if (length > 3) std::memcpy(input + 1, entry->japanese + 3, length - 3);
@@ -218,13 +205,14 @@ void accumulate_number(WordNode* word, std::int16_t* units, NumberValue* value) 
 
 PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseFlags* flags) {
     if (rule < 0 || rule > last_rule) {
-        con_printf("\n文法規則エラー");
+        con_printf("%s", diagnostic_rule_number);
         if (sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
         return nullptr;
     }
+    const RuleAction action = rule_headers[rule].action;
     if (rule <= last_verb_group_rule) {
         if (sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
-        verb_group_rule(rule, flags);
+        verb_group_rule(action, flags);
         return MATCHED;
     }
 
@@ -235,19 +223,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
     WordNode* start = syntax.rule_start;
     auto node_of = [&list](WordNode* w) { return append_word_node(w, &list); };
 
-    switch (rule) {
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22: {
+    switch (action) {
+        case RuleAction::present_participles:
+        case RuleAction::past_participles: {
             // Participles before a noun; 20 to 22 are past participles.
             ClauseFlags local{};
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (!has_pos(w, pos_verb)) return;
-                if (rule >= 20) {
+                if (action == RuleAction::past_participles) {
                     local.verb_flags |= ClauseFlags::passive;
                     local.clause_flags |= ClauseFlags::past;
                 }
@@ -255,55 +239,23 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             });
             break;
         }
-        case 24:
-        case 25:
+        case RuleAction::numeral:
             head = numeral_phrase(&list);
             break;
-        case 26:
-        case 27:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-        case 39:
-        case 40:
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
-        case 52:
-        case 53:
-        case 54:
-        case 55:
-        case 56:
-        case 57:
-        case 58:
-        case 60:
-        case 61:
+        case RuleAction::noun_words:
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
             break;
-        case 32:
+        case RuleAction::people_adjective:
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 2));
             });
             break;
-        case 33:
-        case 34:
-        case 35:
+        case RuleAction::negative_words:
             expression_walk(start, node_of);
             set_verb_flags(flags, ClauseFlags::negative);
             break;
-        case 36:
-        case 37:
-        case 38:
+        case RuleAction::possessives:
             // Possessives: the last word stands alone ("のもの"), others "の".
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
@@ -311,30 +263,25 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
                     set_text(node, noun_form(w, expression_end(w, 1) == syntax.cursor ? 8 : 7));
             });
             break;
-        case 59:
+        case RuleAction::plain_thing_adjective:
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 3));
             });
             break;
-        case 64:
-        case 73:
-        case 74:
+        case RuleAction::plain_words:
             plain_walk(node_of);
             break;
-        case 69:
-        case 70:
-        case 72:
+        case RuleAction::expression_words:
             expression_walk(start, node_of);
             break;
-        case 71:
+        case RuleAction::thing_adjective:
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 3));
             });
             break;
-        case 67:
-        case 68:
+        case RuleAction::comparison_words:
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adverb)) {
@@ -344,8 +291,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
                 }
             });
             break;
-        case 100:
-        case 101:
+        case RuleAction::adverb_words:
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adverb)) add_adverbial_form(node, w);
@@ -353,91 +299,50 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
 
         // Phrases of the start word.
-        case 102:
+        case RuleAction::start_word:
             node_of(start);
             break;
-        case 83:
-        case 84:
-        case 97:
+        case RuleAction::silent_start:
             add_text(node_of(start), "");
             break;
-        case 85:
-        case 86:
-        case 87:
+        case RuleAction::adverbial_start:
             add_adverbial_form(node_of(start), start);
             break;
-        case 81:
-        case 82:
+        case RuleAction::fronted_negative_auxiliary:
+        case RuleAction::fronted_auxiliary:
             // A fronted auxiliary: it is read as nothing; its negation and past
             // tense go to the clause.
-            if (rule == 81) set_verb_flags(flags, ClauseFlags::negative);
+            if (action == RuleAction::fronted_negative_auxiliary)
+                set_verb_flags(flags, ClauseFlags::negative);
             if (has_code(start, code_past_form)) set_clause_flags(flags, ClauseFlags::past);
             add_text(node_of(start), "");
             break;
-        case 23:
-        case 62:
-        case 78:
-        case 88:
-        case 89:
-        case 90:
-        case 91:
-        case 92:
-        case 121:
-        case 122:
+        case RuleAction::start_then_sub_phrase:
             follow_with(node_of(start), sub_phrase);
             sub_used = true;
             break;
-        case 93:
-        case 94:
-        case 95:
-        case 96:
-        case 133:
-        case 134:
-        case 135:
-        case 136:
-        case 137: {
+        case RuleAction::silent_start_then_sub_phrase:
+        case RuleAction::purpose_start_then_sub_phrase: {
             PhraseNode* node = node_of(start);
             add_text(node, "");
             follow_with(node, sub_phrase);
             sub_used = true;
-            if (rule == 134 || rule == 135) category = 97;
+            if (action == RuleAction::purpose_start_then_sub_phrase)
+                category = category_infinitive_modifier;
             break;
         }
-        case 76:
-        case 77:
-        case 79:
-        case 80:
-        case 103:
-        case 104:
-        case 105:
-        case 106:
-        case 107:
-        case 108:
-        case 110:
-        case 111:
-        case 112:
-        case 113:
-        case 114:
-        case 123:
-        case 130:
-        case 131:
-        case 132:
+        case RuleAction::start_over_sub_phrase:
             add_child(node_of(start), sub_phrase);
             sub_used = true;
             break;
-        case 124:
-        case 125:
-        case 126:
-        case 127:
-        case 128:
-        case 129: {
+        case RuleAction::indirect_question: {
             PhraseNode* node = node_of(start);
             add_child(node, sub_phrase);
             sub_used = true;
             add_text(node, "か");
             break;
         }
-        case 109: {
+        case RuleAction::relative_whose: {
             // Relative "whose": the possessed noun, then the start word.
             PhraseNode* first = node_of(after_expression(start));
             node_of(start);
@@ -445,12 +350,11 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             sub_used = true;
             break;
         }
-        case 63:
+        case RuleAction::reported_speech:
             add_child(node_of(after_expression(start)), sub_phrase);
             sub_used = true;
             break;
-        case 65:
-        case 66: {
+        case RuleAction::as_as: {
             // "as A as B": A's node, with B and then the second "as" before it.
             WordNode* adjective_word = after_expression(start);
             PhraseNode* adjective = node_of(adjective_word);
@@ -461,7 +365,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             sub_used = true;
             break;
         }
-        case 75: {
+        case RuleAction::preposition_list: {
             // A preposition over a coordinated noun list built from the words.
             PhraseNode* preposition = node_of(start);
             NodeList objects;
@@ -473,29 +377,36 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
         }
 
         // Phrases that are the sub-phrase itself.
-        case 98:
-        case 99:
-        case 115:
-        case 116:
-        case 117:
-        case 118:
-        case 119:
-        case 120:
+        case RuleAction::causative_sub_phrase:
+        case RuleAction::infinitive_sub_phrase:
+        case RuleAction::sub_phrase:
+        case RuleAction::nominal_sub_phrase:
             if (sub_phrase == nullptr) return nullptr;
-            if (rule == 98) set_verb_flags(flags, ClauseFlags::causative);
+            if (action == RuleAction::causative_sub_phrase)
+                set_verb_flags(flags, ClauseFlags::causative);
             head = sub_phrase;
             sub_used = true;
-            category = rule == 98 ? 28 : rule == 99 ? 95 : rule == 120 ? 80 : category;
+            if (action == RuleAction::causative_sub_phrase) category = category_causative;
+            if (action == RuleAction::infinitive_sub_phrase) category = category_to_infinitive;
+            if (action == RuleAction::nominal_sub_phrase) category = category_nominal;
             break;
         default:
-            break;
+            break;  // the verb-group actions, handled above
     }
 
-    // Rules 55, 56, 69 and 75 use their sub-phrase only to find where the
+    // Some rules (55, 56, 69 and 75) use their sub-phrase only to find where the
     // phrase ends; any sub-phrase not built into the phrase is freed.
     if (!sub_used && sub_phrase != nullptr && sub_phrase != MATCHED) free_phrase_tree(sub_phrase);
     if (head == nullptr) head = list.head;
-    if (head != nullptr) head->category = category;
+    if (head != nullptr) {
+        head->category = category;
+        TraceEvent applied;
+        applied.kind = TraceKind::rule_applied;
+        applied.word = start;
+        applied.rule = rule;
+        applied.category = category;
+        trace(applied);
+    }
     return head;
 }
 

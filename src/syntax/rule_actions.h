@@ -1,5 +1,6 @@
 // The rule actions: the phrase each grammar rule builds when the rule matcher
-// finds that it succeeds, chosen by the rule number. An action decides which
+// finds that it succeeds, chosen by the action named on the rule's row of the
+// grammar listing (RuleAction). An action decides which
 // words become nodes, which nodes are children (read before their head) and
 // which are following siblings (read after it), which Japanese texts are fixed
 // now, and which bits of the clause's flags the rule sets.
@@ -7,7 +8,7 @@
 
 #include <cstdint>
 
-#include "syntax/phrase_tree.h"
+#include "japanese/phrase_tree.h"
 
 namespace ej {
 

@@ -3,6 +3,7 @@
 #include "syntax/rule_matcher.h"
 
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -50,9 +51,9 @@ void keep_sub_phrase(PhraseNode** slot, PhraseNode* found) {
 }
 
 bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("\nERROR #102");
+    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
     CategoryRequest request;
-    request.mode = e.arg >= 30 ? request_by_trigger : request_phrase;
+    request.mode = e.arg >= first_trigger_argument ? request_by_trigger : request_phrase;
     request.category = e.arg;
     WordNode* saved = syntax.rule_start;
     syntax.rule_start = syntax.cursor;
@@ -66,7 +67,7 @@ bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** 
 
 bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRange* range,
                  PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("\nERROR #102");
+    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
     ClauseFlags fresh{};
     ClauseMode mode = static_cast<ClauseMode>(0);
     switch (e.arg) {
@@ -75,7 +76,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
             break;
         case 0:
             // A reduced passive relative clause: its verb is a past participle.
-            if (syntax.rule_table[attempt->rule].key == 78) {
+            if (syntax.rule_table[attempt->rule].key == category_participle_phrase) {
                 fresh.verb_flags |= ClauseFlags::passive;
                 fresh.clause_flags |= ClauseFlags::past;
             }
@@ -87,7 +88,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
             mode = subject_expected | object_expected;
             break;
         default:
-            con_printf("\nERROR #099");
+            con_printf("%s", diagnostic_clause_mode);
             break;
     }
     mode |= nested;
@@ -132,7 +133,7 @@ bool step_cursor(const WordRange* range, int op) {
             if (syntax.cursor != nullptr) syntax.cursor = syntax.cursor->prev;
             return true;
         default:
-            con_printf("\nERROR - # 005");
+            con_printf("%s", diagnostic_cursor_op);
             return true;
     }
 }
@@ -153,7 +154,7 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
         for (int k = attempt->lo; k < attempt->hi && !hit; ++k) {
             const RuleElement& skip = syntax.element_table[k];
             if (skip.kind != test_pos && skip.kind != test_code) {
-                con_printf("\nERROR - # 002");
+                con_printf("%s", diagnostic_skip_test);
                 continue;
             }
             hit = word_test(syntax.cursor, skip.kind, skip.arg, once);
@@ -186,7 +187,7 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
             result = syntax.cursor == nullptr;
             break;
         default:
-            con_printf("\nERROR - # 003");
+            con_printf("%s", diagnostic_test_kind);
             return false;
     }
     return e.negate ? !result : result;
@@ -241,7 +242,7 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
                     ok = match_element(&attempt, range, &attempt.sub_phrase);
                     break;
                 default:
-                    con_printf("\n文法規則に誤りがあります.");
+                    con_printf("%s", diagnostic_rule_op);
                     ok = false;
                     break;
             }

@@ -10,8 +10,9 @@
 #include <array>
 #include <cstdint>
 
+#include "dict/grammar_codes.h"
+#include "japanese/phrase_tree.h"
 #include "syntax/grammar_tables.h"
-#include "syntax/phrase_tree.h"
 
 namespace ej {
 
@@ -41,13 +42,6 @@ extern SyntaxState syntax;
 // Clears both position words, restores every slot particle and the built-in
 // rule tables.
 void reset_syntax_state();
-
-// How a category is requested.
-enum RequestMode : std::int16_t {
-    request_by_code = 1,     // rules 0 to 16: exactly the rules of the key (a word code)
-    request_phrase = 2,      // rules from 17 on: every key from 20 up to the category
-    request_by_trigger = 3,  // rules 105 to 137: exactly the rules of the key
-};
 
 struct CategoryRequest {
     std::int16_t mode;      // a RequestMode

@@ -2,8 +2,8 @@
 // clause-pattern tables, the rule matcher and the rule actions.
 #pragma once
 
+#include "japanese/phrase_tree.h"
 #include "syntax/analysis.h"
 #include "syntax/grammar_tables.h"
-#include "syntax/phrase_tree.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"

@@ -9,6 +9,7 @@
 #include "dict/index_check.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
+#include "support/state.h"
 
 namespace ej::test {
 
@@ -80,17 +81,13 @@ class EndsWith : public ::testing::MatcherInterface<const std::string&> {
 }  // namespace
 
 void DictTest::SetUp() {
-    ems_reset();
-    reset_dict_state();
-    reset_program_state();
+    test::reset_all_state();
     folder_ = make_scratch_folder("ejd");
     ASSERT_FALSE(folder_.empty());
 }
 
 void DictTest::TearDown() {
-    reset_dict_state();
-    ems_reset();
-    reset_program_state();
+    test::reset_all_state();
     console_capture(nullptr);
     remove_scratch_folder(folder_);
 }

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
 #include "run/run.h"
-#include "shell/shell.h"
+#include "support/state.h"
 #include "support/test_files.h"
 
 namespace ej::test {
@@ -53,10 +54,7 @@ inline DictEntry record_of(const Row& row) {
 class LexiconTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ems_reset();
-        reset_dict_state();
-        reset_program_state();
-        reset_run_state();
+        test::reset_all_state();
         folder_ = make_scratch_folder("eje");
         ASSERT_FALSE(folder_.empty());
         program.run_mode = batch;
@@ -69,9 +67,7 @@ class LexiconTest : public ::testing::Test {
             pager.handle_name[6] = static_cast<char>('0' + d);
             release_memory();
         }
-        reset_dict_state();
-        ems_reset();
-        reset_program_state();
+        test::reset_all_state();
         remove_scratch_folder(folder_);
     }
 

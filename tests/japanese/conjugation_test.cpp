@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "japanese/conjugation_table.h"
 #include "japanese/japanese.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 namespace ej {
 namespace {

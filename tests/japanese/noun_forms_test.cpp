@@ -4,7 +4,6 @@
 #include "japanese/japanese.h"
 #include "japanese/word_fixture.h"
 #include "platform/platform.h"
-#include "syntax/rule_matcher.h"
 
 namespace ej {
 namespace {
@@ -14,8 +13,6 @@ using testing::Words;
 
 class NounForms : public ::testing::Test {
   protected:
-    void SetUp() override { reset_syntax_state(); }
-    void TearDown() override { reset_syntax_state(); }
     Words words;
 };
 
@@ -40,11 +37,10 @@ TEST_F(NounForms, CounterFollowsTheCountedNounsAttributes) {
     WordNode* three = words.add("three", pos_adjective, "3");
     for (const Case& c : cases) {
         Words nouns;
-        syntax.cursor = nouns.add("dogs", pos_noun, "犬", {}, c.attr);
-        Owned got(noun_form(three, 1));
+        WordNode* counted = nouns.add("dogs", pos_noun, "犬", {}, c.attr);
+        Owned got(noun_form(three, 1, counted));
         EXPECT_EQ(got.str(), c.expected) << std::hex << c.attr << ": " << sjis_to_utf8(got.str());
     }
-    syntax.cursor = nullptr;
 }
 
 TEST_F(NounForms, CounterTakesTheCountedNounsExpressionEntry) {
@@ -52,26 +48,26 @@ TEST_F(NounForms, CounterTakesTheCountedNounsExpressionEntry) {
     WordNode* guinea = words.add("guinea", pos_noun, "ギニア", {}, attr_place);
     WordNode* pigs = words.add("pigs", pos_noun, "豚", {}, attr_animal);
     words.expression(guinea, pigs, pos_noun, "モルモット", {}, attr_animal);
-    syntax.cursor = guinea;  // own entry: a place, the expression's: an animal
-    Owned got(noun_form(two, 1));
+    // own entry: a place, the expression's: an animal
+    Owned got(noun_form(two, 1, guinea));
     EXPECT_EQ(got.str(), "2匹の");
 }
 
 TEST_F(NounForms, CounterOfLiteralOrUnfoundNumberIsTheCounterAlone) {
     WordNode* literal_number = words.add_literal("{12}");
     WordNode* unlinked = words.add_unlinked("zillion");
-    syntax.cursor = words.add("cats", pos_noun, "猫", {}, attr_animal);
-    Owned a(noun_form(literal_number, 1));
-    Owned b(noun_form(unlinked, 1));
+    WordNode* cats = words.add("cats", pos_noun, "猫", {}, attr_animal);
+    Owned a(noun_form(literal_number, 1, cats));
+    Owned b(noun_form(unlinked, 1, cats));
     EXPECT_EQ(a.str(), "匹の");
     EXPECT_EQ(b.str(), "匹の");
 }
 
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
-    syntax.cursor = words.add("men", pos_noun, "男", {}, attr_human);
-    Owned got(counter_suffix(append_text(nullptr, "五")));
+    WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
+    Owned got(counter_suffix(append_text(nullptr, "五"), men));
     EXPECT_EQ(got.str(), "五人の");
-    Owned none(counter_suffix_for(append_text(nullptr, "五"), nullptr));
+    Owned none(counter_suffix(append_text(nullptr, "五"), nullptr));
     EXPECT_EQ(none.str(), "五個の");
 }
 
@@ -124,8 +120,8 @@ TEST_F(NounForms, FormsTwoToEightUseTheWordsOwnEntryInsideAnExpression) {
     Owned got(noun_form(old, 7));
     EXPECT_EQ(got.str(), "古いの");
     // Form 1 prefers the expression's text.
-    syntax.cursor = words.add("thing", pos_noun, "物");
-    Owned counted(noun_form(old, 1));
+    WordNode* thing = words.add("thing", pos_noun, "物");
+    Owned counted(noun_form(old, 1, thing));
     EXPECT_EQ(counted.str(), "時代遅れの個の");
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
-#include "shell/shell.h"
 
 namespace ej::testing {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ej.h"
 #include "maint/maint.h"
 #include "maint/maint_fixture.h"
 
@@ -17,7 +18,7 @@ class MainMenu : public test::MaintTest {
   protected:
     void run(const std::string& script) {
         with_keys(script, [&] {
-            main_menu(config);
+            main_menu(current_translator(), config);
             return 0;
         });
     }

@@ -11,12 +11,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "maint/maint.h"
 #include "maint/virtual_screen.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "support/state.h"
 #include "support/test_files.h"
 
 namespace ej::test {
@@ -43,17 +44,13 @@ class MaintTest : public ::testing::Test {
         dir_ = make_scratch_folder("ej-maint-");
         ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(chdir(dir_.c_str()), 0);
-        ems_reset();
-        reset_dict_state();
-        reset_program_state();
+        test::reset_all_state();
         delay_scale(0);
     }
     void TearDown() override {
         console_capture(nullptr);
         keyboard_script("", false);
-        reset_dict_state();
-        ems_reset();
-        reset_program_state();
+        test::reset_all_state();
         delay_scale(1);
         ASSERT_EQ(chdir(old_dir_), 0);
         remove_scratch_folder(dir_);
@@ -141,11 +138,7 @@ class MaintTest : public ::testing::Test {
 
     // A fresh start of the program in the same folder: no dictionary loaded,
     // the expanded memory released.
-    void restart() {
-        reset_dict_state();
-        ems_reset();
-        reset_program_state();
-    }
+    void restart() { test::reset_all_state(); }
 
     Config config{};
     VirtualScreen screen;

@@ -28,8 +28,10 @@ struct SentenceCase {
     std::string japanese;  // expected output line, UTF-8
 };
 
+using test::copy_file;
 using test::file_exists;
 using test::read_file;
+using test::run_program;
 
 // Every table tests/run/sentences_<name>.tsv: "English TAB Japanese" lines,
 // "#" comment lines and blank lines skipped.
@@ -75,34 +77,6 @@ BatchRun the_batch_run;
 
 BatchRun& batch_run() {
     return the_batch_run;
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary);
-    out << in.rdbuf();
-    return static_cast<bool>(out);
-}
-
-// Runs the program in the folder with its standard streams on /dev/null;
-// returns its exit status, or -1 when it did not end normally.
-int run_program(const std::string& folder, const std::vector<std::string>& args) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout) ||
-            !std::freopen("/dev/null", "w", stderr))
-            _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void make_batch_run() {
@@ -166,8 +140,10 @@ TEST_P(SentenceTable, TranslatesAsExpected) {
     ASSERT_TRUE(utf8_to_sjis(c.japanese, &expected))
         << "expected text is not CP932: " << c.japanese;
     const std::string& actual = run.lines[GetParam()];
-    EXPECT_EQ(actual, expected) << "  expected: " << c.japanese
-                                << "\n    actual: " << sjis_to_utf8(actual);
+    // Compared as bytes, reported in UTF-8 only (the raw Shift-JIS would be
+    // unreadable on the terminal).
+    EXPECT_TRUE(actual == expected)
+        << "  expected: " << c.japanese << "\n    actual: " << sjis_to_utf8(actual);
 }
 
 std::string case_name(const ::testing::TestParamInfo<std::size_t>& info) {

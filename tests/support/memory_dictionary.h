@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "platform/ems.h"
-#include "shell/shell.h"
 
 namespace ej::test {
 

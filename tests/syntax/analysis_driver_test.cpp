@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run.h"
 #include "syntax/analysis_words.h"
 
 namespace ej {
@@ -342,10 +343,16 @@ TEST_F(AnalysisDriver, NestedClausesDeeperThanTheLimitFail) {
 // a test that finished. The child ends with status 3 when every check held.
 constexpr int checks_held = 3;
 
+// The program's cancel check: Escape asks whether to quit.
+void use_quit_prompt() {
+    cancel_check = CancelCheck{ask_to_quit, nullptr};
+}
+
 TEST_F(AnalysisDriver, KeysOtherThanEscapeAreDroppedWithoutEffect) {
     EXPECT_EXIT(
         {
             alarm(10);
+            use_quit_prompt();
             std::string screen;
             console_capture(&screen);
             keyboard_script("xq");
@@ -362,6 +369,7 @@ TEST_F(AnalysisDriver, EscapeAnsweredNoGoesOn) {
     EXPECT_EXIT(
         {
             alarm(10);
+            use_quit_prompt();
             std::string screen;
             console_capture(&screen);
             // Escape, then "n"; an Escape ends the field without Enter and
@@ -405,6 +413,7 @@ TEST_F(AnalysisDriver, EscapeWithThePresetAnswerEndsTheProgram) {
     EXPECT_EXIT(
         {
             alarm(10);
+            use_quit_prompt();
             static std::string screen;
             ending_screen = &screen;
             std::atexit(report_ending_screen);
@@ -415,6 +424,28 @@ TEST_F(AnalysisDriver, EscapeWithThePresetAnswerEndsTheProgram) {
             std::exit(1);  // not reached: the answer "y" ends the program
         },
         ::testing::ExitedWithCode(0), "ended after the prompt");
+}
+
+// The cancel check is asked between words; a cancel ends the analysis like
+// an exhausted budget (no tree, the sentence falls back word by word).
+int cancel_asked = 0;
+bool cancel_on_second_word(void* context, char* answer) {
+    ++cancel_asked;
+    EXPECT_EQ(context, &cancel_asked);
+    EXPECT_EQ(*answer, 'y') << "the answer starts as 'y' in every analysis";
+    return cancel_asked == 2;
+}
+
+TEST_F(AnalysisDriver, ACancelledAnalysisBuildsNoTree) {
+    read("He reads the book.");
+    cancel_asked = 0;
+    cancel_check = CancelCheck{cancel_on_second_word, &cancel_asked};
+    EXPECT_EQ(analyse(), "");
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(analysis.exhausted);
+    EXPECT_EQ(cancel_asked, 2);
+    cancel_check = CancelCheck{};
+    EXPECT_EQ(analyse(), shown("彼は、本を読む")) << "no check: the sentence is analysed";
 }
 
 // ---- Pieces of the driver over hand-built words ---------------------------------

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/memory_dictionary.h"
+#include "support/state.h"
 #include "syntax/syntax.h"
 
 namespace ej::clause_testing {
@@ -166,9 +167,7 @@ inline void free_parts(PartLists* parts) {
 
 // A clean program-wide state for every test.
 inline void reset_all_state() {
-    reset_program_state();
-    reset_syntax_state();
-    reset_analysis_state();
+    test::reset_all_state();
     program.run_mode = batch;
 }
 
@@ -187,8 +186,6 @@ struct Row {
 class LexiconTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ems_reset();
-        reset_dict_state();
         reset_all_state();
         ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(0, 16));
     }
@@ -197,10 +194,7 @@ class LexiconTest : public ::testing::Test {
         keyboard_script("", false);
         free_words(sentence.first);
         sentence = Sentence{nullptr, nullptr};
-        reset_all_state();
-        reset_dict_state();
-        ems_reset();
-        reset_program_state();
+        test::reset_all_state();
     }
 
     void build(const std::vector<Row>& rows) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "syntax/syntax.h"
 
@@ -246,4 +247,76 @@ TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
 }
 
 }  // namespace
+// Every rule's action, as the listing names it. A rule inserted into the
+// listing keeps the actions of the rules around it; this table says which
+// action each rule number has today.
+TEST(RuleActionsOfTheListing, EveryRuleHasItsNamedAction) {
+    struct Case {
+        RuleAction action;
+        std::vector<int> rules;
+    };
+    const Case cases[] = {
+        {RuleAction::group_only, {2, 10}},
+        {RuleAction::group_negative, {0, 6, 9, 11}},
+        {RuleAction::group_passive, {1}},
+        {RuleAction::group_inverted, {3, 14}},
+        {RuleAction::group_negative_past, {4, 5}},
+        {RuleAction::group_past, {7, 8}},
+        {RuleAction::group_negative_imperative, {12}},
+        {RuleAction::group_imperative, {13}},
+        {RuleAction::group_extraposed, {15, 16}},
+        {RuleAction::present_participles, {17, 18, 19}},
+        {RuleAction::past_participles, {20, 21, 22}},
+        {RuleAction::numeral, {24, 25}},
+        {RuleAction::noun_words, {26, 27, 28, 29, 30, 31, 39, 40, 41, 42, 43, 44, 45, 46,
+                                  47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61}},
+        {RuleAction::people_adjective, {32}},
+        {RuleAction::negative_words, {33, 34, 35}},
+        {RuleAction::possessives, {36, 37, 38}},
+        {RuleAction::plain_thing_adjective, {59}},
+        {RuleAction::plain_words, {64, 73, 74}},
+        {RuleAction::expression_words, {69, 70, 72}},
+        {RuleAction::thing_adjective, {71}},
+        {RuleAction::comparison_words, {67, 68}},
+        {RuleAction::adverb_words, {100, 101}},
+        {RuleAction::start_word, {102}},
+        {RuleAction::silent_start, {83, 84, 97}},
+        {RuleAction::adverbial_start, {85, 86, 87}},
+        {RuleAction::fronted_negative_auxiliary, {81}},
+        {RuleAction::fronted_auxiliary, {82}},
+        {RuleAction::start_then_sub_phrase, {23, 62, 78, 88, 89, 90, 91, 92, 121, 122}},
+        {RuleAction::silent_start_then_sub_phrase, {93, 94, 95, 96, 133, 136, 137}},
+        {RuleAction::purpose_start_then_sub_phrase, {134, 135}},
+        {RuleAction::start_over_sub_phrase,
+         {76, 77, 79, 80, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114, 123, 130, 131,
+          132}},
+        {RuleAction::indirect_question, {124, 125, 126, 127, 128, 129}},
+        {RuleAction::relative_whose, {109}},
+        {RuleAction::reported_speech, {63}},
+        {RuleAction::as_as, {65, 66}},
+        {RuleAction::preposition_list, {75}},
+        {RuleAction::causative_sub_phrase, {98}},
+        {RuleAction::infinitive_sub_phrase, {99}},
+        {RuleAction::sub_phrase, {115, 116, 117, 118, 119}},
+        {RuleAction::nominal_sub_phrase, {120}},
+    };
+    std::vector<int> seen(rule_count, 0);
+    for (const Case& c : cases) {
+        for (int rule : c.rules) {
+            ASSERT_LT(rule, rule_count);
+            ++seen[rule];
+            EXPECT_EQ(rule_headers[rule].action, c.action) << "rule " << rule;
+        }
+    }
+    for (int rule = 0; rule < rule_count; ++rule) EXPECT_EQ(seen[rule], 1) << "rule " << rule;
+}
+
+// The verb-group actions belong to exactly the verb-group rules.
+TEST(RuleActionsOfTheListing, VerbGroupActionsOnlyOnVerbGroupRules) {
+    for (int rule = 0; rule < rule_count; ++rule) {
+        const bool group_action = rule_headers[rule].action <= RuleAction::group_extraposed;
+        EXPECT_EQ(group_action, rule <= last_verb_group_rule) << "rule " << rule;
+    }
+}
+
 }  // namespace ej

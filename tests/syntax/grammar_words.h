@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/entry_spec.h"
 #include "support/memory_dictionary.h"
+#include "support/state.h"
 #include "syntax/syntax.h"
 
 namespace ej::testing {
@@ -45,20 +46,14 @@ inline Sense* make_sense(const char* key, const EntrySpec& wanted) {
 class GrammarTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ems_reset();
-        reset_dict_state();
-        reset_program_state();
-        reset_syntax_state();
+        test::reset_all_state();
         program.run_mode = batch;
         ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(0, 16));
         console_capture(&console);
     }
     void TearDown() override {
         console_capture(nullptr);
-        reset_syntax_state();
-        reset_dict_state();
-        ems_reset();
-        reset_program_state();
+        test::reset_all_state();
     }
     std::string console;
     ClauseFlags flags;

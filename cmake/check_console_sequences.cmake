@@ -1,0 +1,35 @@
+# Console sequences are written through the named helpers of
+# src/platform/platform.h; only the platform layer spells them out. Run as
+#   cmake -DSOURCE_DIR=<src> -P check_console_sequences.cmake
+# Every offending line is listed and the run fails.
+cmake_policy(SET CMP0007 NEW)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_console_sequences: SOURCE_DIR is required")
+endif()
+file(GLOB_RECURSE files ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(errors "")
+foreach(file IN LISTS files)
+  if(file MATCHES "/platform/")
+    continue()
+  endif()
+  # "[", "]" and ";" would cut CMake lists: they are replaced first.
+  file(READ ${file} content)
+  string(REPLACE ";" "<sc>" content "${content}")
+  string(REPLACE "[" "<lb>" content "${content}")
+  string(REPLACE "]" "<rb>" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  foreach(line IN LISTS lines)
+    # "%c[" with 27 for the escape character, or the escape byte written out.
+    if(line MATCHES "%c<lb>|\\\\x1[bB]<lb>|\\\\033<lb>")
+      string(REPLACE "<sc>" "" line "${line}")
+      string(REPLACE "<lb>" "(" line "${line}")
+      string(REPLACE "<rb>" ")" line "${line}")
+      string(STRIP "${line}" line)
+      list(APPEND errors "${file}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(errors)
+  list(JOIN errors "\n" text)
+  message(FATAL_ERROR "Raw console sequences (use the helpers of platform.h):\n${text}")
+endif()

@@ -1,0 +1,3 @@
+// Lower folder that reaches up: the layering check must refuse it.
+#pragma once
+#include "high/high.h"
