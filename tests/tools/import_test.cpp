@@ -189,6 +189,49 @@ TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
         }
 }
 
+// The keys of a lexicon source file.
+std::set<std::string> keys_of(const std::string& path) {
+    std::set<std::string> keys;
+    for (const LexEntry& e : read_lexicon(path)) keys.insert(e.key);
+    return keys;
+}
+
+TEST(ImportMain, TwoHalvesKeepEachExpressionWithItsFirstWord) {
+    ScratchFolder folder;
+    // "walk" is a key of the dictionary searched first, which is built into
+    // the first half; by key order its expression would fall into the second.
+    write_file(folder.file("known.tsv"), "walk\tverb\t2\t-\t-\t-\t75,76\twalk\t1歩く\n");
+    write_file(folder.file("hand.tsv"),
+               "walk+away+\tverb\t2\t-\t-\t-\t75,76\t-\t1立ち去る\n"
+               "change+over+\tverb\t2\t-\t-\t-\t75,76\t-\t1切り替わる\n"
+               "study+up+\tverb\t3\t-\t-\t-\t75,76\t-\t4を勉強する\n");
+    const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
+    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
+    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
+    char* argv[] = {const_cast<char*>("ejimport"),
+                    edict.data(),
+                    wordnet.data(),
+                    const_cast<char*>(one.c_str()),
+                    const_cast<char*>("--second"),
+                    const_cast<char*>(two.c_str()),
+                    const_cast<char*>("--known"),
+                    known.data(),
+                    const_cast<char*>("--hand"),
+                    hand.data()};
+    ASSERT_EQ(import_main(10, argv), 0);
+    const std::set<std::string> first = keys_of(one), second = keys_of(two);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(first.count("walk+away+"));
+    // The other expressions are in the half that holds their first word.
+    for (const char* word : {"change", "study"}) {
+        const std::string expression = std::string(word) + (word[0] == 'c' ? "+over+" : "+up+");
+        ASSERT_TRUE(first.count(word) || second.count(word)) << word;
+        EXPECT_EQ(first.count(expression), first.count(word)) << expression;
+        EXPECT_EQ(second.count(expression), second.count(word)) << expression;
+    }
+}
+
 // A copy of the fixtures with one file replaced, for the refusals.
 std::string fixtures_with(const ScratchFolder& folder, const std::string& name,
                           const std::string& bytes) {
