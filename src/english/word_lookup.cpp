@@ -1,8 +1,9 @@
 // Word lookup: every word of a sentence is linked to dictionary keys (as
-// written, with its first letter lowered, split into stem and ending or into
-// two words, with the stem respelled) or to the placeholder "$$$$$"; then its
-// entries are loaded. Sense selection switches a word between the entries
-// registered under one key.
+// written, an all-capital word in small letters, with its first letter
+// lowered, split into stem and ending or into two words, with the stem
+// respelled) or to the placeholder "$$$$$"; then its entries are loaded.
+// Sense selection switches a word between the entries registered under one
+// key.
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +51,38 @@ int look_up_lowered(Sense* sense, bool keep_lower) {
     return 0;
 }
 
+// A word in capitals (THE, WARRANTY, IT'S): two capital letters or more, no
+// small letter and no double-byte character (whose second byte may look like
+// a letter).
+bool all_capitals(const char* key) {
+    int capitals = 0;
+    for (const char* c = key; *c != 0; c++) {
+        if (static_cast<unsigned char>(*c) >= 0x80) return false;
+        if (*c >= 'a' && *c <= 'z') return false;
+        if (is_upper(*c)) capitals++;
+    }
+    return capitals >= 2;
+}
+
+// An all-capital key that no dictionary holds as written: looked up in small
+// letters, then with its first letter capital (WARRANTY: warranty, then
+// Warranty). On failure the key stays in small letters, so that the ending
+// rules and the contractions can still take it apart (RUNS: run + s).
+int look_up_capitals(Sense* sense) {
+    char* key = sense->key;
+    if (!all_capitals(key)) return 0;
+    for (char* c = key; *c != 0; c++) {
+        if (is_upper(*c)) *c = to_lower(*c);
+    }
+    if (look_up(key, sense) != 0) return 1;
+    if (key[0] >= 'a' && key[0] <= 'z') {
+        key[0] = to_upper(key[0]);
+        if (look_up(key, sense) != 0) return 1;
+        key[0] = to_lower(key[0]);
+    }
+    return 0;
+}
+
 // A zeroed record: what a read that finds nothing leaves behind, and the
 // entry of a sense that no dictionary holds.
 DictEntry* new_entry() {
@@ -91,6 +124,7 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         return;
     }
     if (look_up(sense->key, sense) != 0) return;
+    if (look_up_capitals(sense) != 0) return;
     if (look_up_lowered(sense, false) != 0) return;
     if (split_word(sentence, word) != 0 && word->suffix != nullptr) {
         if (look_up(word->suffix->key, word->suffix) == 0) {

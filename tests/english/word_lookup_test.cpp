@@ -115,6 +115,30 @@ TEST_F(WordLookup, FormsTriedInOrder) {
     }
 }
 
+TEST_F(WordLookup, AllCapitalWordsInSmallLettersUnlessRegisteredInCapitals) {
+    build({core_rows,
+           {{"warranty", 1, 0x20, {}, "", "保証"},
+            {"Nasa", 1, 0x22, {}, "", "ナサ"},
+            {"GNU", 1, 0x20, {}, "", "グヌー"}}});
+    const LookupCase cases[] = {
+        // small letters, with the ending rules and the contractions after them
+        {"THE DOG RUNS. ", "the@0 dog@0 run+s@0/0"},
+        {"DON'T STOP. ", "do@0 ^not@0 stop@0"},
+        {"NO WARRANTY ", "no@0!u!l warranty@1"},
+        // the first letter capital when small letters find nothing
+        {"the NASA ", "the@0 Nasa@1"},
+        // a key registered in capitals wins
+        {"the GNU ", "the@0 GNU@1"},
+        // one capital letter alone is no all-capital word
+        {"the I ", "the@0 I@0"},
+    };
+    for (const LookupCase& c : cases) {
+        ReadSentence s(c.input);
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), c.expected) << c.input;
+    }
+}
+
 TEST_F(WordLookup, ContractionAtTheStartStaysLowerAfterTheSplit) {
     build({core_rows});
     ReadSentence s("He's here. ");

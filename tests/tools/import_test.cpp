@@ -117,6 +117,17 @@ TEST(Import, RanksCommonFirstSensesAndTransitivityPartners) {
     EXPECT_EQ(senses(lexicon, "student"), (Senses{"noun 0x0002 - - - 学生"}));
 }
 
+TEST(Import, NarrowedGlossesAndNamesDoNotTakeTheWord) {
+    const Lexicon lexicon = import_fixtures();
+    // 窯元 glosses "pottery (i.e. the place)" first: the note narrows it to
+    // the works, so 陶器, where pottery is a later gloss, comes first.
+    EXPECT_EQ(senses(lexicon, "pottery"), (Senses{"noun 0x0010 - - - 陶器"}));
+    // Sunday's synonym "Sun" is an abbreviation, not the sun (太陽): the
+    // name is registered as written and the lower-case key stays empty.
+    EXPECT_EQ(senses(lexicon, "Sunday"), (Senses{"noun 0x0420 - - - Sunday"}));
+    EXPECT_TRUE(senses(lexicon, "sunday").empty());
+}
+
 TEST(Import, FieldsFromTagsFramesAndLexicographerFiles) {
     const Lexicon lexicon = import_fixtures();
     const struct {
@@ -176,6 +187,49 @@ TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
         if (line[0] != '#') {
             EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
         }
+}
+
+// The keys of a lexicon source file.
+std::set<std::string> keys_of(const std::string& path) {
+    std::set<std::string> keys;
+    for (const LexEntry& e : read_lexicon(path)) keys.insert(e.key);
+    return keys;
+}
+
+TEST(ImportMain, TwoHalvesKeepEachExpressionWithItsFirstWord) {
+    ScratchFolder folder;
+    // "walk" is a key of the dictionary searched first, which is built into
+    // the first half; by key order its expression would fall into the second.
+    write_file(folder.file("known.tsv"), "walk\tverb\t2\t-\t-\t-\t75,76\twalk\t1歩く\n");
+    write_file(folder.file("hand.tsv"),
+               "walk+away+\tverb\t2\t-\t-\t-\t75,76\t-\t1立ち去る\n"
+               "change+over+\tverb\t2\t-\t-\t-\t75,76\t-\t1切り替わる\n"
+               "study+up+\tverb\t3\t-\t-\t-\t75,76\t-\t4を勉強する\n");
+    const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
+    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
+    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
+    char* argv[] = {const_cast<char*>("ejimport"),
+                    edict.data(),
+                    wordnet.data(),
+                    const_cast<char*>(one.c_str()),
+                    const_cast<char*>("--second"),
+                    const_cast<char*>(two.c_str()),
+                    const_cast<char*>("--known"),
+                    known.data(),
+                    const_cast<char*>("--hand"),
+                    hand.data()};
+    ASSERT_EQ(import_main(10, argv), 0);
+    const std::set<std::string> first = keys_of(one), second = keys_of(two);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(first.count("walk+away+"));
+    // The other expressions are in the half that holds their first word.
+    for (const char* word : {"change", "study"}) {
+        const std::string expression = std::string(word) + (word[0] == 'c' ? "+over+" : "+up+");
+        ASSERT_TRUE(first.count(word) || second.count(word)) << word;
+        EXPECT_EQ(first.count(expression), first.count(word)) << expression;
+        EXPECT_EQ(second.count(expression), second.count(word)) << expression;
+    }
 }
 
 // A copy of the fixtures with one file replaced, for the refusals.

@@ -5,7 +5,8 @@
 //
 // --second: the keys are shared out between OUTPUT and OUTPUT2 in key order,
 // half of the entries each, for two dictionaries whose indexes each fit the
-// 99 expanded-memory units a dictionary may have.
+// 99 expanded-memory units a dictionary may have; an expression goes with its
+// first word (into OUTPUT when that word is a known key).
 // --hand: lexicon sources whose keys take their senses from the file instead
 // of the import. --known: lexicon sources of dictionaries searched before this
 // one; their keys are left out (the lookup would never reach them here), but
@@ -70,11 +71,28 @@ int import_main(int argc, char** argv) {
         if (second.empty()) {
             write_lexicon(lexicon, options.output_path);
         } else {
+            // Words in key order, half of the entries each. An expression goes
+            // where its first word is found first (the expression search goes
+            // on from that word's key in its dictionary): with a word of the
+            // known dictionaries, which are built into the first, in the first.
             Lexicon first_half, second_half;
             long written = 0;
+            std::vector<std::string> expressions;
             for (auto& [key, entries] : lexicon) {
+                if (key.find_first_of("+~") != std::string::npos) {
+                    expressions.push_back(key);
+                    continue;
+                }
                 (written * 2 < stats.entries ? first_half : second_half)[key] = entries;
                 written += static_cast<long>(entries.size());
+            }
+            for (const std::string& key : expressions) {
+                const std::string word = key.substr(0, key.find_first_of("+~"));
+                const bool second_word =
+                    !known.count(word) && !first_half.count(word) &&
+                    (second_half.count(word) ||
+                     (!first_half.empty() && key > first_half.rbegin()->first));
+                (second_word ? second_half : first_half)[key] = lexicon[key];
             }
             write_lexicon(second_half, second);
             write_lexicon(first_half, options.output_path);

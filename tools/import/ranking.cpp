@@ -161,6 +161,8 @@ bool has(const std::vector<std::string>& v, const char* tag) {
 //       − 50 for a register tag (archaic, obsolete, vulgar, slang, honorific,
 //         humble, male or female speech, rare, dialect, ...)
 //       − 25 for an irregular spelling (iK, oK, ateji, ...), − 20 for a field tag
+//       − 60 for a gloss narrowed by an "(i.e. ...)" note ("pottery (i.e. the
+//         place)" is 窯元, a pottery works, not pottery itself)
 //       − 40 for いい (its adverbial form is wrong) and for pre-noun adjectives
 //       − 30 for a word WordNet does not know, − 15 for a する verb made from a noun.
 
@@ -325,6 +327,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 }
                 score += std::min(agreement, 60);
                 score -= 3 * std::max(0, utf8_chars(v.japanese) - 3);
+                if (sense.glosses[gi].find("(i.e.") != std::string::npos) score -= 60;
                 if (all_katakana(v.japanese) && std::islower(static_cast<unsigned char>(phrase[0])))
                     score -= 25;
                 if (v.japanese == "いい" || v.pre_noun) score -= 40;
@@ -811,7 +814,16 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                                          up->second.words.end());
                         break;
                     }
+                // A name (Sunday) is left to the names below; a capitalised
+                // synonym (Sun, the abbreviation of Sunday) is another word
+                // than its lower case (sun).
+                bool name = false;
+                for (const std::string& word : synset->second.words)
+                    if (lower(word) == lemma && std::isupper(static_cast<unsigned char>(word[0])))
+                        name = true;
+                if (name) continue;
                 for (const std::string& word : words) {
+                    if (std::isupper(static_cast<unsigned char>(word[0]))) continue;
                     const std::string w = lower(word);
                     if (w == lemma || !plain_word(w)) continue;
                     const auto own = lexicon.find(w);
