@@ -13,6 +13,7 @@
 #include "japanese/japanese.h"
 #include "japanese/trace.h"
 #include "platform/platform.h"
+#include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 
 namespace ej {
@@ -310,11 +311,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::fronted_negative_auxiliary:
         case RuleAction::fronted_auxiliary:
-            // A fronted auxiliary: it is read as nothing; its negation and past
-            // tense go to the clause.
+            // A fronted auxiliary: it is read as nothing; its negation, its
+            // modal meaning (Can you ...?) and its tense go to the clause. A
+            // fronted "have" is the perfect, written as the past (Have you
+            // read ...? 読んだか).
             if (action == RuleAction::fronted_negative_auxiliary)
                 set_verb_flags(flags, ClauseFlags::negative);
-            if (has_code(start, code_past_form)) set_clause_flags(flags, ClauseFlags::past);
+            if (has_code(start, code_past_form) || has_code(start, code_perfect))
+                set_clause_flags(flags, ClauseFlags::past);
+            if (flags != nullptr) apply_modal_codes(start, flags);
             add_text(node_of(start), "");
             break;
         case RuleAction::start_then_sub_phrase:
