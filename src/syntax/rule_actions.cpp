@@ -11,6 +11,7 @@
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/text_pieces.h"
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -72,10 +73,27 @@ void add_adverbial_form(PhraseNode* node, const WordNode* word) {
     node->text = append_conjugated(node->text, conjugate_adverb, japanese, nullptr);
 }
 
-// Text of a word in a plain noun phrase: ordinals, counted numbers and
-// comparatives are given their noun forms.
+// The genitive of a noun: noun form 7 (…の) inside the phrase, 8 (…のもの)
+// when it ends the phrase. A word without an entry keeps its English, less
+// the possessive ending (Bobの犬).
+char* genitive_text(WordNode* w, bool last) {
+    if (!(w->flags & literal) || w->text == nullptr) return noun_form(w, last ? 8 : 7);
+    std::size_t length = std::strlen(w->text);
+    if (length >= 2 && std::strcmp(w->text + length - 2, "'s") == 0) {
+        length -= 2;
+    } else if (length >= 1 && w->text[length - 1] == '\'') {
+        length -= 1;
+    }
+    char* text = append_bytes(nullptr, w->text, length);
+    return append_text(text, last ? "のもの" : "の");
+}
+
+// Text of a word in a plain noun phrase: genitives (the boy's dog),
+// ordinals, counted numbers and comparatives are given their noun forms.
 void noun_phrase_text(PhraseNode* node, WordNode* w) {
-    if (has_code(w, code_ordinal)) {
+    if (has_pos(w, pos_noun) && has_code(w, code_genitive)) {
+        set_text(node, genitive_text(w, expression_end(w, 1) == syntax.cursor));
+    } else if (has_code(w, code_ordinal)) {
         set_text(node, noun_form(w, has_pos(w, pos_adjective) ? 6 : 5));
     } else if (has_code(w, code_numeral) && !has_pos(w, pos_noun)) {
         set_text(node, noun_form(w, 1, syntax.cursor));
@@ -261,7 +279,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_noun) && has_code(w, code_genitive))
-                    set_text(node, noun_form(w, expression_end(w, 1) == syntax.cursor ? 8 : 7));
+                    set_text(node, genitive_text(w, expression_end(w, 1) == syntax.cursor));
             });
             break;
         case RuleAction::plain_thing_adjective:
