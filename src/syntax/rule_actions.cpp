@@ -152,6 +152,19 @@ void set_clause_flags(ClauseFlags* flags, std::uint16_t bits) {
     if (flags != nullptr) flags->clause_flags |= bits;
 }
 
+// True when "be" was split from "'s" (he's, it's) and the participle after
+// it is of an intransitive verb, which has no passive: "'s" then stands for
+// "has" (He's gone: the perfect, written as the past).
+bool perfect_contraction(const WordNode* be, const WordNode* participle) {
+    if (be == nullptr || participle == nullptr || be->text == nullptr) return false;
+    const std::size_t length = std::strlen(be->text);
+    if (length < 2 || be->text[length - 2] != '\'' ||
+        (be->text[length - 1] != 's' && be->text[length - 1] != 'S'))
+        return false;
+    const DictEntry* entry = participle->sense != nullptr ? participle->sense->entry : nullptr;
+    return entry != nullptr && entry->attr == verb_sv;
+}
+
 // The verb-group rules only set bits for the clause.
 void verb_group_rule(RuleAction action, ClauseFlags* flags) {
     switch (action) {
@@ -159,7 +172,11 @@ void verb_group_rule(RuleAction action, ClauseFlags* flags) {
             set_verb_flags(flags, ClauseFlags::negative);
             break;
         case RuleAction::group_passive:
-            set_verb_flags(flags, ClauseFlags::passive);
+            if (perfect_contraction(syntax.rule_start, syntax.cursor)) {
+                set_clause_flags(flags, ClauseFlags::past);
+            } else {
+                set_verb_flags(flags, ClauseFlags::passive);
+            }
             break;
         case RuleAction::group_inverted:
             set_clause_flags(flags, ClauseFlags::inverted);
