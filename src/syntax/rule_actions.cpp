@@ -282,9 +282,12 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
             break;
         case RuleAction::people_adjective:
+            // "the rich" are people; "the tallest" is the superlative itself
+            // (彼は、最も背が高い), not people.
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
-                if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 2));
+                if (has_pos(w, pos_adjective))
+                    set_text(node, noun_form(w, has_code(w, code_superlative) ? 4 : 2));
             });
             break;
         case RuleAction::negative_words:
