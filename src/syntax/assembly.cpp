@@ -3,6 +3,7 @@
 // child reads the object side, and whose own text is the conjugated verb
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
+#include <cstring>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -69,6 +70,52 @@ PhraseNode* collapse_side(LinkList* list, char* text) {
     return node;
 }
 
+// True when the group is a form of "be" with a present participle (is
+// reading, was not playing): the verb word is an -ing form and a "be" word
+// stands before it in the group.
+bool progressive_group(const VerbGroup* group) {
+    if (!has_code(group->verb, code_present_participle)) return false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_be)) return true;
+    }
+    return false;
+}
+
+// The verb group of a progressive: the verb in its て-form followed by いる,
+// which takes the negation, the tense and the modal meaning (読んでいる,
+// 読んでいなかった). Causative and passive stay on the verb itself.
+char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEntry* E) {
+    constexpr std::uint16_t own_bits = ClauseFlags::causative | ClauseFlags::passive;
+    // The tense comes from the group's words ("is" or "was").
+    std::free(translate_verb_group(group, flags, nullptr));
+    ClauseFlags te;
+    te.verb_flags = flags->verb_flags & own_bits;
+    te.clause_flags = ClauseFlags::past;
+    char* text = translate_verb_group(group, &te, E);
+    const std::size_t length = std::strlen(text);
+    static const char past_ta[] = "た";
+    static const char past_da[] = "だ";
+    static const char te_ending[] = "て";
+    static const char de_ending[] = "で";
+    const std::size_t kana = sizeof past_ta - 1;
+    const char* replacement = nullptr;
+    if (length >= kana && std::memcmp(text + length - kana, past_ta, kana) == 0) {
+        replacement = te_ending;
+    } else if (length >= kana && std::memcmp(text + length - kana, past_da, kana) == 0) {
+        replacement = de_ending;
+    }
+    if (replacement == nullptr) {
+        // A verb text without a past ending (not a conjugated verb): the
+        // group as it stands.
+        std::free(text);
+        return translate_verb_group(group, flags, E);
+    }
+    std::memcpy(text + length - kana, replacement, kana);
+    ClauseFlags rest = *flags;
+    rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
+    return append_conjugated(text, conjugate_verb, "2いる", &rest);
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -76,7 +123,8 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     if (group->verb == nullptr) return nullptr;
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);
-    char* verb = translate_verb_group(group, flags, E);
+    char* verb = progressive_group(group) ? progressive_text(group, flags, E)
+                                          : translate_verb_group(group, flags, E);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

@@ -106,7 +106,7 @@ constexpr RuleRow rule_listing[] = {
     {69, 22, RuleAction::expression_words, ":c43 =c19 +[20]"},
     {70, 22, RuleAction::expression_words, ":c43 =c46 +p1"},
     {71, 22, RuleAction::thing_adjective, ":c43 =c45 +p4"},
-    {72, 22, RuleAction::expression_words, ":c43"},
+    {72, 22, RuleAction::expression_words, "^!p1 :c43 =!c19"},
     {73, 23, RuleAction::plain_words, ":c61 =c19 +p5"},
     {74, 23, RuleAction::plain_words, ":c61"},
     {75, 24, RuleAction::preposition_list, ":p9 /p1 /c31 +c90 +[20]"},

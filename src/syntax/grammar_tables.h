@@ -14,7 +14,7 @@
 namespace ej {
 
 inline constexpr int rule_count = 138;
-inline constexpr int rule_element_count = 457;
+inline constexpr int rule_element_count = 459;
 inline constexpr int pattern_count = 99;
 inline constexpr int pattern_slot_count = 270;
 inline constexpr int attribute_mask_count = 16;

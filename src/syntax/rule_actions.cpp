@@ -11,8 +11,10 @@
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/text_pieces.h"
 #include "japanese/trace.h"
 #include "platform/platform.h"
+#include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 
 namespace ej {
@@ -71,10 +73,27 @@ void add_adverbial_form(PhraseNode* node, const WordNode* word) {
     node->text = append_conjugated(node->text, conjugate_adverb, japanese, nullptr);
 }
 
-// Text of a word in a plain noun phrase: ordinals, counted numbers and
-// comparatives are given their noun forms.
+// The genitive of a noun: noun form 7 (…の) inside the phrase, 8 (…のもの)
+// when it ends the phrase. A word without an entry keeps its English, less
+// the possessive ending (Bobの犬).
+char* genitive_text(WordNode* w, bool last) {
+    if (!(w->flags & literal) || w->text == nullptr) return noun_form(w, last ? 8 : 7);
+    std::size_t length = std::strlen(w->text);
+    if (length >= 2 && std::strcmp(w->text + length - 2, "'s") == 0) {
+        length -= 2;
+    } else if (length >= 1 && w->text[length - 1] == '\'') {
+        length -= 1;
+    }
+    char* text = append_bytes(nullptr, w->text, length);
+    return append_text(text, last ? "のもの" : "の");
+}
+
+// Text of a word in a plain noun phrase: genitives (the boy's dog),
+// ordinals, counted numbers and comparatives are given their noun forms.
 void noun_phrase_text(PhraseNode* node, WordNode* w) {
-    if (has_code(w, code_ordinal)) {
+    if (has_pos(w, pos_noun) && has_code(w, code_genitive)) {
+        set_text(node, genitive_text(w, expression_end(w, 1) == syntax.cursor));
+    } else if (has_code(w, code_ordinal)) {
         set_text(node, noun_form(w, has_pos(w, pos_adjective) ? 6 : 5));
     } else if (has_code(w, code_numeral) && !has_pos(w, pos_noun)) {
         set_text(node, noun_form(w, 1, syntax.cursor));
@@ -133,6 +152,19 @@ void set_clause_flags(ClauseFlags* flags, std::uint16_t bits) {
     if (flags != nullptr) flags->clause_flags |= bits;
 }
 
+// True when "be" was split from "'s" (he's, it's) and the participle after
+// it is of an intransitive verb, which has no passive: "'s" then stands for
+// "has" (He's gone: the perfect, written as the past).
+bool perfect_contraction(const WordNode* be, const WordNode* participle) {
+    if (be == nullptr || participle == nullptr || be->text == nullptr) return false;
+    const std::size_t length = std::strlen(be->text);
+    if (length < 2 || be->text[length - 2] != '\'' ||
+        (be->text[length - 1] != 's' && be->text[length - 1] != 'S'))
+        return false;
+    const DictEntry* entry = participle->sense != nullptr ? participle->sense->entry : nullptr;
+    return entry != nullptr && entry->attr == verb_sv;
+}
+
 // The verb-group rules only set bits for the clause.
 void verb_group_rule(RuleAction action, ClauseFlags* flags) {
     switch (action) {
@@ -140,7 +172,11 @@ void verb_group_rule(RuleAction action, ClauseFlags* flags) {
             set_verb_flags(flags, ClauseFlags::negative);
             break;
         case RuleAction::group_passive:
-            set_verb_flags(flags, ClauseFlags::passive);
+            if (perfect_contraction(syntax.rule_start, syntax.cursor)) {
+                set_clause_flags(flags, ClauseFlags::past);
+            } else {
+                set_verb_flags(flags, ClauseFlags::passive);
+            }
             break;
         case RuleAction::group_inverted:
             set_clause_flags(flags, ClauseFlags::inverted);
@@ -246,9 +282,12 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
             break;
         case RuleAction::people_adjective:
+            // "the rich" are people; "the tallest" is the superlative itself
+            // (彼は、最も背が高い), not people.
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
-                if (has_pos(w, pos_adjective)) set_text(node, noun_form(w, 2));
+                if (has_pos(w, pos_adjective))
+                    set_text(node, noun_form(w, has_code(w, code_superlative) ? 4 : 2));
             });
             break;
         case RuleAction::negative_words:
@@ -260,7 +299,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_noun) && has_code(w, code_genitive))
-                    set_text(node, noun_form(w, expression_end(w, 1) == syntax.cursor ? 8 : 7));
+                    set_text(node, genitive_text(w, expression_end(w, 1) == syntax.cursor));
             });
             break;
         case RuleAction::plain_thing_adjective:
@@ -310,11 +349,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::fronted_negative_auxiliary:
         case RuleAction::fronted_auxiliary:
-            // A fronted auxiliary: it is read as nothing; its negation and past
-            // tense go to the clause.
+            // A fronted auxiliary: it is read as nothing; its negation, its
+            // modal meaning (Can you ...?) and its tense go to the clause. A
+            // fronted "have" is the perfect, written as the past (Have you
+            // read ...? 読んだか).
             if (action == RuleAction::fronted_negative_auxiliary)
                 set_verb_flags(flags, ClauseFlags::negative);
-            if (has_code(start, code_past_form)) set_clause_flags(flags, ClauseFlags::past);
+            if (has_code(start, code_past_form) || has_code(start, code_perfect))
+                set_clause_flags(flags, ClauseFlags::past);
+            if (flags != nullptr) apply_modal_codes(start, flags);
             add_text(node_of(start), "");
             break;
         case RuleAction::start_then_sub_phrase:

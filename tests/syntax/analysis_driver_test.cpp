@@ -93,7 +93,10 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"He swims.", "彼は、泳ぐ"},
         {"He reads the book.", "彼は、本を読む"},
         {"He does not swim.", "彼は、泳がない"},
-        {"He is swimming.", "彼は、泳ぐ"},
+        // "be" + present participle is the progressive, with いる after the
+        // て-form taking tense and negation.
+        {"He is swimming.", "彼は、泳いでいる"},
+        {"He was not swimming.", "彼は、泳いでいなかった"},
         {"The letter was written.", "手紙は、書かれた"},
         {"He is a student.", "彼は、学生である"},
         // Potential reads like the passive in this conjugation.
@@ -107,10 +110,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"The dog sleeps.", "犬は、眠る"},
         // A relative clause is read before the noun it follows.
         {"The man that came is a student.", "来た男は、学生である"},
-        // The first verb whose pattern fits wins: "came" fits with "who" read
-        // as a question word beside the subject, and the rest of the
-        // sentence, which cannot be cut into phrases, is lost.
-        {"The man who came is a student.", "だれ男は、来た"},
+        // After a noun "who" is not read as a question word, although its
+        // interrogative sense comes first: the relative clause is found.
+        {"The man who came is a student.", "来た男は、学生である"},
         // A conditional clause goes to the front margin, where "if" reads
         // in its subordinating sense.
         {"If he comes, I read the book.", "彼が来るならば、私は、本を読む"},

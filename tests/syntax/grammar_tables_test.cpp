@@ -31,9 +31,9 @@ TEST(RuleTable, HeadersCoverTheElementTableInOrder) {
         EXPECT_GT(rule_headers[i].count, 0);
         next += rule_headers[i].count;
     }
-    EXPECT_EQ(next, 457);
+    EXPECT_EQ(next, 459);
     EXPECT_EQ(rule_headers.size(), 138u);
-    EXPECT_EQ(rule_elements.size(), 457u);
+    EXPECT_EQ(rule_elements.size(), 459u);
 }
 
 TEST(RuleTable, KeysAscendAndFallIntoTheirRequestRanges) {
@@ -131,7 +131,7 @@ TEST(RuleTable, RowsMatchTheListing) {
         }
     }
     EXPECT_EQ(rule_headers[9].first, 28);  // rules 0 to 8 have 28 elements
-    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 457);
+    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 459);
 }
 
 TEST(RuleTable, CategoryTwentySixSpansRulesSeventeenToEightySeven) {

@@ -229,6 +229,10 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
          {{"the", {2, {37}}}, {"rich", {4, {}, "裕福な"}}},
          20,
          "the:20 rich=\"裕福な人達\""},
+        {"the boy's dog (a genitive after an article keeps の)",
+         {{"the", {2, {}}}, {"boy's", {1, {46}, "少年"}}, {"dog", book}},
+         20,
+         "the:20 boy's=\"少年の\" dog"},
         {"something new",
          {{"something", {3, {42}, "何か"}}, {"new", {4, {}, "新しい"}}},
          20,
@@ -258,6 +262,41 @@ TEST_F(RuleActions, ComparativeTakesItsEndingsJapaneseFirst) {
     Words::add_suffix(taller, "er", 0, {54}, "もっと");
     Phrase q(request(taller, request_phrase, 21, &flags));
     EXPECT_TRUE(dumps_as(q.node, "taller=\"もっと高い\":21"));
+}
+
+// "the" + superlative without a noun is the superlative itself, while "the"
+// + another adjective stands for people.
+TEST_F(RuleActions, TheSuperlativeAloneIsNoPeople) {
+    Words words;
+    WordNode* the = words.add("the", 2, {37});
+    WordNode* tallest = words.add("tallest", 4, {}, "高い");
+    Words::add_suffix(tallest, "est", 0, {55}, "最も");
+    Phrase p(request(the, request_phrase, 20, &flags));
+    EXPECT_TRUE(dumps_as(p.node, "the:20 tallest=\"最も高い\""));
+}
+
+// An unregistered possessor keeps its English name before の, and the
+// last genitive of a phrase stands alone with のもの.
+TEST_F(RuleActions, UnregisteredPossessorKeepsItsName) {
+    struct Case {
+        const char* text;
+        bool noun_follows;
+        const char* phrase;
+    } cases[] = {
+        {"Bob's", true, "Bob's=\"Bobの\":20 dog"},
+        {"Bob's", false, "Bob's=\"Bobのもの\":20"},
+        {"boys'", true, "boys'=\"boysの\":20 dog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        Words words;
+        WordNode* bob = words.add(c.text, 1, {}, "", 0x003E);
+        bob->flags |= literal;
+        Words::add_suffix(bob, "'s", 0, {46, 48});
+        if (c.noun_follows) words.add("dog", 1, {}, "犬", 0x0004);
+        Phrase p(request(bob, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(p.node, c.phrase));
+    }
 }
 
 TEST_F(RuleActions, NegativeNounPhrasesSetTheFlag) {
