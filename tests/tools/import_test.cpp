@@ -158,6 +158,9 @@ TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
     EXPECT_EQ(senses(lexicon, "mice"), (Senses{"noun 0x0004 - - - ねずみ"}));
     EXPECT_EQ(senses(lexicon, "quieter"), (Senses{"adjective - - - - より静かな"}));
     EXPECT_EQ(senses(lexicon, "quietest"), (Senses{"adjective - - - - 最も静かな"}));
+    // A form with a gloss of its own gets the verb's senses before it.
+    EXPECT_EQ(senses(lexicon, "finished"),
+              (Senses{"verb 3 - 77,78 finish 2を終える", "adjective - - - - 済みの"}));
 }
 
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
