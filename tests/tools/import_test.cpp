@@ -158,9 +158,11 @@ TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
     EXPECT_EQ(senses(lexicon, "mice"), (Senses{"noun 0x0004 - - - ねずみ"}));
     EXPECT_EQ(senses(lexicon, "quieter"), (Senses{"adjective - - - - より静かな"}));
     EXPECT_EQ(senses(lexicon, "quietest"), (Senses{"adjective - - - - 最も静かな"}));
-    // A form with a gloss of its own gets the verb's senses before it.
+    // A form with a gloss of its own gets the verb's senses after it: where
+    // the analysis gives a sentence up, the word keeps the sense it tried
+    // last, and the verb reads better there than a participle's gloss.
     EXPECT_EQ(senses(lexicon, "finished"),
-              (Senses{"verb 3 - 77,78 finish 2を終える", "adjective - - - - 済みの"}));
+              (Senses{"adjective - - - - 済みの", "verb 3 - 77,78 finish 2を終える"}));
 }
 
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {

@@ -912,22 +912,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         const auto found = everything.find(base);
         return found == everything.end() ? nullptr : &found->second;
     };
-    // A form's verb senses go before the senses of its own glosses (moved:
-    // 2移動する before the adjective 病気の), as for every key with a verb
-    // sense; at most four senses in all.
     auto add_form = [&](const std::string& form, std::vector<LexEntry> senses) {
         if (senses.empty() || known.count(form) || hand.count(form) || sjis_length(form) > 31)
             return;
         std::vector<LexEntry>& slot = lexicon[form];
         if (slot.empty()) ++stats->derived_keys;
-        std::vector<LexEntry> merged;
-        for (const LexEntry& e : senses)
-            if (e.pos == "verb") merged.push_back(e);
-        for (const LexEntry& e : slot) merged.push_back(e);
-        for (const LexEntry& e : senses)
-            if (e.pos != "verb") merged.push_back(e);
-        if (merged.size() > 4) merged.resize(4);
-        slot = std::move(merged);
+        for (LexEntry& e : senses)
+            if (slot.size() < 4) slot.push_back(e);
         keys.insert(form);
     };
 
