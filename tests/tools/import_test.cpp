@@ -117,11 +117,13 @@ TEST(Import, RanksCommonFirstSensesAndTransitivityPartners) {
     EXPECT_EQ(senses(lexicon, "student"), (Senses{"noun 0x0002 - - - 学生"}));
 }
 
-TEST(Import, NarrowedGlossesAndNamesDoNotTakeTheWord) {
+TEST(Import, NarrowedGlossesBoundFormsAndNamesDoNotTakeTheWord) {
     const Lexicon lexicon = import_fixtures();
     // 窯元 glosses "pottery (i.e. the place)" first: the note narrows it to
     // the works, so 陶器, where pottery is a later gloss, comes first.
     EXPECT_EQ(senses(lexicon, "pottery"), (Senses{"noun 0x0010 - - - 陶器"}));
+    // 評 is also the suffix -評: the free word 批判 comes first.
+    EXPECT_EQ(senses(lexicon, "criticism").at(0), "noun 0x0020 - - - 批判");
     // Sunday's synonym "Sun" is an abbreviation, not the sun (太陽): the
     // name is registered as written and the lower-case key stays empty.
     EXPECT_EQ(senses(lexicon, "Sunday"), (Senses{"noun 0x0420 - - - Sunday"}));
@@ -156,6 +158,11 @@ TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
     EXPECT_EQ(senses(lexicon, "mice"), (Senses{"noun 0x0004 - - - ねずみ"}));
     EXPECT_EQ(senses(lexicon, "quieter"), (Senses{"adjective - - - - より静かな"}));
     EXPECT_EQ(senses(lexicon, "quietest"), (Senses{"adjective - - - - 最も静かな"}));
+    // A form with a gloss of its own gets the verb's senses after it: where
+    // the analysis gives a sentence up, the word keeps the sense it tried
+    // last, and the verb reads better there than a participle's gloss.
+    EXPECT_EQ(senses(lexicon, "finished"),
+              (Senses{"adjective - - - - 済みの", "verb 3 - 77,78 finish 2を終える"}));
 }
 
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {

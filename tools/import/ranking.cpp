@@ -161,6 +161,8 @@ bool has(const std::vector<std::string>& v, const char* tag) {
 //       − 50 for a register tag (archaic, obsolete, vulgar, slang, honorific,
 //         humble, male or female speech, rare, dialect, ...)
 //       − 25 for an irregular spelling (iK, oK, ateji, ...), − 20 for a field tag
+//       − 20 for a noun of one character that the entry also gives as a
+//         suffix or prefix (評 "criticism" is mostly the bound -評; 批判 wins)
 //       − 60 for a gloss narrowed by an "(i.e. ...)" note ("pottery (i.e. the
 //         place)" is 窯元, a pottery works, not pottery itself)
 //       − 40 for いい (its adverbial form is wrong) and for pre-noun adjectives
@@ -283,6 +285,12 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
         }
         for (const std::string& t : entry.head_tags)
             if (spelling_tags().count(t)) penalty += 25;
+        // A one-character word that is also a suffix or a prefix.
+        bool bound = false;
+        if (utf8_chars(entry.headword) == 1)
+            for (const EdictSense& any : entry.senses)
+                for (const char* tag : {"suf", "n-suf", "pref", "n-pref"})
+                    if (has(any.pos, tag)) bound = true;
         const int transitivity = has(sense.pos, "vt") ? 1 : has(sense.pos, "vi") ? -1 : 0;
         for (const Variant& v : variants(sense, text)) {
             // The other glosses of the sense, for the agreement with WordNet.
@@ -328,6 +336,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 score += std::min(agreement, 60);
                 score -= 3 * std::max(0, utf8_chars(v.japanese) - 3);
                 if (sense.glosses[gi].find("(i.e.") != std::string::npos) score -= 60;
+                if (bound && v.pos == p_noun) score -= 20;
                 if (all_katakana(v.japanese) && std::islower(static_cast<unsigned char>(phrase[0])))
                     score -= 25;
                 if (v.japanese == "いい" || v.pre_noun) score -= 40;

@@ -116,11 +116,12 @@ def judge(ej, work, sentences, count, seed):
         words = tokens(s)
         if words:
             picks.append((rng.choice(words), s))
-    japanese = run_ej(ej, work, "/A", "\n".join(p[1] for p in picks) + "\n")
-    lines = japanese.replace("\r", "").split("\n")
     print(f"== {count} random running words (seed {seed}): word | sentence | translation")
     for i, (word, sentence) in enumerate(picks):
-        print(f"{i + 1:3d} {word} | {sentence} | {lines[i] if i < len(lines) else ''}")
+        # One run a sentence: a sentence that the reader splits (The U.S. ...)
+        # gives more than one line, which would shift a batch's lines.
+        japanese = run_ej(ej, work, "/A", sentence + "\n").replace("\r", "").strip()
+        print(f"{i + 1:3d} {word} | {sentence} | {' '.join(japanese.split(chr(10)))}")
 
 
 def main():
