@@ -217,7 +217,14 @@ TEST_F(IndexSaveTest, ASecondProgramWaitsForTheSaveInProgressAndSaysSo) {
         _exit(saved == 1 ? 0 : 1);
     }
     close(screen_pipe[1]);
-    timespec pause{0, 300 * 1000 * 1000};
+    // Until the second program waits in the lock (its kernel wait channel
+    // says so), at most five seconds; then a little longer.
+    const std::string wchan = "/proc/" + std::to_string(second) + "/wchan";
+    for (int i = 0; i < 500 && read_file(wchan).find("lock") == std::string::npos; ++i) {
+        timespec tick{0, 10 * 1000 * 1000};
+        nanosleep(&tick, nullptr);
+    }
+    timespec pause{0, 100 * 1000 * 1000};
     nanosleep(&pause, nullptr);
     int status = 0;
     EXPECT_EQ(waitpid(second, &status, WNOHANG), 0) << "the second save did not wait";

@@ -174,7 +174,6 @@ class DictionaryMenuKilled : public DictionaryMenu {
         }
         close(keys_[0]);
     }
-    // Types the keys; an Escape stands alone, as a person types it.
     void type(const std::string& keys) {
         ASSERT_EQ(write(keys_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
@@ -206,29 +205,33 @@ TEST_F(DictionaryMenuKilled, EveryConfirmedChangeIsSavedBeforeTheMenuIsLeft) {
     register_saved(0, "cat", test::make_entry(1, 0x003E, "猫"));
     ASSERT_EQ(write_index_file(0, "DIC1.DBA"), 1);
     test::write_file("WORDS.TXT", "pear;;梨;\nplum;;すもも;\n");
-    start_menu();
-    // A registration.
-    type(ret + ret + ret + "apple" + ret + reinterpret_cast<const char*>(u8"りんご") + ret);
-    EXPECT_TRUE(saved_count_becomes(2)) << "the registration was not saved";
-    // A deletion, the key screen still open.
-    type("4" + ret + "cat" + ret + ret);
-    EXPECT_TRUE(saved_count_becomes(1)) << "the deletion was not saved";
-    pause_ms(100);
-    type(esc);
-    pause_ms(200);
-    // A bulk registration.
-    type("2" + ret + ret + ret + "WORDS.TXT" + ret + ret);
-    EXPECT_TRUE(saved_count_becomes(3)) << "the bulk registration was not saved";
-    kill_menu();
-
-    reload(1);
     DictPosition found;
+    // Each change in a session of its own, killed with the menu still open;
+    // the next session starts from what is on disk.
+    struct Session {
+        const char* what;
+        std::string keys;
+        long saved_count;
+    } sessions[] = {
+        {"a registration",
+         ret + ret + ret + "apple" + ret + reinterpret_cast<const char*>(u8"りんご") + ret, 2},
+        {"a deletion", "4" + ret + "cat" + ret + ret, 1},
+        {"a bulk registration", "2" + ret + ret + ret + "WORDS.TXT" + ret + ret, 3},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.what);
+        start_menu();
+        type(session.keys);
+        EXPECT_TRUE(saved_count_becomes(session.saved_count)) << "not saved";
+        kill_menu();
+        reload(1);
+        EXPECT_EQ(dict_state.header[0].word_count, session.saved_count);
+    }
     EXPECT_EQ(find_key("apple", &found), 1);
     EXPECT_EQ(find_key("cat", &found), 0);
     EXPECT_EQ(find_key("plum", &found), 1);
-    EXPECT_EQ(dict_state.header[0].word_count, 3);
     EXPECT_EQ(test::read_file("DIC1.DBB").size(), 4u * 78u);
-    EXPECT_EQ(test::file_exists(index_temp_name("DIC1.DBA").c_str()), false);
+    EXPECT_FALSE(test::file_exists(index_temp_name("DIC1.DBA")));
 }
 
 }  // namespace

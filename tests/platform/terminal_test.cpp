@@ -100,14 +100,21 @@ TEST_F(TerminalTest, SignalsRestoreTheModeAndStillEndTheProgram) {
 }
 
 // A crash gives the terminal back too, and still ends the program by its
-// signal. Under the sanitizers their own report ends it instead (with an exit
-// status): the handler that was there before the program's is kept.
-bool ended_by_crash(int exit_status, int sig) {
+// signal.
+//
+// Under the sanitizers a fault they catch themselves (SIGSEGV, SIGBUS,
+// SIGFPE) is reported by them and ends the process at once, without any
+// handler: there only the end is checked, and the terminal is checked after
+// the signals they leave to the program (SIGILL, SIGABRT).
 #if defined(__SANITIZE_ADDRESS__)
-    if (WIFEXITED(exit_status))
-        return WEXITSTATUS(exit_status) != 0 && WEXITSTATUS(exit_status) < 97;
-    return WIFSIGNALED(exit_status);
+constexpr bool sanitizer_ends_faults = true;
+#else
+constexpr bool sanitizer_ends_faults = false;
 #endif
+
+bool ended_by_crash(int exit_status, int sig) {
+    if (sanitizer_ends_faults && WIFEXITED(exit_status))
+        return WEXITSTATUS(exit_status) != 0 && WEXITSTATUS(exit_status) < 97;
     return WIFSIGNALED(exit_status) && WTERMSIG(exit_status) == sig;
 }
 
@@ -137,7 +144,11 @@ TEST_F(TerminalTest, CrashesRestoreTheModeAndStillEndByTheirSignal) {
             },
             [sig](int status) { return ended_by_crash(status, sig); }, "")
             << "signal " << sig;
-        EXPECT_TRUE(is_original()) << "signal " << sig;
+        bool caught_by_sanitizer = sanitizer_ends_faults && sig != SIGILL && sig != SIGABRT;
+        if (!caught_by_sanitizer) {
+            EXPECT_TRUE(is_original()) << "signal " << sig;
+        }
+        ::tcsetattr(slave_, TCSANOW, &original_);  // each case starts from the user's mode
     }
 }
 
