@@ -214,6 +214,11 @@ int compare_keys(const char* a, const char* b);
 // Searches the current dictionary. 1 with the position filled and its block
 // resident, or 0 with the position unchanged.
 int find_in_index(const char* text, IndexPosition* position);
+// Seeks the first key of the current dictionary that is not before the text
+// (in key order, the first of equal keys): 1 with the position set and its
+// block resident. 0 when every key is before it; the position is then the
+// last key of the index (unchanged when the index is empty).
+int seek_key(const char* text, IndexPosition* position);
 // Searches the dictionaries in order, stopping at the first whose word_count
 // is 0. 1 with the position filled, its dictionary selected and its block
 // resident; 0 with the position unchanged and the current dictionary 0.

@@ -13,19 +13,66 @@ int compare_keys(const char* a, const char* b) {
     }
 }
 
+namespace {
+
+// The first slot of the block whose key is not before the text (the count when
+// every key is before it), found by halving: the keys of a block are in order.
+int first_slot_not_before(const IndexBlock* block, const char* text) {
+    int low = 0, high = block->count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (compare_keys(block->keys[middle], text) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+}  // namespace
+
 int find_in_index(const char* text, IndexPosition* position) {
     std::int16_t b = dict_state.header[dict_state.current].root_block;
     while (b != no_block) {
         make_resident(b);
         const IndexBlock* block = resident_block();
-        int i = 0;
-        while (i < block->count && compare_keys(block->keys[i], text) < 0) ++i;
+        int i = first_slot_not_before(block, text);
         if (i < block->count && compare_keys(block->keys[i], text) == 0) {
             position->block = b;
             position->slot = static_cast<std::int16_t>(i);
             return 1;
         }
         b = block->children[i];
+    }
+    return 0;
+}
+
+int seek_key(const char* text, IndexPosition* position) {
+    std::int16_t b = dict_state.header[dict_state.current].root_block;
+    if (b == no_block) return 0;
+    IndexPosition found{no_block, 0};
+    IndexPosition last{no_block, 0};
+    while (b != no_block) {
+        make_resident(b);
+        const IndexBlock* block = resident_block();
+        int i = first_slot_not_before(block, text);
+        // Every key left of slot i is before the text, every key from it on
+        // is not: the first such key is in child i or, when that child holds
+        // none, slot i itself.
+        if (i < block->count) found = IndexPosition{b, static_cast<std::int16_t>(i)};
+        if (block->count > 0) last = IndexPosition{b, static_cast<std::int16_t>(block->count - 1)};
+        b = block->children[i];
+    }
+    if (found.block != no_block) {
+        *position = found;
+        make_resident(found.block);
+        return 1;
+    }
+    // Every key is before the text: the last key of the index is the last
+    // slot of its rightmost leaf.
+    if (last.block != no_block) {
+        *position = last;
+        make_resident(last.block);
     }
     return 0;
 }
