@@ -228,10 +228,20 @@ int select_sense(WordNode* word, int n) {
     // A sense linked to no dictionary (no placeholder entry anywhere) has
     // only the entry it holds.
     if (target->dict == no_dict) return n == 0 ? 1 : 0;
-    select_dictionary(target->dict);
-    if (program.run_mode == interactive) return select_by_walk(target, n);
+    if (program.run_mode == interactive) {
+        select_dictionary(target->dict);
+        return select_by_walk(target, n);
+    }
     if (n < 0) n = 0;  // as the walk takes it: the first entry
-    SenseList* list = senses_valid(target) ? target->senses : read_senses(target);
+    // The sense's dictionary is left current as a walk would leave it; its
+    // memory is looked for again only when the index is read.
+    SenseList* list = target->senses;
+    if (senses_valid(target)) {
+        if (dict_state.current != target->dict) select_dictionary(target->dict);
+    } else {
+        select_dictionary(target->dict);
+        list = read_senses(target);
+    }
     if (target->entry == nullptr) target->entry = new_entry();
     // The first entry is copied only when the sense moves to it, so that an
     // entry that stays where it is keeps its record as it is.
