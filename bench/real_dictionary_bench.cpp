@@ -73,6 +73,18 @@ struct Setup {
     std::vector<Dictionary> dictionaries;
     std::vector<std::string> texts{"WORDNET.TXT", "GPL3.TXT"};
     bool ready = false;
+    Setup() = default;
+    Setup(Setup&& other) noexcept { *this = std::move(other); }
+    Setup& operator=(Setup&& other) noexcept {
+        folder.swap(other.folder);
+        dictionaries.swap(other.dictionaries);
+        texts.swap(other.texts);
+        ready = other.ready;
+        return *this;
+    }
+    ~Setup() {
+        if (!folder.empty()) ej::bench::remove_scratch_folder(folder);
+    }
 };
 
 std::string trimmed(const std::string& line) {
