@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,60 @@ TEST_F(IndexSearchTest, SearchesInFullBlocksAgreeWithTheWalk) {
         if (n % 2 == 0) {
             EXPECT_STREQ(position_key(exact), text.c_str());
         }
+    }
+}
+
+// Keys that differ at every byte position of the 32-byte slot, with bytes
+// above 7Fh, prefixes of each other and junk after their zero: the halving
+// search finds exactly the slots a linear scan with compare_keys finds.
+TEST_F(IndexSearchTest, HalvingAgreesWithTheByteOrderAtEveryPosition) {
+    test::open_memory_dictionary(0, 8);
+    std::vector<std::string> keys;
+    const std::string base = "abcdefghijklmnopqrstuvwxyz01234";  // 31 bytes
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 30u, 31u}) {
+        std::string prefix = base.substr(0, length);
+        keys.push_back(prefix);
+        for (char c : {'\x01', '+', 'A', '~', '\x7f', '\x80', '\x82', '\xff'}) {
+            std::string key = prefix;
+            if (key.size() < 31) key += c;
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return compare_keys(a.c_str(), b.c_str()) < 0;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    put_block(0, keys, {}, no_block);
+    dict_state.header[0] = DictHeader{1, 0, 0};
+    make_resident(0);
+    IndexBlock* block = resident_block();
+    for (int i = 0; i < block->count; ++i) {
+        const std::size_t used = std::strlen(block->keys[i]);
+        for (std::size_t j = used + 1; j < key_bytes; ++j)
+            block->keys[i][j] = i % 2 == 0 ? 'z' : '\x90';
+    }
+    std::vector<std::string> texts = keys;
+    for (const std::string& key : keys) {
+        texts.push_back(key + "a");
+        texts.push_back(key + "\x90");
+        if (!key.empty()) texts.push_back(key.substr(0, key.size() - 1) + "\x7e");
+    }
+    texts.push_back(base + "5678901234567890");  // longer than any key
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        int expected = 0;
+        while (expected < block->count && compare_keys(block->keys[expected], text.c_str()) < 0)
+            ++expected;
+        const bool equal =
+            expected < block->count && compare_keys(block->keys[expected], text.c_str()) == 0;
+        IndexPosition found{7, 7};
+        EXPECT_EQ(find_in_index(text.c_str(), &found), equal ? 1 : 0);
+        if (equal) {
+            EXPECT_EQ(found.slot, expected);
+        }
+        IndexPosition sought{7, 7};
+        EXPECT_EQ(seek_key(text.c_str(), &sought), expected < block->count ? 1 : 0);
+        EXPECT_EQ(sought.slot, expected < block->count ? expected : block->count - 1);
     }
 }
 
