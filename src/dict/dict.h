@@ -170,11 +170,15 @@ void close_data_files();
 
 // Pager state: the handle of the dictionary last set up or selected (-1 when
 // none), its handle name "EJDIC#0" whose seventh byte is the dictionary digit,
-// and the window onto the resident block (null after a failed mapping).
+// the window onto the resident block (null after a failed mapping), and the
+// handles found by name so far.
 struct PagerState {
     std::int16_t handle = -1;
     char handle_name[8] = {'E', 'J', 'D', 'I', 'C', '#', '0', 0};
     std::uint8_t* window = nullptr;
+    // The handle last found under each dictionary digit's name (0 when none
+    // yet): checked before the handles are searched by name.
+    std::int16_t named[max_dicts] = {};
 };
 extern PagerState pager;
 
@@ -183,8 +187,8 @@ extern PagerState pager;
 int set_up_memory(std::uint16_t pages);
 // Makes dictionary d current (its memory found by name).
 void select_dictionary(int d);
-// Maps block b of the current handle into the window; the window is null when
-// that fails.
+// Maps block b of the current handle into the window (no mapping call when the
+// window already shows it); the window is null when that fails.
 void map_block(std::int16_t b);
 // map_block, ending the program with "\nEMS メモリ異常です." (status 1) on failure.
 void make_resident(std::int16_t b);
@@ -218,6 +222,11 @@ int compare_keys(const char* a, const char* b);
 // Searches the current dictionary. 1 with the position filled and its block
 // resident, or 0 with the position unchanged.
 int find_in_index(const char* text, IndexPosition* position);
+// Seeks the first key of the current dictionary that is not before the text
+// (in key order, the first of equal keys): 1 with the position set and its
+// block resident. 0 when every key is before it; the position is then the
+// last key of the index (unchanged when the index is empty).
+int seek_key(const char* text, IndexPosition* position);
 // Searches the dictionaries in order, stopping at the first whose word_count
 // is 0. 1 with the position filled, its dictionary selected and its block
 // resident; 0 with the position unchanged and the current dictionary 0.

@@ -1,5 +1,7 @@
 // Index search and the cursor: key order, search in one dictionary and
 // across the dictionaries, stepping forward and back in key order.
+#include <cstring>
+
 #include "dict/dict.h"
 
 namespace ej {
@@ -13,19 +15,102 @@ int compare_keys(const char* a, const char* b) {
     }
 }
 
+namespace {
+
+// The search text as a key field: its first key_bytes bytes, zero-filled
+// after its end. Only those bytes can decide an order against a key, whose
+// zero comes at byte 31 at the latest.
+struct PaddedText {
+    alignas(8) char bytes[key_bytes];
+};
+
+PaddedText padded(const char* text) {
+    PaddedText p{};
+    for (int i = 0; i < key_bytes && text[i] != 0; ++i) p.bytes[i] = text[i];
+    return p;
+}
+
+// compare_keys of a key slot and a padded text, eight bytes at a time: the
+// first byte that differs or ends the text decides, as in the byte loop.
+int compare_slot(const char* key, const PaddedText& text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (int i = 0; i < key_bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, key + i, 8);
+        std::memcpy(&y, text.bytes + i, 8);
+        // The lowest byte flagged here is the text's first zero byte (bits
+        // above it may be false flags, never bits below).
+        const std::uint64_t ends = (y - ones) & ~y & highs;
+        const std::uint64_t stop = (x ^ y) | ends;
+        if (stop == 0) continue;
+        const int at = __builtin_ctzll(stop) / 8;
+        auto a = static_cast<signed char>(key[i + at]);
+        auto b = static_cast<signed char>(text.bytes[i + at]);
+        return a - b;  // 0 when both end here
+    }
+    return 0;
+}
+
+// The first slot of the block whose key is not before the text (the count when
+// every key is before it), found by halving: the keys of a block are in order.
+int first_slot_not_before(const IndexBlock* block, const char* text) {
+    const PaddedText key_text = padded(text);
+    int low = 0, high = block->count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (compare_slot(block->keys[middle], key_text) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+}  // namespace
+
 int find_in_index(const char* text, IndexPosition* position) {
     std::int16_t b = dict_state.header[dict_state.current].root_block;
     while (b != no_block) {
         make_resident(b);
         const IndexBlock* block = resident_block();
-        int i = 0;
-        while (i < block->count && compare_keys(block->keys[i], text) < 0) ++i;
+        int i = first_slot_not_before(block, text);
         if (i < block->count && compare_keys(block->keys[i], text) == 0) {
             position->block = b;
             position->slot = static_cast<std::int16_t>(i);
             return 1;
         }
         b = block->children[i];
+    }
+    return 0;
+}
+
+int seek_key(const char* text, IndexPosition* position) {
+    std::int16_t b = dict_state.header[dict_state.current].root_block;
+    if (b == no_block) return 0;
+    IndexPosition found{no_block, 0};
+    IndexPosition last{no_block, 0};
+    while (b != no_block) {
+        make_resident(b);
+        const IndexBlock* block = resident_block();
+        int i = first_slot_not_before(block, text);
+        // Every key left of slot i is before the text, every key from it on
+        // is not: the first such key is in child i or, when that child holds
+        // none, slot i itself.
+        if (i < block->count) found = IndexPosition{b, static_cast<std::int16_t>(i)};
+        if (block->count > 0) last = IndexPosition{b, static_cast<std::int16_t>(block->count - 1)};
+        b = block->children[i];
+    }
+    if (found.block != no_block) {
+        *position = found;
+        make_resident(found.block);
+        return 1;
+    }
+    // Every key is before the text: the last key of the index is the last
+    // slot of its rightmost leaf.
+    if (last.block != no_block) {
+        *position = last;
+        make_resident(last.block);
     }
     return 0;
 }

@@ -15,6 +15,38 @@ constexpr char device_name[8] = {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'};
 // Pages a selection asks for should a dictionary's memory be missing.
 constexpr std::uint16_t selection_pages = 48;
 
+// The handle named as the pager's handle name. The handle found last for the
+// name's dictionary digit is checked first (names are unique among the
+// handles in use, so it is the one a search would find); only when it no
+// longer carries the name are the handles searched.
+bool find_named_handle(std::int16_t* found) {
+    const int digit = pager.handle_name[6] - '0';
+    const bool known = digit >= 0 && digit < max_dicts;
+    if (known) {
+        const std::int16_t h = pager.named[digit];
+        if (h > 0 && h <= ems_max_handles && ems.handles[h].in_use &&
+            std::memcmp(ems.handles[h].name, pager.handle_name, 8) == 0) {
+            *found = h;
+            return true;
+        }
+    }
+    if (ems_search_handle_name(pager.handle_name, found) != ems_ok) return false;
+    if (known) pager.named[digit] = *found;
+    return true;
+}
+
+// True when the four physical pages already show block b of the current
+// handle, so that mapping it again would change nothing.
+bool block_shown(std::int16_t b) {
+    if (b < 0 || pager.handle <= 0 || pager.handle > ems_max_handles) return false;
+    const EmsHandle& h = ems.handles[pager.handle];
+    if (!h.in_use || b + ems_physical_pages > h.pages) return false;
+    for (int p = 0; p < ems_physical_pages; ++p) {
+        if (ems.physical[p] != h.memory + std::size_t(b + p) * ems_page_bytes) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int set_up_memory(std::uint16_t pages) {
@@ -26,7 +58,7 @@ int set_up_memory(std::uint16_t pages) {
     if (ems_get_page_frame(&frame) != ems_ok) return -1;
 
     std::int16_t found = -1;
-    if (ems_search_handle_name(pager.handle_name, &found) == ems_ok) {
+    if (find_named_handle(&found)) {
         pager.handle = found;  // memory left by an earlier set-up: reused, size unchecked
     } else {
         std::uint16_t mappable = 0;
@@ -59,6 +91,10 @@ void select_dictionary(int d) {
 
 void map_block(std::int16_t b) {
     if (pager.handle == -1) return;
+    if (block_shown(b)) {
+        pager.window = ems_physical_page(0);
+        return;
+    }
     EmsMapping list[4];
     for (int p = 0; p < 4; ++p)
         list[p] = EmsMapping{static_cast<std::uint16_t>(b + p), static_cast<std::uint16_t>(p)};

@@ -13,6 +13,24 @@ struct WordNode;
 
 // ---- Word node and sentence list ---------------------------------------------
 
+// An index position of one entry under a key.
+struct SensePlace {
+    std::int16_t block;
+    std::int16_t slot;
+};
+
+// The entries under a sense's key, read once at the sense's first selection
+// outside interactive mode: the key's first slot and the slots after it that
+// hold the same key, with their records. Valid while the sense stays at
+// places[current] of the dictionary.
+struct SenseList {
+    std::int16_t dict;
+    int count;
+    int current;
+    SensePlace* places;  // owned, count places
+    DictEntry* entries;  // owned, count records
+};
+
 // The dictionary link of a word's base form, of a split-off ending or of a
 // multi-word expression. dict, block and slot are laid out like a DictPosition
 // and are -4 until a lookup succeeds; a failed lookup leaves them unchanged.
@@ -21,7 +39,8 @@ struct Sense {
     std::int16_t dict;  // 0 to 2, or -4
     std::int16_t block;
     std::int16_t slot;
-    DictEntry* entry;  // owned 78-byte record, null until loaded
+    DictEntry* entry;   // owned 78-byte record, null until loaded
+    SenseList* senses;  // owned, null until the first selection
 };
 
 // One matched multi-word expression, shared by all its words (not by those
@@ -70,9 +89,11 @@ struct Sentence {
 
 // A new owned copy of `length` bytes of text, zero-terminated.
 char* copy_text(const char* text, std::size_t length);
-// A new owned Sense for a copy of `key`: no dictionary position (-4), no entry.
+// A new owned Sense for a copy of `key`: no dictionary position (-4), no entry,
+// no entries read.
 Sense* make_sense(const char* key);
-// Releases a Sense with its key and entry. Null is allowed.
+// Releases a Sense with its key, entry and the entries read under its key.
+// Null is allowed.
 void free_sense(Sense* sense);
 
 // 1 when the word's chosen entry has part of speech `pos`: the expression's

@@ -84,6 +84,17 @@ int step_forward(DictPosition* cursor) {
     return 1;
 }
 
+// Moves a cursor whose key is before the text to the first key of its
+// dictionary that is not, as stepping forward key by key would; 0 when every
+// key is before the text (the cursor is then at the last key).
+int seek_forward(DictPosition* cursor, const char* text) {
+    IndexPosition position = index_position(cursor);
+    int found = seek_key(text, &position);
+    cursor->block = position.block;
+    cursor->slot = position.slot;
+    return found;
+}
+
 int sign(int value) {
     return (value > 0) - (value < 0);
 }
@@ -224,7 +235,8 @@ void find_expressions(Sentence* sentence) {
         char key[key_bytes];
         cursor_key(&c.cursor, key);
         int result = compare_keys(c.search, key);
-        while (result > 0 && step_forward(&c.cursor) != 0) {
+        if (result > 0) {
+            seek_forward(&c.cursor, c.search);
             cursor_key(&c.cursor, key);
             result = compare_keys(c.search, key);
         }
@@ -247,8 +259,8 @@ WordNode* find_split_expression(WordNode* first, WordNode* current, DictPosition
     char key[key_bytes];
     for (;;) {
         cursor_key(cursor, key);
-        while (compare_keys(split_text, key) > 0) {
-            if (step_forward(cursor) == 0) return nullptr;
+        if (compare_keys(split_text, key) > 0) {
+            if (seek_forward(cursor, split_text) == 0) return nullptr;
             cursor_key(cursor, key);
         }
         while (std::strstr(key, split_text) != nullptr) {

@@ -19,11 +19,22 @@ namespace {
 
 constexpr const char* placeholder_key = "$$$$$";
 
+// Frees the entries read under a sense's key.
+void drop_senses(Sense* sense) {
+    if (sense->senses == nullptr) return;
+    std::free(sense->senses->places);
+    std::free(sense->senses->entries);
+    std::free(sense->senses);
+    sense->senses = nullptr;
+}
+
 // The key search across the dictionaries into a Sense: 1 with its position
-// set, 0 with the position unchanged.
+// set (and any entries read under its former key dropped), 0 with the
+// position unchanged.
 int look_up(const char* text, Sense* sense) {
     DictPosition position{sense->dict, sense->block, sense->slot};
     if (find_key(text, &position) == 0) return 0;
+    drop_senses(sense);
     sense->dict = position.dict;
     sense->block = position.block;
     sense->slot = position.slot;
@@ -101,6 +112,83 @@ void load_sense(Sense* sense) {
     read_entry(sense->dict, offset, sense->entry);
 }
 
+// True when the entries read under the sense's key still hold its position.
+bool senses_valid(const Sense* sense) {
+    const SenseList* list = sense->senses;
+    if (list == nullptr || list->dict != sense->dict) return false;
+    if (list->current < 0 || list->current >= list->count) return false;
+    const SensePlace& place = list->places[list->current];
+    return place.block == sense->block && place.slot == sense->slot;
+}
+
+// Reads the entries under the sense's key once: one walk back from its
+// position to the first slot of the key, then forward over the slots that
+// hold the same key, each record read once. The current dictionary must be
+// the sense's.
+SenseList* read_senses(Sense* sense) {
+    drop_senses(sense);
+    IndexPosition cursor{sense->block, sense->slot};
+    IndexPosition first = cursor;
+    int steps_back = 0;
+    while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), sense->key) == 0) {
+        first = cursor;
+        ++steps_back;
+    }
+    int capacity = steps_back + 4;
+    auto* places = static_cast<SensePlace*>(checked_alloc(sizeof(SensePlace) * capacity));
+    int count = 0;
+    places[count++] = SensePlace{first.block, first.slot};
+    cursor = first;
+    while (next_position(&cursor) != 0 && compare_keys(position_key(cursor), sense->key) == 0) {
+        if (count == capacity) {
+            capacity *= 2;
+            places =
+                static_cast<SensePlace*>(checked_realloc(places, sizeof(SensePlace) * capacity));
+        }
+        places[count++] = SensePlace{cursor.block, cursor.slot};
+    }
+    auto* entries = static_cast<DictEntry*>(checked_alloc(sizeof(DictEntry) * count));
+    std::memset(entries, 0, sizeof(DictEntry) * count);
+    for (int i = 0; i < count; ++i) {
+        read_entry(sense->dict, position_offset(IndexPosition{places[i].block, places[i].slot}),
+                   &entries[i]);
+    }
+    auto* list = static_cast<SenseList*>(checked_alloc(sizeof(SenseList)));
+    *list = SenseList{sense->dict, count, steps_back, places, entries};
+    sense->senses = list;
+    return list;
+}
+
+// Interactive selection: walks the index and reads the record each time, so
+// that entries changed during the run are seen.
+int select_by_walk(Sense* target, int n) {
+    IndexPosition cursor{target->block, target->slot};
+    IndexPosition first = cursor;
+    bool moved = false;
+    while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), target->key) == 0) {
+        first = cursor;
+        moved = true;
+    }
+    if (target->entry == nullptr) target->entry = new_entry();
+    if (n > 0) {
+        cursor = first;
+        for (int i = 0; i < n; i++) {
+            if (next_position(&cursor) == 0) return 0;
+        }
+        if (compare_keys(position_key(cursor), target->key) != 0) return 0;
+        read_entry(target->dict, position_offset(cursor), target->entry);
+        target->block = cursor.block;
+        target->slot = cursor.slot;
+        return 1;
+    }
+    if (moved) {
+        target->block = first.block;
+        target->slot = first.slot;
+        read_entry(target->dict, position_offset(first), target->entry);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int respell_stem(WordNode* word) {
@@ -174,31 +262,28 @@ int select_sense(WordNode* word, int n) {
     // A sense linked to no dictionary (no placeholder entry anywhere) has
     // only the entry it holds.
     if (target->dict == no_dict) return n == 0 ? 1 : 0;
-    select_dictionary(target->dict);
-    IndexPosition cursor{target->block, target->slot};
-    IndexPosition first = cursor;
-    bool moved = false;
-    while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), target->key) == 0) {
-        first = cursor;
-        moved = true;
+    if (program.run_mode == interactive) {
+        select_dictionary(target->dict);
+        return select_by_walk(target, n);
+    }
+    if (n < 0) n = 0;  // as the walk takes it: the first entry
+    // The sense's dictionary is left current as a walk would leave it; its
+    // memory is looked for again only when the index is read.
+    SenseList* list = target->senses;
+    if (senses_valid(target)) {
+        if (dict_state.current != target->dict) select_dictionary(target->dict);
+    } else {
+        select_dictionary(target->dict);
+        list = read_senses(target);
     }
     if (target->entry == nullptr) target->entry = new_entry();
-    if (n > 0) {
-        cursor = first;
-        for (int i = 0; i < n; i++) {
-            if (next_position(&cursor) == 0) return 0;
-        }
-        if (compare_keys(position_key(cursor), target->key) != 0) return 0;
-        read_entry(target->dict, position_offset(cursor), target->entry);
-        target->block = cursor.block;
-        target->slot = cursor.slot;
-        return 1;
-    }
-    if (moved) {
-        target->block = first.block;
-        target->slot = first.slot;
-        read_entry(target->dict, position_offset(first), target->entry);
-    }
+    // The first entry is copied only when the sense moves to it, so that an
+    // entry that stays where it is keeps its record as it is.
+    if (n >= list->count || (n == 0 && list->current == 0)) return n == 0 ? 1 : 0;
+    std::memcpy(target->entry, &list->entries[n], sizeof(DictEntry));
+    target->block = list->places[n].block;
+    target->slot = list->places[n].slot;
+    list->current = n;
     return 1;
 }
 

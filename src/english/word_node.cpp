@@ -23,6 +23,7 @@ Sense* make_sense(const char* key) {
     sense->block = no_block;
     sense->slot = no_block;
     sense->entry = nullptr;
+    sense->senses = nullptr;
     return sense;
 }
 
@@ -30,6 +31,11 @@ void free_sense(Sense* sense) {
     if (sense == nullptr) return;
     std::free(sense->key);
     std::free(sense->entry);
+    if (sense->senses != nullptr) {
+        std::free(sense->senses->places);
+        std::free(sense->senses->entries);
+        std::free(sense->senses);
+    }
     std::free(sense);
 }
 

@@ -37,6 +37,10 @@ void console_prepare() {
     if (s.translator_ready) return;
     s.output_terminal = ::isatty(STDOUT_FILENO) == 1;
     translator_open(&s.translator, s.output_terminal, host_codeset().c_str());
+    // A file or pipe gets the readable form: its text is converted once per
+    // line rather than once per piece written (UTF-8 only, where converting
+    // a line whole gives the same bytes as converting it piece by piece).
+    s.translator.defer_text = !s.output_terminal && s.translator.host_utf8;
     s.translator_ready = true;
 }
 
@@ -137,7 +141,9 @@ void con_in_attribute(const char* codes, const char* text) {
 
 void con_flush() {
     PlatformState& s = platform_state;
-    if (s.capture || s.host_sink || s.unwritten.empty()) return;
+    if (s.capture || s.host_sink) return;
+    if (s.translator_ready) translator_finish(&s.translator, &s.unwritten);
+    if (s.unwritten.empty()) return;
     std::string pending;
     pending.swap(s.unwritten);
     write_host(pending.data(), pending.size());

@@ -342,6 +342,10 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
         }
         text_byte(t, c, out);
     }
+    if (t->to_host && !t->defer_text) flush_text(t, out);
+}
+
+void translator_finish(OutputTranslator* t, std::string* out) {
     if (t->to_host) flush_text(t, out);
 }
 

@@ -24,6 +24,9 @@ struct OutputTranslator {
     int saved_row = 1;       // readable form: row saved by ESC[s
     bool line_open = false;  // text written since the last line end
     bool touched = false;    // terminal: an attribute or the cursor was changed
+    // Readable form: text is converted when its line ends (or at
+    // translator_finish), not at the end of every call.
+    bool defer_text = false;
 };
 
 // Prepares the translator for a terminal or a pipe whose character set is
@@ -32,9 +35,13 @@ struct OutputTranslator {
 void translator_open(OutputTranslator* translator, bool terminal, const char* codeset);
 // Releases the iconv descriptors; the translator can be opened again.
 void translator_close(OutputTranslator* translator);
-// Appends the host bytes for `length` program bytes to `out`.
+// Appends the host bytes for `length` program bytes to `out`. With
+// defer_text, text not yet ended by a control byte or a sequence is kept for
+// a later call or translator_finish.
 void translate_output(OutputTranslator* translator, const char* bytes, std::size_t length,
                       std::string* out);
+// Appends the host bytes of any text the translator still holds.
+void translator_finish(OutputTranslator* translator, std::string* out);
 
 // The character set the locale names for the terminal (LC_ALL, LC_CTYPE,
 // LANG), "UTF-8" when it names plain ASCII or nothing usable. The program's

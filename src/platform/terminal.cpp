@@ -107,6 +107,7 @@ void terminal_restore() {
     PlatformState& s = platform_state;
     if (s.translator_ready && !s.capture) {
         std::string* target = s.host_sink ? s.host_sink : &s.unwritten;
+        translator_finish(&s.translator, target);
         s.translator.lead = -1;
         if (s.translator.touched) {
             target->append("\x1b[0m\x1b[?25h");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,152 @@ TEST_F(IndexSearchTest, ARunOfEqualKeysAcrossTheRootIsFoundAtTheRootAndSteppedBa
     EXPECT_STREQ(position_key(position), "bank");
     ASSERT_EQ(prev_position(&position), 1);
     EXPECT_STREQ(position_key(position), "a5x");
+}
+
+// The first key not before the text, by stepping from the first key of the
+// index: what seek_key must find. {no_block, 0} when every key is before it.
+IndexPosition first_not_before_by_walk(const std::string& text) {
+    IndexPosition position{dict_state.header[dict_state.current].root_block, 0};
+    make_resident(position.block);
+    while (resident_block()->children[0] != no_block) {
+        position.block = resident_block()->children[0];
+        make_resident(position.block);
+    }
+    do {
+        if (compare_keys(position_key(position), text.c_str()) >= 0) return position;
+    } while (next_position(&position));
+    return IndexPosition{no_block, 0};
+}
+
+TEST_F(IndexSearchTest, SeekFindsTheFirstKeyNotBeforeTheTextAsAWalkWould) {
+    test::open_memory_dictionary(0, 9 * 4);
+    // Two levels with a run of "bank" from child 5 into the root, and keys
+    // that extend others ("bank+", "bank~").
+    std::vector<std::string> root_keys = {"a1", "a2", "a3", "a4", "a5", "bank", "c"};
+    std::vector<std::int16_t> children;
+    for (int i = 0; i < 8; ++i) children.push_back(static_cast<std::int16_t>(4 * i));
+    for (int i = 0; i < 8; ++i) {
+        std::vector<std::string> leaf = {"a" + std::to_string(i) + "x"};
+        if (i == 5) leaf = {"a5x", "bank", "bank"};
+        if (i == 6) leaf = {"bank+", "bank+note+", "bank~up+", "bz"};
+        if (i == 7) leaf = {"d", "look~up+"};
+        put_block(children[i], leaf, {}, 32);
+    }
+    put_block(32, root_keys, children, no_block);
+    dict_state.header[0] = DictHeader{1, 32, 32};
+    for (const char* text :
+         {"",     "a",     "a1",     "a1x",    "a2",    "a5x",      "a6",     "b",
+          "bank", "bank+", "bank+a", "bank+z", "bank~", "bank~up+", "bank~z", "bz",
+          "c",    "c0",    "d",      "look",   "look~", "look~up+"}) {
+        SCOPED_TRACE(text);
+        IndexPosition expected = first_not_before_by_walk(text);
+        IndexPosition position{7, 7};
+        ASSERT_EQ(seek_key(text, &position), 1);
+        EXPECT_EQ(position.block, expected.block);
+        EXPECT_EQ(position.slot, expected.slot);
+        EXPECT_EQ(resident_block()->keys[position.slot], std::string(position_key(expected)))
+            << "the block of the position is resident";
+    }
+    // Past every key: 0, with the position at the last key.
+    for (const char* text : {"look~up+a", "m", "\x7f"}) {
+        SCOPED_TRACE(text);
+        IndexPosition position{7, 7};
+        EXPECT_EQ(seek_key(text, &position), 0);
+        EXPECT_EQ(position.block, 28);
+        EXPECT_EQ(position.slot, 1);
+    }
+}
+
+TEST_F(IndexSearchTest, SeekInAnEmptyIndexLeavesThePosition) {
+    test::open_memory_dictionary(0, 8);
+    IndexPosition position{1, 1};
+    EXPECT_EQ(seek_key("cat", &position), 0);
+    EXPECT_EQ(position.block, 1);
+    EXPECT_EQ(position.slot, 1);
+}
+
+// Many keys inserted in a shuffled order, each twice: the search halves inside
+// full blocks of a two-level index and still finds the first slot at or
+// after the key, as the walk from the first key does.
+TEST_F(IndexSearchTest, SearchesInFullBlocksAgreeWithTheWalk) {
+    test::open_memory_dictionary(0, 2048);
+    const int keys = 4000;
+    for (int i = 0; i < keys; ++i) {
+        int n = (i * 7919) % keys;
+        insert_key(test::numbered_key(2 * n).c_str(), 78u * n);
+        insert_key(test::numbered_key(2 * n).c_str(), 78u * n + 1);
+    }
+    dict_state.header[0].word_count = 2 * keys;
+    for (int n = 0; n < 2 * keys + 2; n += 97) {
+        const std::string text = test::numbered_key(n);
+        SCOPED_TRACE(text);
+        IndexPosition expected = first_not_before_by_walk(text);
+        IndexPosition position{};
+        int found = seek_key(text.c_str(), &position);
+        ASSERT_EQ(found, expected.block != no_block ? 1 : 0);
+        if (found == 0) continue;
+        EXPECT_EQ(position.block, expected.block);
+        EXPECT_EQ(position.slot, expected.slot);
+        IndexPosition exact{};
+        EXPECT_EQ(find_in_index(text.c_str(), &exact), n % 2 == 0 ? 1 : 0);
+        if (n % 2 == 0) {
+            EXPECT_STREQ(position_key(exact), text.c_str());
+        }
+    }
+}
+
+// Keys that differ at every byte position of the 32-byte slot, with bytes
+// above 7Fh, prefixes of each other and junk after their zero: the halving
+// search finds exactly the slots a linear scan with compare_keys finds.
+TEST_F(IndexSearchTest, HalvingAgreesWithTheByteOrderAtEveryPosition) {
+    test::open_memory_dictionary(0, 8);
+    std::vector<std::string> keys;
+    const std::string base = "abcdefghijklmnopqrstuvwxyz01234";  // 31 bytes
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 30u, 31u}) {
+        std::string prefix = base.substr(0, length);
+        keys.push_back(prefix);
+        for (char c : {'\x01', '+', 'A', '~', '\x7f', '\x80', '\x82', '\xff'}) {
+            std::string key = prefix;
+            if (key.size() < 31) key += c;
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return compare_keys(a.c_str(), b.c_str()) < 0;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    put_block(0, keys, {}, no_block);
+    dict_state.header[0] = DictHeader{1, 0, 0};
+    make_resident(0);
+    IndexBlock* block = resident_block();
+    for (int i = 0; i < block->count; ++i) {
+        const std::size_t used = std::strlen(block->keys[i]);
+        for (std::size_t j = used + 1; j < key_bytes; ++j)
+            block->keys[i][j] = i % 2 == 0 ? 'z' : '\x90';
+    }
+    std::vector<std::string> texts = keys;
+    for (const std::string& key : keys) {
+        texts.push_back(key + "a");
+        texts.push_back(key + "\x90");
+        if (!key.empty()) texts.push_back(key.substr(0, key.size() - 1) + "\x7e");
+    }
+    texts.push_back(base + "5678901234567890");  // longer than any key
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        int expected = 0;
+        while (expected < block->count && compare_keys(block->keys[expected], text.c_str()) < 0)
+            ++expected;
+        const bool equal =
+            expected < block->count && compare_keys(block->keys[expected], text.c_str()) == 0;
+        IndexPosition found{7, 7};
+        EXPECT_EQ(find_in_index(text.c_str(), &found), equal ? 1 : 0);
+        if (equal) {
+            EXPECT_EQ(found.slot, expected);
+        }
+        IndexPosition sought{7, 7};
+        EXPECT_EQ(seek_key(text.c_str(), &sought), expected < block->count ? 1 : 0);
+        EXPECT_EQ(sought.slot, expected < block->count ? expected : block->count - 1);
+    }
 }
 
 class FindKeyTest : public test::DictTest {

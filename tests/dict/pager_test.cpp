@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "dict/dict.h"
 #include "dict/dict_test_support.h"
@@ -96,6 +97,74 @@ TEST_F(PagerTest, MappingABlockPointsTheWindowAtItsFourPages) {
     // Block 12 is past the 12 pages: the window becomes null.
     map_block(12);
     EXPECT_EQ(pager.window, nullptr);
+}
+
+// A block the window already shows is not mapped again; one that another
+// handle's mapping has replaced in the frame is.
+TEST_F(PagerTest, OnlyABlockTheWindowDoesNotShowIsMapped) {
+    test::open_memory_dictionary(0, 12);
+    const std::uint8_t* first = ems.handles[pager.handle].memory;
+    test::open_memory_dictionary(1, 8);
+    const std::uint8_t* second = ems.handles[pager.handle].memory;
+    struct Step {
+        int dictionary;
+        std::int16_t block;
+        bool maps;
+        const std::uint8_t* window;
+    } steps[] = {
+        {0, 4, true, first + 4 * ems_page_bytes},
+        {0, 4, false, first + 4 * ems_page_bytes},
+        {0, 8, true, first + 8 * ems_page_bytes},
+        {0, 8, false, first + 8 * ems_page_bytes},
+        {1, 4, true, second + 4 * ems_page_bytes},
+        {0, 8, true, first + 8 * ems_page_bytes},
+        {1, 0, true, second},
+        {1, 0, false, second},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.dictionary) + ":" + std::to_string(step.block));
+        select_dictionary(step.dictionary);
+        const unsigned long before = ems.map_calls;
+        make_resident(step.block);
+        EXPECT_EQ(ems.map_calls - before, step.maps ? 1u : 0u);
+        EXPECT_EQ(pager.window, step.window);
+    }
+    // After a failed mapping the window is null; the block still shown makes
+    // it point there again without a mapping.
+    select_dictionary(0);
+    map_block(12);
+    EXPECT_EQ(pager.window, nullptr);
+    const unsigned long before = ems.map_calls;
+    make_resident(0);
+    EXPECT_EQ(ems.map_calls - before, 1u);
+    make_resident(0);
+    EXPECT_EQ(ems.map_calls - before, 1u);
+    EXPECT_EQ(pager.window, first);
+}
+
+// Selecting checks the handle found before; memory freed and taken again
+// under the name (another handle) is found by searching again.
+TEST_F(PagerTest, SelectingFindsMemoryThatChangedHandleUnderTheName) {
+    test::open_memory_dictionary(0, 8);
+    const std::int16_t old_handle = pager.handle;
+    select_dictionary(0);
+    EXPECT_EQ(pager.handle, old_handle);
+    release_memory();
+    std::int16_t spare = -1;
+    ASSERT_EQ(ems_allocate_pages(4, &spare), ems_ok);  // takes the freed handle number
+    EXPECT_EQ(spare, old_handle);
+    const std::int16_t named = ems_leave_named_handle("EJDIC#0", 8);
+    ASSERT_GT(named, 0);
+    EXPECT_NE(named, old_handle);
+    select_dictionary(0);
+    EXPECT_EQ(pager.handle, named);
+    // A handle that lost the name is not taken for it.
+    ASSERT_EQ(ems_set_handle_name(named, "OTHER00"), ems_ok);
+    const std::uint16_t before = free_pages();
+    select_dictionary(0);
+    EXPECT_NE(pager.handle, named);
+    EXPECT_EQ(free_pages(), before - 48) << "no memory under the name: a selection takes some";
+    ems_deallocate_pages(spare);
 }
 
 TEST_F(PagerTest, MappingWithoutAHandleDoesNothing) {

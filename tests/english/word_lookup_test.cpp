@@ -313,6 +313,57 @@ TEST_F(MoreSenses, SelectSenseWalksTheEntriesOfTheKey) {
     EXPECT_EQ(select_sense(bank, 0), 1);
 }
 
+// The entries under a key are read once, at the first selection: later
+// selections neither walk the index nor read the data file (a record changed
+// on disk afterwards is not seen), except in interactive mode, where the
+// entries may be edited during the run.
+TEST_F(MoreSenses, EntriesUnderTheKeyAreReadOnceOutsideInteractiveMode) {
+    ReadSentence s("bank river ");
+    look_up_sentence(&s.sentence);
+    WordNode* bank = s.word(0);
+    ASSERT_EQ(select_sense(bank, 0), 1);
+    IndexPosition first{bank->sense->block, bank->sense->slot};
+    ASSERT_EQ(select_sense(bank, 1), 1);
+    IndexPosition second{bank->sense->block, bank->sense->slot};
+    select_dictionary(0);
+    DictEntry changed = test::record_of({"bank", 1, 0x200, {}, "", "変更"});
+    rewrite_entry(0, position_offset(first), &changed);
+    rewrite_entry(0, position_offset(second), &changed);
+    std::fflush(dict_state.data_file[0]);
+
+    const unsigned long maps = ems.map_calls;
+    const char* expected[] = {"銀行", "土手", "1を預ける", "土手", "銀行", "1を預ける"};
+    const int order[] = {0, 1, 2, 1, 0, 2};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(select_sense(bank, order[i]), 1) << i;
+        EXPECT_STREQ(bank->sense->entry->japanese, expected[i]) << i;
+    }
+    EXPECT_EQ(select_sense(bank, 3), 0);
+    EXPECT_EQ(ems.map_calls, maps) << "no block mapped: no walk over the index";
+
+    program.run_mode = interactive;
+    ASSERT_EQ(select_sense(bank, 0), 1);
+    EXPECT_STREQ(bank->sense->entry->japanese, "変更") << "interactive selection reads the file";
+}
+
+// Entries read under one position are not used once the sense is linked
+// elsewhere: they are read again for the new position.
+TEST_F(MoreSenses, EntriesAreReadAgainWhenTheSenseMoves) {
+    ReadSentence s("bank river ");
+    look_up_sentence(&s.sentence);
+    WordNode* bank = s.word(0);
+    Sense* river = s.word(1)->sense;
+    ASSERT_EQ(select_sense(bank, 2), 1);
+    std::free(bank->sense->key);
+    bank->sense->key = copy_text("river", 5);
+    bank->sense->block = river->block;
+    bank->sense->slot = river->slot;
+    ASSERT_EQ(select_sense(bank, 0), 1);
+    EXPECT_EQ(select_sense(bank, 1), 0) << "river has one entry";
+    EXPECT_EQ(bank->sense->slot, river->slot);
+    EXPECT_STREQ(bank->sense->entry->japanese, "1を預ける") << "n = 0 at the first entry keeps it";
+}
+
 // The run of equal keys crosses a block boundary: the search finds the root
 // slot, and the first entry lies in the leaf before it.
 TEST_F(LexiconTest, SelectSenseStepsBackAcrossBlocks) {

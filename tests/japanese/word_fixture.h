@@ -36,6 +36,7 @@ inline Sense* make_sense(const char* key, DictEntry* entry) {
     s->block = entry ? 0 : -4;
     s->slot = 0;
     s->entry = entry;
+    s->senses = nullptr;
     return s;
 }
 

@@ -113,6 +113,46 @@ TEST(ConsoleTranslate, SplitWritesStillConvert) {
     }
 }
 
+// The readable form converted once per line: whatever the pieces, the bytes
+// are those of the text translated whole; text waits for its line end (or
+// translator_finish), anything else goes out at once.
+TEST(ConsoleTranslate, DeferredTextGivesTheSameBytesOncePerLine) {
+    const std::string texts[] = {
+        "\x1b[ 5;27H\x1b[45m翔\x1b[0m文堂\n英語 1 番目\x86\x52\x86\x44"
+        "done",
+        "#  1\nthe  quick brown\x1b[2Kfox\x82",  // ends with half a character
+        "a\x82\x20"
+        "b\x07"
+        "c\x1b[3;1Hd",
+    };
+    for (const std::string& whole : texts) {
+        const std::string expected = translate(whole, false);
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+            OutputTranslator t;
+            translator_open(&t, false, "UTF-8");
+            t.defer_text = true;
+            std::string out;
+            translate_output(&t, whole.data(), cut, &out);
+            translate_output(&t, whole.data() + cut, whole.size() - cut, &out);
+            translator_finish(&t, &out);
+            translator_close(&t);
+            EXPECT_EQ(out, expected) << "cut after byte " << cut;
+        }
+    }
+    OutputTranslator t;
+    translator_open(&t, false, "UTF-8");
+    t.defer_text = true;
+    std::string out;
+    const std::string pieces[] = {"英", "語", " one", "\n"};
+    for (const std::string& piece : pieces) translate_output(&t, piece.data(), piece.size(), &out);
+    EXPECT_EQ(out, utf8(u8"英語 one\n")) << "a line end converts the line";
+    translate_output(&t, "two", 3, &out);
+    EXPECT_EQ(out, utf8(u8"英語 one\n")) << "text waits for its line end";
+    translator_finish(&t, &out);
+    EXPECT_EQ(out, utf8(u8"英語 one\ntwo"));
+    translator_close(&t);
+}
+
 TEST(ConsoleTranslate, OtherHostCharacterSets) {
     // EUC-JP: the same characters in that set's bytes, the boxes included.
     EXPECT_EQ(translate("英\x86\x52", true, "EUC-JP"), "\xB1\xD1\xA8\xA3");

@@ -61,6 +61,7 @@ inline Sense* make_test_sense(const char* key, const Entry& e) {
     sense->block = no_block;
     sense->slot = no_block;
     sense->entry = make_entry(e);
+    sense->senses = nullptr;
     return sense;
 }
 

@@ -38,6 +38,7 @@ inline Sense* make_sense(const char* key, const EntrySpec& wanted) {
     sense->slot = -4;
     sense->entry = static_cast<DictEntry*>(checked_alloc(sizeof(DictEntry)));
     *sense->entry = entry_of(wanted);
+    sense->senses = nullptr;
     return sense;
 }
 
