@@ -1,5 +1,7 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include <cstring>
+
 #include "base/base.h"
 #include "dict/dict.h"
 #include "english/english.h"
@@ -31,6 +33,18 @@ char* own_text(const WordNode* w) {
     return append_entry_text(nullptr, entry_japanese(sense_entry(w)));
 }
 
+// The English a word no dictionary holds stands for, without a possessive
+// ending ("Bob's" and "boys'" are the names Bob and boys).
+char* literal_text(const WordNode* w) {
+    std::size_t length = std::strlen(w->text);
+    if (length > 2 && std::strcmp(w->text + length - 2, "'s") == 0) {
+        length -= 2;
+    } else if (length > 1 && w->text[length - 1] == '\'') {
+        length -= 1;
+    }
+    return append_bytes(nullptr, w->text, length);
+}
+
 }  // namespace
 
 char* counter_suffix(char* s, const WordNode* counted) {
@@ -59,6 +73,9 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return append_text(own_text(w), human ? text_person : text_thing);
         }
         case 4: {
+            // A word no dictionary holds is no comparative, whatever its
+            // ending: it stands as written.
+            if (w->flags & literal) return literal_text(w);
             if (w->suffix == nullptr) return own_text(w);
             char* s = append_entry_text(nullptr, entry_japanese(w->suffix->entry));
             return append_entry_text(s, entry_japanese(sense_entry(w)));
@@ -68,8 +85,11 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
         case 6:
             return append_text(own_text(w), text_ordinal_attributive);
         case 7:
+            // An unregistered possessor keeps its English name (Bobの).
+            if (w->flags & literal) return append_text(literal_text(w), text_possessive);
             return append_text(own_text(w), text_possessive);
         case 8:
+            if (w->flags & literal) return append_text(literal_text(w), text_possessive_pronoun);
             return append_text(own_text(w), text_possessive_pronoun);
         default:
             return nullptr;

@@ -109,7 +109,11 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
             decide_tense(w, flags, &tense_open);
         }
         WordNode* step_end = w;  // the last word this step consumes
-        if (has_pos(w, pos_adverb)) {
+        if ((w->flags & literal) && w != g->verb) {
+            // A word no dictionary holds that a rule took into the group (an
+            // unknown participle after "has") is written as it stands.
+            result = append_text(result, w->text);
+        } else if (has_pos(w, pos_adverb)) {
             if ((w->flags & own_sense) && !(w->flags & inserted)) {
                 // A word of the verb's own expression: its meaning is the verb's.
             } else {

@@ -108,11 +108,20 @@ TEST(TranslateVerbGroup, AdverbsThatRenderNothing) {
     own->flags |= own_sense;  // a word of the verb's own expression
     WordNode* own_inserted = words.add("still", pos_adverb, "静かな");
     own_inserted->flags |= own_sense | inserted;  // rendered: inserted wins
-    WordNode* unknown = words.add_literal("{quickly}");
-    unknown->sense->entry = testing::make_entry(pos_adverb, "");  // literal: no Japanese
     WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
     ClauseFlags flags;
     EXPECT_EQ(verb_group(own, verb, &flags, entry_of(verb)), "静かに走る");
+}
+
+// A word no dictionary holds that a rule took into the group has no
+// Japanese; it is written in English in its place, so it does not vanish.
+TEST(TranslateVerbGroup, AnUnknownWordOfTheGroupStaysInEnglish) {
+    Words words;
+    WordNode* unknown = words.add_literal("quickly");
+    unknown->sense->entry = testing::make_entry(pos_adverb, "");
+    WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+    ClauseFlags flags;
+    EXPECT_EQ(verb_group(unknown, verb, &flags, entry_of(verb)), "quickly走る");
 }
 
 TEST(TranslateVerbGroup, AnAdverbialExpressionIsRenderedOnce) {

@@ -67,6 +67,10 @@ inline std::string kept_part(const DictEntry* entry) {
 // (both Shift-JIS).
 inline bool shows_up(WordNode* w, const std::string& japanese) {
     if (w->flags & comma) return true;
+    if (w->expression != nullptr && w->expression->sense != nullptr) {
+        const std::string kept = kept_part(w->expression->sense->entry);
+        if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+    }
     if (w->flags & unregistered) {
         std::string english(w->text);
         // A possessive ending stays outside the kept name (Bob's: Bobの).
@@ -77,10 +81,6 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             }
         }
         return japanese.find(english) != std::string::npos;
-    }
-    if (w->expression != nullptr && w->expression->sense != nullptr) {
-        const std::string kept = kept_part(w->expression->sense->entry);
-        if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
     }
     bool any = false;
     for (int n = 0; select_sense(w, n); ++n) {

@@ -107,10 +107,10 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"The dog sleeps.", "犬は、眠る"},
         // A relative clause is read before the noun it follows.
         {"The man that came is a student.", "来た男は、学生である"},
-        // The first verb whose pattern fits wins: "came" fits with "who" read
-        // as a question word beside the subject, and the rest of the
-        // sentence, which cannot be cut into phrases, is lost.
-        {"The man who came is a student.", "だれ男は、来た"},
+        // "came" is no candidate: the rest of the sentence cannot be cut
+        // into phrases, and its words would be lost. "is" is the verb, with
+        // the relative clause before its subject.
+        {"The man who came is a student.", "来た男は、学生である"},
         // A conditional clause goes to the front margin, where "if" reads
         // in its subordinating sense.
         {"If he comes, I read the book.", "彼が来るならば、私は、本を読む"},
