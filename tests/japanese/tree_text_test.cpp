@@ -83,6 +83,26 @@ TEST_F(TreeText, OwnTextOfNodesWithoutText) {
     }
 }
 
+// Two words that stay in English are read with a blank between them (not
+// "governmentannounced"); Japanese beside English gets none.
+TEST_F(TreeText, EnglishWordsSideBySideKeepABlank) {
+    WordNode* government = words.add_literal("government");
+    WordNode* announced = words.add_literal("announced");
+    PhraseNode* first = text_node(government, nullptr);
+    PhraseNode* second = text_node(announced, nullptr);
+    PhraseNode* plan = text_node(w, "計画");
+    PhraseNode* again = text_node(announced, nullptr);
+    first->next = second;
+    second->prev = first;
+    second->next = plan;
+    plan->prev = second;
+    plan->next = again;
+    again->prev = plan;
+    Owned got(tree_text(nullptr, first));
+    EXPECT_EQ(got.str(), "government announced計画announced") << sjis_to_utf8(got.str());
+    free_phrase_tree(first);
+}
+
 TEST_F(TreeText, ExtendsTheGivenStringAndKeepsNullForNoNode) {
     PhraseNode* n = text_node(w, nullptr);
     Owned got(tree_text(append_text(nullptr, "彼の"), n));

@@ -353,3 +353,84 @@ TEST(TranslateVerbGroup, EmptyGroupOrNoEntry) {
 
 }  // namespace
 }  // namespace ej
+
+namespace ej {
+namespace {
+
+// The fallback writes what a reader can take apart: no doubled comma, a blank
+// between two words that stay in English, an ordinal as 番目 (not run into a
+// following number), a plural of a number word as many of it.
+TEST(WordByWord, OutputThatReadsApart) {
+    {
+        Words words;
+        WordNode* yes = words.add("Yes", pos_interjection, "はい");
+        WordNode* comma_word = words.add(",", pos_conjunction, "、", {31});
+        comma_word->flags |= comma;
+        WordNode* verb = words.add("came", pos_verb, "3来る", {M}, 2);
+        WordNode* comma_after = words.add(",", pos_conjunction, "、", {31});
+        comma_after->flags |= comma;
+        words.add("I", pos_pronoun, "私");
+        WordRange range{yes, nullptr};
+        VerbGroup g{verb, verb, verb};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), "はい、私来た") << "commas: " << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* first = words.add_literal("government");
+        words.add_literal("announced");
+        words.add("plan", pos_noun, "計画");
+        words.add_literal("today");
+        Owned got(words_text(first, nullptr));
+        EXPECT_EQ(got.str(), "government announced計画today") << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* first = words.add("first", pos_adjective, "1", {51, 58});
+        words.add_literal("3");
+        words.add("books", pos_noun, "本");
+        Owned got(words_text(first, nullptr));
+        EXPECT_EQ(got.str(), "1番目3本") << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* thousands = words.add("thousand", pos_adjective, "1000", {51, 57});
+        words.add_suffix(thousands, "s", "", 0);
+        words.add("of", pos_preposition, "の");
+        words.add("people", pos_noun, "人々");
+        Owned got(words_text(thousands, nullptr));
+        EXPECT_EQ(got.str(), "何千もの人々") << sjis_to_utf8(got.str());
+        // The singular is the number itself.
+        Words one;
+        WordNode* thousand = one.add("thousand", pos_adjective, "1000", {51, 57});
+        Owned plain(words_text(thousand, nullptr));
+        EXPECT_EQ(plain.str(), "1000");
+    }
+}
+
+// Two pieces meet with a blank only where both are ASCII letters or digits;
+// a Shift-JIS trail byte that looks like a letter is no letter.
+TEST(AppendPiece, ABlankOnlyBetweenEnglishWords) {
+    struct Case {
+        const char* s;
+        const char* piece;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Bob", "Smith", "Bob Smith"},
+        {"Bob", "の犬", "Bobの犬"},
+        {"犬", "Bob", "犬Bob"},
+        {"ソ", "Bob", "ソBob"},  // ソ is 83 5C; ミ is 83 7E: trail bytes
+        {"ミ", "x", "ミx"},
+        {"", "Bob", "Bob"},
+        {"3", "4", "3 4"},
+    };
+    for (const Case& c : cases) {
+        char* got = append_piece(append_text(nullptr, c.s), c.piece);
+        EXPECT_STREQ(got, c.expected) << sjis_to_utf8(c.s) << " + " << sjis_to_utf8(c.piece);
+        std::free(got);
+    }
+}
+
+}  // namespace
+}  // namespace ej
