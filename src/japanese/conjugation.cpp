@@ -190,8 +190,9 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
     const bool class_1_or_4 = state.verb_class == '1' || state.verb_class == '4';
     const bool class_2_or_3 = state.verb_class == '2' || state.verb_class == '3';
 
-    // 2. Causative.
-    if (verb_flags & ClauseFlags::causative) {
+    // 2. Causative (ある and である take no voice at all: their marks stay,
+    // so "could be" is であった, not でありた).
+    if ((verb_flags & ClauseFlags::causative) && state.verb_class != '0') {
         if (state.suru_stem) ++state.row;
         if (class_1_or_4) {
             put(area, cell(state, 0));
@@ -214,7 +215,8 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         state.consonant_stem = state.suru_stem = false;
     }
     // 3. Passive or potential.
-    if (!voiced_potential && (verb_flags & (ClauseFlags::passive | ClauseFlags::potential))) {
+    if (!voiced_potential && state.verb_class != '0' &&
+        (verb_flags & (ClauseFlags::passive | ClauseFlags::potential))) {
         if (state.suru_stem) ++state.row;
         if ((verb_flags & ClauseFlags::causative) || class_2_or_3) {
             put(area, cell(state, 0));

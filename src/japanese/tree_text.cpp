@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/fixup_table.h"
 #include "japanese/japanese.h"
@@ -54,7 +55,12 @@ char* tree_text(char* s, const PhraseNode* node) {
                 s = append_text(s, many);
                 std::free(many);
             } else {
-                s = append_entry_text(s, japanese_text(n->word));
+                // A verb read as a word loses its conjugation-class digit.
+                const char* japanese = japanese_text(n->word);
+                if (japanese != nullptr && has_pos(n->word, pos_verb) && japanese[0] >= '0' &&
+                    japanese[0] <= '4')
+                    ++japanese;
+                s = append_entry_text(s, japanese);
             }
         } else {
             s = append_text(s, "");

@@ -118,7 +118,8 @@ char* adjective_for_copula(const char* form) {
 }
 
 // A complement of the copula である: an い-adjective takes no である but is
-// conjugated itself (面白い, 高かった, 高くない); a な-adjective drops its な
+// conjugated itself (面白い, 高かった, 高くない); an adjective in a past
+// form reads as a state (疲れている); a な- or の-adjective drops its ending
 // (静かである); a negative complement reads ではない. `back` and `verb` are
 // the after-side text and the verb group's text, changed in place.
 void join_copula_complement(const LinkList* after, const ClauseFlags* flags, const DictEntry* E,
@@ -141,9 +142,17 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
             std::free(*verb);
             *verb = joined;
         }
+    } else if (adjective && bare_form &&
+               (complement.ends_with("た") || complement.ends_with("だ"))) {
+        // An adjective in a verb's past form (疲れた, 死んだ) describes a
+        // state: 疲れている, 疲れていた, 疲れていない.
+        const bool voiced = complement.ends_with("だ");
+        (*back)[back_length - std::strlen("た")] = '\0';
+        std::free(*verb);
+        *verb = append_conjugated(nullptr, conjugate_verb, voiced ? "2でいる" : "2ている", flags);
     } else {
-        if (adjective && complement.ends_with("な")) {
-            // 静かなで → 静かで
+        if (adjective && (complement.ends_with("な") || complement.ends_with("の"))) {
+            // 静かなで → 静かで, 本当ので → 本当で
             std::memmove(*back + back_length - std::strlen("な"), *back + back_length,
                          std::strlen(*back + back_length) + 1);
         }

@@ -118,6 +118,8 @@ const VerbCase verb_cases[] = {
     {"0である", NEG | OBL, 0, "であってはいけない"},
     {"0ある", NEG, 0, "ない"},
     {"0ある", POT, 0, "ある"},  // ある has no potential
+    {"0である", POT, PAST, "であった"},  // and no voice that would change its stem
+    {"0ある", CAU | PAS, PAST, "あった"},
     {"0である", 0, PAST, "であった"},
     {"0ある", PER, 0, "あってもよい"},
     {"0ある", CAU, 0, "ある"},

@@ -72,8 +72,8 @@ TEST_F(TreeText, OwnTextOfNodesWithoutText) {
         {w, "本", "本"},                 // the node's own text wins
         {literal_word, nullptr, "IBM"},  // a literal word: its English text
         {literal_word, "X", "X"},
-        {unlinked, nullptr, ""},   // unfound and not literal: empty
-        {verb, nullptr, "1走る"},  // a verb's Japanese as the entry holds it
+        {unlinked, nullptr, ""},  // unfound and not literal: empty
+        {verb, nullptr, "走る"},  // a verb's Japanese without its class digit
     };
     for (const Case& c : cases) {
         PhraseNode* n = text_node(c.word, c.text);

@@ -50,7 +50,7 @@ inline std::string kept_part(const DictEntry* entry) {
         return text;
     }
     if (entry->pos == pos_adjective || entry->pos == pos_adverb) {
-        for (const char* ending : {"い", "だ", "な", "の"}) {
+        for (const char* ending : {"い", "だ", "な", "の", "た"}) {
             if (ends_with(text, ending) && text.size() > kana) {
                 text.resize(text.size() - kana);
                 break;
