@@ -122,6 +122,52 @@ TEST_F(WordPresence, SentencesOfTheTableKeepEveryWord) {
     expect_no_word_lost("tests/run/sentences_core.tsv");
 }
 
+// The same over the default dictionaries (the user's and the general
+// dictionary of build/dict), whose many more senses give other analyses.
+// They are built only where the general dictionary's sources are installed.
+class WordPresenceDefault : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string folder = std::string(EJ_BINARY_DIR) + "/dict";
+        if (!test::file_exists(folder + "/CONFIG.EJ") || !test::file_exists(folder + "/EJGEN1.DBA"))
+            GTEST_SKIP() << "the general dictionary has not been built";
+        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ems_reset();
+        Config config;
+        std::memset(&config, 0, sizeof config);
+        std::FILE* file = std::fopen("CONFIG.EJ", "r");
+        ASSERT_NE(file, nullptr);
+        const int status = read_config(file, &config);
+        std::fclose(file);
+        ASSERT_EQ(status, config_ok);
+        translator = new_translator(batch);
+        ASSERT_EQ(open_dictionaries(translator, &config), 0);
+    }
+    void TearDown() override {
+        free_translator(translator);
+        if (saved_cwd[0] != 0) {
+            EXPECT_EQ(chdir(saved_cwd), 0);
+        }
+        ems_reset();
+    }
+    char saved_cwd[4096] = {};
+    Translator* translator = nullptr;
+};
+
+TEST_F(WordPresenceDefault, EverydayAndRealSentencesKeepEveryWord) {
+    for (const char* corpus : {"bench/corpus/everyday.tsv", "bench/corpus/real_sentences.txt"}) {
+        for (const std::string& english : corpus_sentences(corpus)) {
+            const Checked checked = translate_and_check(translator, english);
+            std::string lost;
+            for (const std::string& word : checked.missing) lost += " " + word;
+            EXPECT_TRUE(checked.missing.empty())
+                << corpus << ": " << english << "\n  got: " << checked.japanese
+                << "\n  lost:" << lost;
+        }
+    }
+}
+
 // The check itself sees a lost word: a translation without the noun, and
 // one without an unregistered name, are caught; the full ones are not.
 TEST_F(WordPresence, TheCheckSeesALostWord) {
