@@ -77,6 +77,29 @@ const char* next_marker(const char* p, const char* end) {
     return nullptr;
 }
 
+// What the words of a verb group say about the verb when no analysis set
+// its flags: a negation word makes it negative, the first modal code of an
+// auxiliary gives its meaning. Without them the fallback would turn "did not
+// go" into 行った.
+void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
+    static constexpr std::uint16_t modal_bits[] = {
+        ClauseFlags::potential, ClauseFlags::permission, ClauseFlags::obligation,
+        ClauseFlags::possibility, ClauseFlags::certainty};
+    bool modal_found = false;
+    for (WordNode* w = g->first; w != nullptr; w = w->next) {
+        std::uint16_t codes[8];
+        const int count = collect_codes(w, codes);
+        for (int i = 0; i < count; ++i) {
+            if (codes[i] == code_negation) flags->verb_flags |= ClauseFlags::negative;
+            if (!modal_found && codes[i] >= code_potential && codes[i] <= code_certainty) {
+                flags->verb_flags |= modal_bits[codes[i] - code_potential];
+                modal_found = true;
+            }
+        }
+        if (w == g->last) break;
+    }
+}
+
 // True when the text ends in the fallback's comma.
 bool ends_with_comma(const char* text) {
     const std::size_t n = std::strlen(text), m = std::strlen(fallback_comma);
@@ -231,6 +254,7 @@ char* word_by_word(const WordRange* range, const VerbGroup* g) {
     char* verb_text = nullptr;
     if (E != nullptr && E->pos == pos_verb) {
         ClauseFlags fresh;
+        group_meaning(g, &fresh);
         verb_text = translate_verb_group(g, &fresh, E);
     } else {
         verb_text = words_text(g->first, g->last->next);

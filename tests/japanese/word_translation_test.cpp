@@ -434,3 +434,38 @@ TEST(AppendPiece, ABlankOnlyBetweenEnglishWords) {
 
 }  // namespace
 }  // namespace ej
+
+namespace ej {
+namespace {
+
+// The fallback keeps what the words of the verb group say: a negation word
+// and the first modal code of an auxiliary, not the flags of an analysis.
+TEST(WordByWord, TheGroupsNegationAndModalAreKept) {
+    struct Case {
+        std::initializer_list<int> aux_codes;
+        bool with_not;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{13, 77}, true, "彼は、本読まなかった"},               // did not read
+        {{13, 82, 81}, true, "彼は、本読めない"},               // cannot read
+        {{13, 84, 81}, false, "彼は、本読まなければならない"},  // must read
+        {{13, 84, 81}, true, "彼は、本読んではいけない"},       // must not read
+        {{13, 76}, false, "彼は、本読む"},                      // does read
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* he = words.add("He", pos_pronoun, "彼は");
+        WordNode* aux = words.add("aux", pos_auxiliary, "", c.aux_codes);
+        if (c.with_not) words.add("not", pos_adverb, "", {14});
+        WordNode* verb = words.add("read", pos_verb, "1を読む", {K}, 3);
+        words.add("books", pos_noun, "本");
+        WordRange range{he, nullptr};
+        VerbGroup g{aux, verb, verb};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+    }
+}
+
+}  // namespace
+}  // namespace ej
