@@ -19,6 +19,13 @@ constexpr const char* piece_permission = "てもよ";
 constexpr const char* piece_obligation = "なければなら";
 constexpr const char* piece_imperative = "こと";
 constexpr const char* piece_possibility = "かもしれ";
+constexpr const char* piece_prohibition = "はいけ";   // after the て-form: "must not"
+constexpr const char* piece_suru_potential = "でき";  // する can: できる
+constexpr const char* piece_copula_negative = "は";   // である not: ではない
+constexpr const char* te = "て";
+constexpr const char* te_voiced = "で";
+constexpr const char* euphonic_tsu = "っ";
+constexpr const char* iku_ending = "行く";  // 行く: 行った, 行って
 constexpr const char* piece_certainty = "にちがい";
 constexpr const char* euphonic_n = "ん";
 constexpr const char* class0_prefix = "で";
@@ -73,6 +80,7 @@ struct VerbState {
     bool suru_stem;
     bool after_negative;
     bool voiced;
+    bool iku;  // the verb 行く, whose euphonic continuative is "っ"
 };
 
 const char* cell(const VerbState& state, int column) {
@@ -107,6 +115,7 @@ bool start_verb(ConjugationArea* area, const char* t, std::size_t length, VerbSt
             for (const char* v : voiced_endings) {
                 if (std::memcmp(v, ending, kana_bytes) == 0) state->voiced = true;
             }
+            state->iku = ends_with(t, length, iku_ending);
             put_bytes(area, t, length - kana_bytes);
             return true;
         }
@@ -125,6 +134,24 @@ bool start_verb(ConjugationArea* area, const char* t, std::size_t length, VerbSt
             return true;
         }
     }
+}
+
+// The continuative before "た", "て" and their voiced forms: the euphonic
+// row of a godan verb or ある that has no auxiliary yet ("っ" for 行く).
+// Returns whether the voiced "だ"/"で" follows.
+bool put_euphonic_continuative(ConjugationArea* area, VerbState* state) {
+    if (state->consonant_stem) ++state->row;
+    if (state->iku && state->consonant_stem) {
+        put(area, euphonic_tsu);
+        return false;
+    }
+    put(area, cell(*state, 1));
+    return state->voiced && state->consonant_stem;
+}
+
+// The て-form: 書いて, 泳いで, 行って, 食べて, して, であって.
+void put_te_form(ConjugationArea* area, VerbState* state) {
+    put(area, put_euphonic_continuative(area, state) ? te_voiced : te);
 }
 
 }  // namespace
@@ -153,7 +180,7 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         return;
     }
 
-    VerbState state{input[0], 0, false, false, false, false};
+    VerbState state{input[0], 0, false, false, false, false, false};
     const char* t = input + 1;
     const std::size_t t_length = length - 1;
     if (!start_verb(area, t, t_length, &state)) {
@@ -163,8 +190,9 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
     const bool class_1_or_4 = state.verb_class == '1' || state.verb_class == '4';
     const bool class_2_or_3 = state.verb_class == '2' || state.verb_class == '3';
 
-    // 2. Causative.
-    if (verb_flags & ClauseFlags::causative) {
+    // 2. Causative (ある and である take no voice at all: their marks stay,
+    // so "could be" is であった, not でありた).
+    if ((verb_flags & ClauseFlags::causative) && state.verb_class != '0') {
         if (state.suru_stem) ++state.row;
         if (class_1_or_4) {
             put(area, cell(state, 0));
@@ -175,8 +203,20 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         }
         state.consonant_stem = state.suru_stem = false;
     }
+    // 3. Potential of a godan verb or a する verb with no other voice: the
+    // conditional stem and "る" (書ける, 泳げる), or できる; it then conjugates
+    // like an ichidan verb. Other verbs share the passive form (食べられる).
+    const bool voiced_potential = (verb_flags & ClauseFlags::potential) &&
+                                  !(verb_flags & (ClauseFlags::passive | ClauseFlags::causative)) &&
+                                  class_1_or_4;
+    if (voiced_potential) {
+        put(area, state.suru_stem ? piece_suru_potential : cell(state, 4));
+        state.row = row_ichidan;
+        state.consonant_stem = state.suru_stem = false;
+    }
     // 3. Passive or potential.
-    if (verb_flags & (ClauseFlags::passive | ClauseFlags::potential)) {
+    if (!voiced_potential && state.verb_class != '0' &&
+        (verb_flags & (ClauseFlags::passive | ClauseFlags::potential))) {
         if (state.suru_stem) ++state.row;
         if ((verb_flags & ClauseFlags::causative) || class_2_or_3) {
             put(area, cell(state, 0));
@@ -187,8 +227,14 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         }
         state.consonant_stem = state.suru_stem = false;
     }
-    // 4. Negative.
-    if (verb_flags & ClauseFlags::negative) {
+    // "must not" is a prohibition, not a negative obligation: 書いてはいけない.
+    const bool prohibition = (verb_flags & ClauseFlags::negative) &&
+                             (verb_flags & ClauseFlags::obligation) &&
+                             !(verb_flags & ClauseFlags::permission);
+    // 4. Negative (the copula である gives ではない).
+    if ((verb_flags & ClauseFlags::negative) && !prohibition) {
+        if (state.verb_class == '0' && state.consonant_stem && area->result[0] != '\0')
+            put(area, piece_copula_negative);
         put(area, cell(state, 0));
         state.row = row_negative;
         state.consonant_stem = state.suru_stem = false;
@@ -196,16 +242,25 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
     }
     // 5. Permission.
     if (verb_flags & ClauseFlags::permission) {
-        if (state.consonant_stem || state.suru_stem || state.after_negative) ++state.row;
-        const char* continuative = cell(state, 1);
-        put(area, continuative);
-        put(area, std::strcmp(continuative, euphonic_n) == 0 ? piece_permission_voiced
-                                                             : piece_permission);
+        if (state.suru_stem || state.after_negative) ++state.row;
+        bool voiced_te = false;
+        if (state.consonant_stem) {
+            voiced_te = put_euphonic_continuative(area, &state);
+        } else {
+            voiced_te = std::strcmp(cell(state, 1), euphonic_n) == 0;
+            put(area, cell(state, 1));
+        }
+        put(area, voiced_te ? piece_permission_voiced : piece_permission);
         state.row = row_adjective;
         state.consonant_stem = state.suru_stem = state.after_negative = false;
     }
-    // 6. Obligation.
-    if (verb_flags & ClauseFlags::obligation) {
+    // 6. Obligation, or the prohibition of "must not".
+    if (prohibition) {
+        put_te_form(area, &state);
+        put(area, piece_prohibition);
+        state.row = row_negative;
+        state.consonant_stem = state.suru_stem = state.after_negative = false;
+    } else if (verb_flags & ClauseFlags::obligation) {
         put(area, cell(state, 0));
         put(area, piece_obligation);
         state.row = row_negative;
@@ -219,9 +274,7 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
     }
     // 8. Past.
     if (clause_flags & ClauseFlags::past) {
-        if (state.consonant_stem) ++state.row;
-        put(area, cell(state, 1));
-        state.row = state.voiced && state.consonant_stem ? row_past_da : row_past_ta;
+        state.row = put_euphonic_continuative(area, &state) ? row_past_da : row_past_ta;
     }
     // 9. Possibility.
     if (verb_flags & ClauseFlags::possibility) {

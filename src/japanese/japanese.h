@@ -73,6 +73,15 @@ char* noun_form(WordNode* w, int n, const WordNode* counted = nullptr);
 // a noun without attributes.
 char* counter_suffix(char* s, const WordNode* counted);
 
+// The Japanese of a plural number word ("thousands", "hundreds"): not that
+// number but many of it, 何千も, 何百も. Null for any other word. New string.
+char* plural_number_text(const WordNode* w);
+
+// s (owned, may be null; consumed) followed by `piece`, with a blank between
+// them when both meet in an ASCII letter or digit: two words that stay in
+// English are not run together.
+char* append_piece(char* s, const char* piece);
+
 // ---- Word translation and the word-by-word fallback --------------------------
 
 // The Japanese of a clause's verb group g (only g->first and g->last are

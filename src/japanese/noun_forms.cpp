@@ -1,7 +1,10 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include <cstring>
+
 #include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
@@ -31,7 +34,42 @@ char* own_text(const WordNode* w) {
     return append_entry_text(nullptr, entry_japanese(sense_entry(w)));
 }
 
+// The English a word no dictionary holds stands for, without a possessive
+// ending ("Bob's" and "boys'" are the names Bob and boys).
+char* literal_text(const WordNode* w) {
+    std::size_t length = std::strlen(w->text);
+    if (length > 2 && std::strcmp(w->text + length - 2, "'s") == 0) {
+        length -= 2;
+    } else if (length > 1 && w->text[length - 1] == '\'') {
+        length -= 1;
+    }
+    return append_bytes(nullptr, w->text, length);
+}
+
+// The Japanese of a multiplier's value: 百, 千, 万, 百万, 億 and so on.
+const char* multiplier_kanji(const char* digits) {
+    static constexpr const char* by_zeros[] = {"",     "十", "百",   "千",   "万",   "十万", "百万",
+                                               "千万", "億", "十億", "百億", "千億", "兆"};
+    if (digits == nullptr || digits[0] != '1') return nullptr;
+    std::size_t zeros = 0;
+    while (digits[zeros + 1] == '0') ++zeros;
+    if (digits[zeros + 1] != '\0' || zeros == 0) return nullptr;
+    if (zeros >= sizeof by_zeros / sizeof by_zeros[0]) return nullptr;
+    return by_zeros[zeros];
+}
+
 }  // namespace
+
+char* plural_number_text(const WordNode* w) {
+    if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
+    if (!has_code(w, code_multiplier)) return nullptr;
+    const char* ending = w->suffix->key;
+    if (ending == nullptr || (std::strcmp(ending, "s") != 0 && std::strcmp(ending, "es") != 0))
+        return nullptr;
+    const char* kanji = multiplier_kanji(entry_japanese(sense_entry(w)));
+    if (kanji == nullptr) return nullptr;
+    return append_text(append_text(append_text(nullptr, "何"), kanji), "も");
+}
 
 char* counter_suffix(char* s, const WordNode* counted) {
     const DictEntry* entry = nullptr;
@@ -49,8 +87,12 @@ char* counter_suffix(char* s, const WordNode* counted) {
 
 char* noun_form(WordNode* w, int n, const WordNode* counted) {
     switch (n) {
-        case 1:
+        case 1: {
+            // "thousands of people": many, not a thousand (何千もの).
+            char* many = plural_number_text(w);
+            if (many != nullptr) return append_text(many, text_possessive);
             return counter_suffix(append_entry_text(nullptr, japanese_text(w)), counted);
+        }
         case 2:
             return append_text(own_text(w), text_people);
         case 3: {
@@ -59,6 +101,9 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return append_text(own_text(w), human ? text_person : text_thing);
         }
         case 4: {
+            // A word no dictionary holds is no comparative, whatever its
+            // ending: it stands as written.
+            if (w->flags & literal) return literal_text(w);
             if (w->suffix == nullptr) return own_text(w);
             char* s = append_entry_text(nullptr, entry_japanese(w->suffix->entry));
             return append_entry_text(s, entry_japanese(sense_entry(w)));
@@ -68,8 +113,11 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
         case 6:
             return append_text(own_text(w), text_ordinal_attributive);
         case 7:
+            // An unregistered possessor keeps its English name (Bobの).
+            if (w->flags & literal) return append_text(literal_text(w), text_possessive);
             return append_text(own_text(w), text_possessive);
         case 8:
+            if (w->flags & literal) return append_text(literal_text(w), text_possessive_pronoun);
             return append_text(own_text(w), text_possessive_pronoun);
         default:
             return nullptr;

@@ -77,6 +77,35 @@ const char* next_marker(const char* p, const char* end) {
     return nullptr;
 }
 
+// What the words of a verb group say about the verb when no analysis set
+// its flags: a negation word makes it negative, the first modal code of an
+// auxiliary gives its meaning. Without them the fallback would turn "did not
+// go" into 行った.
+void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
+    static constexpr std::uint16_t modal_bits[] = {
+        ClauseFlags::potential, ClauseFlags::permission, ClauseFlags::obligation,
+        ClauseFlags::possibility, ClauseFlags::certainty};
+    bool modal_found = false;
+    for (WordNode* w = g->first; w != nullptr; w = w->next) {
+        std::uint16_t codes[8];
+        const int count = collect_codes(w, codes);
+        for (int i = 0; i < count; ++i) {
+            if (codes[i] == code_negation) flags->verb_flags |= ClauseFlags::negative;
+            if (!modal_found && codes[i] >= code_potential && codes[i] <= code_certainty) {
+                flags->verb_flags |= modal_bits[codes[i] - code_potential];
+                modal_found = true;
+            }
+        }
+        if (w == g->last) break;
+    }
+}
+
+// True when the text ends in the fallback's comma.
+bool ends_with_comma(const char* text) {
+    const std::size_t n = std::strlen(text), m = std::strlen(fallback_comma);
+    return n >= m && std::strcmp(text + n - m, fallback_comma) == 0;
+}
+
 }  // namespace
 
 void split_expression_text(char* pieces[3], const ExpressionSpan* span) {
@@ -109,7 +138,11 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
             decide_tense(w, flags, &tense_open);
         }
         WordNode* step_end = w;  // the last word this step consumes
-        if (has_pos(w, pos_adverb)) {
+        if ((w->flags & literal) && w != g->verb) {
+            // A word no dictionary holds that a rule took into the group (an
+            // unknown participle after "has") is written as it stands.
+            result = append_text(result, w->text);
+        } else if (has_pos(w, pos_adverb)) {
             if ((w->flags & own_sense) && !(w->flags & inserted)) {
                 // A word of the verb's own expression: its meaning is the verb's.
             } else {
@@ -167,8 +200,21 @@ char* words_text(WordNode* first, WordNode* stop) {
     WordNode* w = first;
     while (w != nullptr && w != stop) {
         const char* japanese = japanese_text(w);
-        if (japanese == nullptr) {
-            result = append_text(result, w->text);
+        char* many = plural_number_text(w);
+        if (many != nullptr) {
+            result = append_text(result, many);
+            std::free(many);
+        } else if (japanese == nullptr) {
+            result = append_piece(result, w->text);
+        } else if (w->expression == nullptr && has_code(w, code_ordinal) && !has_pos(w, pos_verb)) {
+            // An ordinal is no plain number: "first 3" is 1番目 and 3, not 13.
+            char* ordinal = noun_form(w, 5);
+            result = append_text(result, ordinal);
+            std::free(ordinal);
+        } else if (w->flags & comma) {
+            // Two commas in a row read as one.
+            if (result == nullptr || !ends_with_comma(result))
+                result = append_bytes(result, japanese, strnlen(japanese, entry_text_limit));
         } else {
             const std::size_t length = strnlen(japanese, entry_text_limit);
             if (has_pos(w, pos_verb) && length > 0) {
@@ -192,21 +238,28 @@ char* word_by_word(const WordRange* range, const VerbGroup* g) {
         return words_text(range->start, range->stop);
     }
     char* result = words_text(range->start, g->first);
-    if (result != nullptr) result = append_text(result, fallback_comma);
+    if (result != nullptr && !ends_with_comma(result)) result = append_text(result, fallback_comma);
     char* after = words_text(g->last->next, range->stop);
     if (after != nullptr) {
-        result = append_text(result, after);
+        // A comma word after the fallback's comma is not written twice.
+        const char* rest = after;
+        const std::size_t comma_length = std::strlen(fallback_comma);
+        while (result != nullptr && ends_with_comma(result) &&
+               std::strncmp(rest, fallback_comma, comma_length) == 0)
+            rest += comma_length;
+        result = append_piece(result, rest);
         std::free(after);
     }
     const DictEntry* E = g->verb != nullptr ? chosen_entry(g->verb) : nullptr;
     char* verb_text = nullptr;
     if (E != nullptr && E->pos == pos_verb) {
         ClauseFlags fresh;
+        group_meaning(g, &fresh);
         verb_text = translate_verb_group(g, &fresh, E);
     } else {
         verb_text = words_text(g->first, g->last->next);
     }
-    result = append_text(result, verb_text);
+    result = append_piece(result, verb_text);
     std::free(verb_text);
     return result;
 }

@@ -67,13 +67,16 @@ bool cancelled(char* answer) {
 }
 
 // The part of the clause before or after the verb group, cut into phrases.
-// A part that cannot be cut is left empty.
-void segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* flags,
+// False when it cannot be cut whole: its words would vanish from the
+// translation, so the candidate is not taken (the list is left empty).
+bool segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* flags,
                   ClauseMode mode) {
     WordRange part{start, stop};
     SegmentStack stack;
-    if (!segment_part(&part, list, flags, mode, &stack, 0)) free_link_list(list);
+    const bool whole = segment_part(&part, list, flags, mode, &stack, 0);
+    if (!whole) free_link_list(list);
     free_stack(&stack);
+    return whole;
 }
 
 // The first verb-group rule that one of the word's codes triggers, trying its
@@ -125,11 +128,13 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             WordRange whole{range->start, range->stop};
             extend_verb_group(&whole, group, flags);
 
-            segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+            bool cut =
+                segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
             // A group that reaches the end of the range leaves nothing after it.
             WordNode* after_start = group->last->next;
             if (range_holds(d, group->last, range->stop)) after_start = range->stop;
-            segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
+            if (cut)
+                cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
 
             int n = 0;
             if (!find_verb_word(group, &n)) {
@@ -137,7 +142,10 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 free_link_list(&parts.list[after_verb]);
                 return nullptr;
             }
-            adjust_expectations(&parts, flags, &mode);
+            // A part whose words fit no phrase fails the candidate: its words
+            // would vanish. The verb's senses are still walked, so the group
+            // the fallback reads is left as after a failed fit.
+            if (cut) adjust_expectations(&parts, flags, &mode);
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
                 TraceEvent chosen;
@@ -145,7 +153,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 chosen.word = group->verb;
                 chosen.entry = E;
                 trace(chosen);
-                int fit = E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
+                int fit =
+                    cut && E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
                 if (fit != 0) {
                     MarginPair margins;
                     if (fit == 2) reorder_parts(&parts, &margins);

@@ -4,6 +4,7 @@
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -114,6 +115,96 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
     ClauseFlags rest = *flags;
     rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
     return append_conjugated(text, conjugate_verb, "2いる", &rest);
+bool ends_with(const char* text, const char* tail) {
+    const std::size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::memcmp(text + n - m, tail, m) == 0;
+}
+
+bool starts_with(const char* text, const char* head) {
+    return std::strncmp(text, head, std::strlen(head)) == 0;
+}
+
+constexpr const char* copula_particle = "で";
+
+// True for the copula である: a type-1 verb whose complement takes "で".
+bool is_copula(const DictEntry* E) {
+    return E != nullptr && E->attr == verb_svc && E->japanese[0] == '0' &&
+           std::strncmp(E->japanese + 1, copula_particle, std::strlen(copula_particle)) == 0;
+}
+
+// The word the phrase is read up to: the last node of its chain.
+const WordNode* phrase_head(const PhraseNode* node) {
+    while (node->next != nullptr) node = node->next;
+    return node->word;
+}
+
+// The form of an い-adjective stem for the copula's form (the conjugated
+// ある): あった → かった, あって → くて, ある → い, ない → くない; null for a
+// form it has no counterpart for.
+char* adjective_for_copula(const char* form) {
+    struct Seam {
+        const char* copula;
+        const char* adjective;
+        bool keep;  // the copula's piece stays after the adjective's
+    };
+    static constexpr Seam seams[] = {
+        {"あった", "かった", false},
+        {"あって", "くて", false},
+        {"ある", "い", false},
+        {"な", "く", true},
+    };
+    for (const Seam& seam : seams) {
+        if (!starts_with(form, seam.copula)) continue;
+        const char* rest = seam.keep ? form : form + std::strlen(seam.copula);
+        return append_text(append_text(nullptr, seam.adjective), rest);
+    }
+    return nullptr;
+}
+
+// A complement of the copula である: an い-adjective takes no である but is
+// conjugated itself (面白い, 高かった, 高くない); an adjective in a past
+// form reads as a state (疲れている); a な- or の-adjective drops its ending
+// (静かである); a negative complement reads ではない. `back` and `verb` are
+// the after-side text and the verb group's text, changed in place.
+void join_copula_complement(const LinkList* after, const ClauseFlags* flags, const DictEntry* E,
+                            char** back, char** verb) {
+    if (!is_copula(E) || after->tail == nullptr || !ends_with(*back, copula_particle)) return;
+    char* form = append_conjugated(nullptr, conjugate_verb, "0ある", flags);
+    const bool bare_form = std::strcmp(*verb, form) == 0;  // no adverb, no piece
+    // A slot group is read last to first: its first phrase ends the text.
+    const PhraseLink* last_read = after->tail;
+    while (last_read->prev != nullptr && last_read->prev->slot == last_read->slot)
+        last_read = last_read->prev;
+    const WordNode* head = phrase_head(last_read->node);
+    const bool adjective = head != nullptr && has_pos(head, pos_adjective);
+    const std::size_t back_length = std::strlen(*back) - std::strlen(copula_particle);
+    const std::string_view complement(*back, back_length);
+    if (adjective && bare_form && complement.ends_with("い")) {
+        char* joined = adjective_for_copula(form);
+        if (joined != nullptr) {
+            (*back)[back_length - std::strlen("い")] = '\0';
+            std::free(*verb);
+            *verb = joined;
+        }
+    } else if (adjective && bare_form &&
+               (complement.ends_with("た") || complement.ends_with("だ"))) {
+        // An adjective in a verb's past form (疲れた, 死んだ) describes a
+        // state: 疲れている, 疲れていた, 疲れていない.
+        const bool voiced = complement.ends_with("だ");
+        (*back)[back_length - std::strlen("た")] = '\0';
+        std::free(*verb);
+        *verb = append_conjugated(nullptr, conjugate_verb, voiced ? "2でいる" : "2ている", flags);
+    } else {
+        if (adjective && (complement.ends_with("な") || complement.ends_with("の"))) {
+            // 静かなで → 静かで, 本当ので → 本当で
+            std::memmove(*back + back_length - std::strlen("な"), *back + back_length,
+                         std::strlen(*back + back_length) + 1);
+        }
+        if (flags != nullptr && (flags->verb_flags & ClauseFlags::negative) &&
+            starts_with(form, "な"))
+            *back = append_text(*back, "は");
+    }
+    std::free(form);
 }
 
 }  // namespace
@@ -125,6 +216,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     char* back = side_text(&parts->list[after_verb], false, mode, flags);
     char* verb = progressive_group(group) ? progressive_text(group, flags, E)
                                           : translate_verb_group(group, flags, E);
+    join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

@@ -113,30 +113,41 @@ std::int32_t leading_number(const char* text, std::size_t limit) {
 }
 
 // Numeral phrases: the number words fold into one number, written on the
-// first number word's node, followed by the counted noun's node.
+// first number word's node, followed by the counted noun's node. An ordinal
+// ends its number ("the first three books" is the first, then three), so
+// the words after it make a number of their own on their own node.
 PhraseNode* numeral_phrase(NodeList* list) {
     std::int16_t units = 0;
     NumberValue value;
-    PhraseNode* head = nullptr;
-    WordNode* last_number = nullptr;
+    PhraseNode* head = nullptr;     // the phrase's first number node
+    PhraseNode* current = nullptr;  // the node of the number being read
+    auto write_number = [&](bool ordinal) {
+        value.low = static_cast<std::int32_t>(static_cast<std::int64_t>(value.low) + units);
+        const long long total = static_cast<long long>(value.high) * 1000000000LL + value.low;
+        char number[24] = "";
+        if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
+        if (ordinal) {
+            current->text = append_text(append_text(current->text, number), "番目の");
+        } else {
+            current->text = counter_suffix(append_text(current->text, number), syntax.cursor);
+        }
+        units = 0;
+        value = NumberValue{};
+        current = nullptr;
+    };
     expression_walk(syntax.rule_start, [&](WordNode* w) {
         if (!has_code(w, code_numeral)) return;
-        if (head == nullptr) head = append_word_node(w, list);
+        if (current == nullptr) {
+            current = append_word_node(w, list);
+            if (head == nullptr) head = current;
+        }
         accumulate_number(w, &units, &value);
-        last_number = w;
+        if (has_code(w, code_ordinal)) write_number(true);
     });
+    // The counted noun's node follows the number nodes.
     PhraseNode* noun = append_word_node(syntax.cursor, list);
-    if (head == nullptr) return noun;
-    value.low = static_cast<std::int32_t>(static_cast<std::int64_t>(value.low) + units);
-    const long long total = static_cast<long long>(value.high) * 1000000000LL + value.low;
-    char number[24] = "";
-    if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
-    if (last_number != nullptr && has_code(last_number, code_ordinal)) {
-        head->text = append_text(append_text(head->text, number), "番目の");
-    } else {
-        head->text = counter_suffix(append_text(head->text, number), syntax.cursor);
-    }
-    return head;
+    if (current != nullptr) write_number(false);
+    return head != nullptr ? head : noun;
 }
 
 // The start word's node followed by the sub-phrase (read after it).

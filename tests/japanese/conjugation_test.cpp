@@ -39,7 +39,7 @@ const VerbCase verb_cases[] = {
     {"1書く", 0, PAST, "書いた"},
     {"1書く", NEG, PAST, "書かなかった"},
     {"1書く", CAU | PAS, 0, "書かせられる"},
-    {"1書く", POT, 0, "書かれる"},
+    {"1書く", POT, 0, "書ける"},  // the potential of a godan verb is not its passive
     {"1書く", PAS, 0, "書かれる"},
     {"1書く", CAU, PAST, "書かせた"},
     {"1書く", PER, 0, "書いてもよい"},
@@ -61,7 +61,10 @@ const VerbCase verb_cases[] = {
     {"1待つ", 0, PAST, "待った"},
     {"1取る", 0, PAST, "取った"},
     {"1話す", 0, PAST, "話した"},
-    {"1行く", 0, PAST, "行いた"},
+    {"1行く", 0, PAST, "行った"},  // 行く alone takes "っ"
+    {"1出て行く", 0, PAST, "出て行った"},
+    {"1行く", PER, 0, "行ってもよい"},
+    {"1行く", NEG, PAST, "行かなかった"},
     {"1泳ぐ", CAU, PAST, "泳がせた"},  // voiced only while the stem is bare
     {"1読む", NEG, PAST, "読まなかった"},
     // The irrealis of every godan row, through the negative, the passive
@@ -81,9 +84,23 @@ const VerbCase verb_cases[] = {
     {"1買う", NEG, 0, "買わない"},
     {"1買う", PAS, 0, "買われる"},
     {"1買う", CAU, 0, "買わせる"},
-    // Only a continuative of exactly "ん" takes "でもよ".
+    // A voiced godan verb takes "でもよ".
     {"1読む", PER, 0, "読んでもよい"},
-    {"1泳ぐ", PER, 0, "泳いてもよい"},
+    {"1泳ぐ", PER, 0, "泳いでもよい"},
+    {"1書く", PER, 0, "書いてもよい"},
+    // The potential of godan verbs: the conditional stem and an ichidan "る".
+    {"1泳ぐ", POT, 0, "泳げる"},
+    {"1泳ぐ", POT | NEG, 0, "泳げない"},
+    {"1泳ぐ", POT, PAST, "泳げた"},
+    {"1泳ぐ", POT | NEG, PAST, "泳げなかった"},
+    {"1泳ぐ", PAS, 0, "泳がれる"},
+    {"1泳ぐ", CAU | POT, 0, "泳がせられる"},  // after the causative: られる
+    // "must not" forbids: the て-form and はいけない.
+    {"1走る", NEG | OBL, 0, "走ってはいけない"},
+    {"1泳ぐ", NEG | OBL, 0, "泳いではいけない"},
+    {"1行く", NEG | OBL, 0, "行ってはいけない"},
+    {"1走る", NEG | OBL, PAST, "走ってはいけなかった"},
+    {"1走る", NEG | OBL, IMP, "走ってはいけないこと"},
     // Ichidan.
     {"2食べる", 0, 0, "食べる"},
     {"2食べる", CAU, 0, "食べさせる"},
@@ -92,6 +109,8 @@ const VerbCase verb_cases[] = {
     {"2食べる", NEG, PAST, "食べなかった"},
     {"2食べる", 0, PAST, "食べた"},
     {"2食べる", PER, 0, "食べてもよい"},
+    {"2食べる", POT, 0, "食べられる"},
+    {"2食べる", NEG | OBL, 0, "食べてはいけない"},
     // Ka-irregular.
     {"3来る", 0, PAST, "来た"},
     {"3来る", NEG, 0, "来ない"},
@@ -105,9 +124,19 @@ const VerbCase verb_cases[] = {
     {"4勉強する", 0, PAST, "勉強した"},
     {"4勉強する", OBL, 0, "勉強しなければならない"},
     {"4勉強する", CAU | PAS, 0, "勉強させられる"},
+    {"4勉強する", POT, 0, "勉強できる"},
+    {"4勉強する", POT | NEG, PAST, "勉強できなかった"},
+    {"4する", POT, 0, "できる"},
+    {"4する", NEG | OBL, 0, "してはいけない"},
     // Class 0: "ある" and "である"; nothing is added for the causative.
     {"0ある", 0, PAST, "あった"},
-    {"0である", NEG, 0, "でない"},
+    {"0である", NEG, 0, "ではない"},  // the copula's negative
+    {"0である", NEG, PAST, "ではなかった"},
+    {"0である", NEG | OBL, 0, "であってはいけない"},
+    {"0ある", NEG, 0, "ない"},
+    {"0ある", POT, 0, "ある"},  // ある has no potential
+    {"0である", POT, PAST, "であった"},  // and no voice that would change its stem
+    {"0ある", CAU | PAS, PAST, "あった"},
     {"0である", 0, PAST, "であった"},
     {"0ある", PER, 0, "あってもよい"},
     {"0ある", CAU, 0, "ある"},

@@ -72,8 +72,8 @@ TEST_F(TreeText, OwnTextOfNodesWithoutText) {
         {w, "本", "本"},                 // the node's own text wins
         {literal_word, nullptr, "IBM"},  // a literal word: its English text
         {literal_word, "X", "X"},
-        {unlinked, nullptr, ""},   // unfound and not literal: empty
-        {verb, nullptr, "1走る"},  // a verb's Japanese as the entry holds it
+        {unlinked, nullptr, ""},  // unfound and not literal: empty
+        {verb, nullptr, "走る"},  // a verb's Japanese without its class digit
     };
     for (const Case& c : cases) {
         PhraseNode* n = text_node(c.word, c.text);
@@ -81,6 +81,26 @@ TEST_F(TreeText, OwnTextOfNodesWithoutText) {
         EXPECT_EQ(got.str(), c.expected) << c.word->text;
         free_phrase_tree(n);
     }
+}
+
+// Two words that stay in English are read with a blank between them (not
+// "governmentannounced"); Japanese beside English gets none.
+TEST_F(TreeText, EnglishWordsSideBySideKeepABlank) {
+    WordNode* government = words.add_literal("government");
+    WordNode* announced = words.add_literal("announced");
+    PhraseNode* first = text_node(government, nullptr);
+    PhraseNode* second = text_node(announced, nullptr);
+    PhraseNode* plan = text_node(w, "計画");
+    PhraseNode* again = text_node(announced, nullptr);
+    first->next = second;
+    second->prev = first;
+    second->next = plan;
+    plan->prev = second;
+    plan->next = again;
+    again->prev = plan;
+    Owned got(tree_text(nullptr, first));
+    EXPECT_EQ(got.str(), "government announced計画announced") << sjis_to_utf8(got.str());
+    free_phrase_tree(first);
 }
 
 TEST_F(TreeText, ExtendsTheGivenStringAndKeepsNullForNoNode) {

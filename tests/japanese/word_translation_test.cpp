@@ -108,11 +108,20 @@ TEST(TranslateVerbGroup, AdverbsThatRenderNothing) {
     own->flags |= own_sense;  // a word of the verb's own expression
     WordNode* own_inserted = words.add("still", pos_adverb, "静かな");
     own_inserted->flags |= own_sense | inserted;  // rendered: inserted wins
-    WordNode* unknown = words.add_literal("{quickly}");
-    unknown->sense->entry = testing::make_entry(pos_adverb, "");  // literal: no Japanese
     WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
     ClauseFlags flags;
     EXPECT_EQ(verb_group(own, verb, &flags, entry_of(verb)), "静かに走る");
+}
+
+// A word no dictionary holds that a rule took into the group has no
+// Japanese; it is written in English in its place, so it does not vanish.
+TEST(TranslateVerbGroup, AnUnknownWordOfTheGroupStaysInEnglish) {
+    Words words;
+    WordNode* unknown = words.add_literal("quickly");
+    unknown->sense->entry = testing::make_entry(pos_adverb, "");
+    WordNode* verb = words.add("run", pos_verb, "1走る", {K}, 2);
+    ClauseFlags flags;
+    EXPECT_EQ(verb_group(unknown, verb, &flags, entry_of(verb)), "quickly走る");
 }
 
 TEST(TranslateVerbGroup, AnAdverbialExpressionIsRenderedOnce) {
@@ -340,6 +349,122 @@ TEST(TranslateVerbGroup, EmptyGroupOrNoEntry) {
     Owned no_entry(translate_verb_group(&g, &flags, nullptr));
     EXPECT_EQ(no_entry.str(), "");  // never null
     EXPECT_NE(flags.clause_flags & ClauseFlags::past, 0);
+}
+
+}  // namespace
+}  // namespace ej
+
+namespace ej {
+namespace {
+
+// The fallback writes what a reader can take apart: no doubled comma, a blank
+// between two words that stay in English, an ordinal as 番目 (not run into a
+// following number), a plural of a number word as many of it.
+TEST(WordByWord, OutputThatReadsApart) {
+    {
+        Words words;
+        WordNode* yes = words.add("Yes", pos_interjection, "はい");
+        WordNode* comma_word = words.add(",", pos_conjunction, "、", {31});
+        comma_word->flags |= comma;
+        WordNode* verb = words.add("came", pos_verb, "3来る", {M}, 2);
+        WordNode* comma_after = words.add(",", pos_conjunction, "、", {31});
+        comma_after->flags |= comma;
+        words.add("I", pos_pronoun, "私");
+        WordRange range{yes, nullptr};
+        VerbGroup g{verb, verb, verb};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), "はい、私来た") << "commas: " << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* first = words.add_literal("government");
+        words.add_literal("announced");
+        words.add("plan", pos_noun, "計画");
+        words.add_literal("today");
+        Owned got(words_text(first, nullptr));
+        EXPECT_EQ(got.str(), "government announced計画today") << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* first = words.add("first", pos_adjective, "1", {51, 58});
+        words.add_literal("3");
+        words.add("books", pos_noun, "本");
+        Owned got(words_text(first, nullptr));
+        EXPECT_EQ(got.str(), "1番目3本") << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* thousands = words.add("thousand", pos_adjective, "1000", {51, 57});
+        words.add_suffix(thousands, "s", "", 0);
+        words.add("of", pos_preposition, "の");
+        words.add("people", pos_noun, "人々");
+        Owned got(words_text(thousands, nullptr));
+        EXPECT_EQ(got.str(), "何千もの人々") << sjis_to_utf8(got.str());
+        // The singular is the number itself.
+        Words one;
+        WordNode* thousand = one.add("thousand", pos_adjective, "1000", {51, 57});
+        Owned plain(words_text(thousand, nullptr));
+        EXPECT_EQ(plain.str(), "1000");
+    }
+}
+
+// Two pieces meet with a blank only where both are ASCII letters or digits;
+// a Shift-JIS trail byte that looks like a letter is no letter.
+TEST(AppendPiece, ABlankOnlyBetweenEnglishWords) {
+    struct Case {
+        const char* s;
+        const char* piece;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Bob", "Smith", "Bob Smith"},
+        {"Bob", "の犬", "Bobの犬"},
+        {"犬", "Bob", "犬Bob"},
+        {"ソ", "Bob", "ソBob"},  // ソ is 83 5C; ミ is 83 7E: trail bytes
+        {"ミ", "x", "ミx"},
+        {"", "Bob", "Bob"},
+        {"3", "4", "3 4"},
+    };
+    for (const Case& c : cases) {
+        char* got = append_piece(append_text(nullptr, c.s), c.piece);
+        EXPECT_STREQ(got, c.expected) << sjis_to_utf8(c.s) << " + " << sjis_to_utf8(c.piece);
+        std::free(got);
+    }
+}
+
+}  // namespace
+}  // namespace ej
+
+namespace ej {
+namespace {
+
+// The fallback keeps what the words of the verb group say: a negation word
+// and the first modal code of an auxiliary, not the flags of an analysis.
+TEST(WordByWord, TheGroupsNegationAndModalAreKept) {
+    struct Case {
+        std::initializer_list<int> aux_codes;
+        bool with_not;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{13, 77}, true, "彼は、本読まなかった"},               // did not read
+        {{13, 82, 81}, true, "彼は、本読めない"},               // cannot read
+        {{13, 84, 81}, false, "彼は、本読まなければならない"},  // must read
+        {{13, 84, 81}, true, "彼は、本読んではいけない"},       // must not read
+        {{13, 76}, false, "彼は、本読む"},                      // does read
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* he = words.add("He", pos_pronoun, "彼は");
+        WordNode* aux = words.add("aux", pos_auxiliary, "", c.aux_codes);
+        if (c.with_not) words.add("not", pos_adverb, "", {14});
+        WordNode* verb = words.add("read", pos_verb, "1を読む", {K}, 3);
+        words.add("books", pos_noun, "本");
+        WordRange range{he, nullptr};
+        VerbGroup g{aux, verb, verb};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+    }
 }
 
 }  // namespace

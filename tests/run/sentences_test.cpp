@@ -26,6 +26,7 @@ struct SentenceCase {
     int line = 0;          // line number in the table
     std::string english;   // the input sentence
     std::string japanese;  // expected output line, UTF-8
+    std::string note;      // where the expected line comes from
 };
 
 using test::copy_file;
@@ -33,8 +34,8 @@ using test::file_exists;
 using test::read_file;
 using test::run_program;
 
-// Every table tests/run/sentences_<name>.tsv: "English TAB Japanese" lines,
-// "#" comment lines and blank lines skipped.
+// Every table tests/run/sentences_<name>.tsv: "English TAB Japanese TAB
+// note" lines, "#" comment lines and blank lines skipped.
 std::vector<SentenceCase> load_tables() {
     std::vector<SentenceCase> cases;
     const std::string folder = std::string(EJ_SOURCE_DIR) + "/tests/run/";
@@ -46,12 +47,21 @@ std::vector<SentenceCase> load_tables() {
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty() || line[0] == '#') continue;
-            const std::size_t tab = line.find('\t');
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t tab = line.find('\t', start);
+                fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+                if (tab == std::string::npos) break;
+                start = tab + 1;
+            }
+            fields.resize(3);
             SentenceCase c;
             c.table = name;
             c.line = number;
-            c.english = tab == std::string::npos ? line : line.substr(0, tab);
-            c.japanese = tab == std::string::npos ? "" : line.substr(tab + 1);
+            c.english = fields[0];
+            c.japanese = fields[1];
+            c.note = fields[2];
             cases.push_back(c);
         }
     }
@@ -154,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Core, SentenceTable, ::testing::Range<std::size_t>(0, a
                          case_name);
 
 // The table itself: every row has an English sentence ending in a sentence
-// mark and a Japanese line ending in the full stop the translator appends.
+// mark, a Japanese line ending in the full stop the translator appends, and a
+// note saying whether the line is sound Japanese, a recorded fault of the
+// rules as written (with what is wrong), or the result of a mend.
 TEST(SentenceTableFile, RowsAreWellFormed) {
     ASSERT_GE(all_cases().size(), 40u);
     for (const SentenceCase& c : all_cases()) {
@@ -173,6 +185,10 @@ TEST(SentenceTableFile, RowsAreWellFormed) {
         if (english.back() == '?') {
             EXPECT_EQ(japanese.substr(japanese.size() - 2 * stop.size()), "か。") << c.english;
         }
+        const bool sound = c.note == "sound";
+        const bool recorded = c.note.rfind("rules as written: ", 0) == 0 && c.note.size() > 18;
+        const bool mended = c.note.rfind("mend: ", 0) == 0 && c.note.size() > 6;
+        EXPECT_TRUE(sound || recorded || mended) << "note: \"" << c.note << "\"";
     }
 }
 

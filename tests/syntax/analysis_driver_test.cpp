@@ -99,8 +99,8 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"He was not swimming.", "彼は、泳いでいなかった"},
         {"The letter was written.", "手紙は、書かれた"},
         {"He is a student.", "彼は、学生である"},
-        // Potential reads like the passive in this conjugation.
-        {"He can swim.", "彼は、泳がれる"},
+        // The potential of a godan verb: 泳げる, not the passive 泳がれる.
+        {"He can swim.", "彼は、泳げる"},
         {"He must read the book.", "彼は、本を読まなければならない"},
         // The first sense of "is" finds no complement; the second, "exists",
         // fits, and the inverted subject takes "が".
@@ -112,6 +112,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"The man that came is a student.", "来た男は、学生である"},
         // After a noun "who" is not read as a question word, although its
         // interrogative sense comes first: the relative clause is found.
+        // "came" is no candidate: the rest of the sentence cannot be cut
+        // into phrases, and its words would be lost. "is" is the verb, with
+        // the relative clause before its subject.
         {"The man who came is a student.", "来た男は、学生である"},
         // A conditional clause goes to the front margin, where "if" reads
         // in its subordinating sense.
@@ -174,7 +177,7 @@ TEST_F(AnalysisDriver, ModalJoinsTheVerbGroupAndSetsItsBit) {
 // 13, is a modal whose code 82 adds the potential.
 TEST_F(AnalysisDriver, EveryCodeOfAWordBeforeTheVerbTriggersItsRule) {
     read("He cannot swim.");
-    EXPECT_EQ(analyse(), shown("彼は、泳がれない"));
+    EXPECT_EQ(analyse(), shown("彼は、泳げない"));
     EXPECT_EQ(group.first, word(1));
     EXPECT_EQ(flags.verb_flags, ClauseFlags::negative | ClauseFlags::potential);
 }

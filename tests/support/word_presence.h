@@ -1,0 +1,110 @@
+// Whether every word of a translated sentence shows up in its Japanese: the
+// check behind "no word vanishes". Framework-free, for tests and the
+// yardstick report.
+//
+// A word shows up when one of its senses is found in the Japanese (for a
+// verb or an adjective its stem, since the ending is conjugated), or, for a
+// word no dictionary holds, its English text. A word with a sense whose
+// Japanese is empty (articles, auxiliaries, "not", relative pronouns) may
+// leave no trace, and so may a one-kana particle of a preposition or a
+// conjunction (the verb's own particle can stand in its place), existential
+// "there", anticipatory "it" and the multipliers of a number (one thousand
+// two hundred is 1200).
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dict/dict.h"
+#include "dict/grammar_codes.h"
+#include "english/english.h"
+
+namespace ej::presence {
+
+inline constexpr std::size_t kana = 2;
+
+inline bool ends_with(const std::string& text, const char* ending) {
+    const std::size_t n = std::strlen(ending);
+    return text.size() >= n && text.compare(text.size() - n, n, ending) == 0;
+}
+
+// The part of an entry's Japanese that any form of the word keeps; empty when
+// the word may leave no trace in that sense.
+inline std::string kept_part(const DictEntry* entry) {
+    if (entry == nullptr) return "";
+    std::string text(entry->japanese, strnlen(entry->japanese, sizeof entry->japanese));
+    if (text.find('~') != std::string::npos) text = text.substr(0, text.find('~'));
+    if (entry->pos == pos_verb) {
+        if (text.empty()) return "";
+        const char verb_class = text[0];
+        text = text.substr(1);
+        if ((entry->attr == verb_svc || entry->attr == verb_svo) && text.size() >= kana)
+            text = text.substr(kana);
+        if (verb_class == '0') return "";  // ある, である: the copula may change its shape
+        if (verb_class == '4') {
+            if (ends_with(text, "する")) text.resize(text.size() - 2 * kana);
+            return text;  // bare する may become できる, さ, し
+        }
+        if (text.size() >= kana) text.resize(text.size() - kana);
+        return text;
+    }
+    if (entry->pos == pos_adjective || entry->pos == pos_adverb) {
+        for (const char* ending : {"い", "だ", "な", "の", "た"}) {
+            if (ends_with(text, ending) && text.size() > kana) {
+                text.resize(text.size() - kana);
+                break;
+            }
+        }
+        return text;
+    }
+    if ((entry->pos == pos_conjunction || entry->pos == pos_preposition) && text.size() <= kana)
+        return "";
+    return text;
+}
+
+// True when the word (or the expression it begins) shows up in `japanese`
+// (both Shift-JIS).
+inline bool shows_up(WordNode* w, const std::string& japanese) {
+    if (w->flags & comma) return true;
+    if (w->expression != nullptr && w->expression->sense != nullptr) {
+        const std::string kept = kept_part(w->expression->sense->entry);
+        if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+    }
+    if (w->flags & unregistered) {
+        std::string english(w->text);
+        // A possessive ending stays outside the kept name (Bob's: Bobの).
+        for (const char* ending : {"'s", "s'", "'"}) {
+            if (ends_with(english, ending) && english.size() > std::strlen(ending)) {
+                english.resize(english.size() - std::strlen(ending));
+                break;
+            }
+        }
+        return japanese.find(english) != std::string::npos;
+    }
+    bool any = false;
+    for (int n = 0; select_sense(w, n); ++n) {
+        any = true;
+        const DictEntry* entry = w->sense->entry;
+        if (entry == nullptr) return true;
+        for (int c : {code_existential, code_anticipatory_it, code_multiplier}) {
+            if (has_code(w, c)) return true;
+        }
+        const std::string kept = kept_part(entry);
+        if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+    }
+    return !any;
+}
+
+// The English words of the sentence that do not show up in its Japanese.
+inline std::vector<std::string> missing_words(const Sentence& sentence,
+                                              const std::string& japanese) {
+    std::vector<std::string> missing;
+    for (WordNode* w = sentence.first; w != nullptr; w = w->next) {
+        if (!(w->marks & from_input)) continue;
+        if (!shows_up(w, japanese)) missing.push_back(w->text);
+    }
+    return missing;
+}
+
+}  // namespace ej::presence
