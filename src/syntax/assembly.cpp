@@ -24,7 +24,11 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
     PhraseLink* position = list->head;
     while (position != nullptr) {
         const char* particle = syntax.pattern_slots[position->slot].particle;
+        // A that-clause standing as the subject is a noun: 彼が来たことは.
+        const bool clause_subject =
+            before && particle[0] != '\0' && position->node->category == category_noun_clause;
         char* t = group_text(&position);
+        if (clause_subject) t = append_text(t, "こと");
         if (particle[0] != '\0') {
             if (!before) {
                 t = append_text(t, particle);
