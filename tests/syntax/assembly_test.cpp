@@ -67,6 +67,30 @@ TEST_F(Assembly, MainClauseReadsSubjectSideObjectSideThenVerb) {
     EXPECT_EQ(clause(), shown("彼は、本を読む"));
 }
 
+// An adjective complement of the object (slot 231: +2 21 +2 に) takes its
+// adverbial form; another phrase in that slot takes に.
+TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
+    struct Case {
+        const char* text;
+        int category;
+        const char* expected;
+    } cases[] = {
+        {"幸せな", 21, "彼は、彼女を幸せにする"},
+        {"悲しい", 21, "彼は、彼女を悲しくする"},
+        {"緑", 21, "彼は、彼女を緑にする"},
+        {"主将", 20, "彼は、彼女を主将にする"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clause_testing::free_parts(&parts);
+        verb("4する", 4);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 229);
+        add(after_verb, phrase(word("彼女"), 20, "彼女"), 230);
+        add(after_verb, phrase(word(c.text), c.category, c.text), 231);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, EmptyListsGiveTheVerbNodeAlone) {
     verb("1走る", 2, {77});
     PhraseNode* node =
