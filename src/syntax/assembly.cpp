@@ -18,6 +18,25 @@ namespace ej {
 
 namespace {
 
+// An adjective as the complement of the object (make her happy, paint it
+// green) in its adverbial form instead of adjective + に: 幸せな gives 幸せに,
+// 悲しい gives 悲しく. Other texts take に. `text` is consumed.
+char* adjective_complement(char* text) {
+    static const char na[] = "な";
+    static const char i_ending[] = "い";
+    const std::size_t kana = sizeof na - 1;
+    const std::size_t length = std::strlen(text);
+    if (length >= kana && std::memcmp(text + length - kana, na, kana) == 0) {
+        text[length - kana] = '\0';
+        return append_text(text, "に");
+    }
+    if (length >= kana && std::memcmp(text + length - kana, i_ending, kana) == 0) {
+        text[length - kana] = '\0';
+        return append_text(text, "く");
+    }
+    return append_text(text, "に");
+}
+
 // The text of every slot group of one side, each followed by what its slot
 // calls for.
 char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
@@ -25,9 +44,16 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
     PhraseLink* position = list->head;
     while (position != nullptr) {
         const char* particle = syntax.pattern_slots[position->slot].particle;
+        // A that-clause standing as the subject is a noun: 彼が来たことは.
+        const bool clause_subject =
+            before && particle[0] != '\0' && position->node->category == category_noun_clause;
+        const bool adjective = position->node->category == category_adjective_phrase;
         char* t = group_text(&position);
+        if (clause_subject) t = append_text(t, "こと");
         if (particle[0] != '\0') {
-            if (!before) {
+            if (!before && adjective && std::strcmp(particle, "に") == 0) {
+                t = adjective_complement(t);
+            } else if (!before) {
                 t = append_text(t, particle);
             } else if ((mode & nested) || (flags->clause_flags & ClauseFlags::inverted)) {
                 t = append_text(t, "が");

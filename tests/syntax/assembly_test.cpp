@@ -61,10 +61,34 @@ class Assembly : public ::testing::Test {
 
 TEST_F(Assembly, MainClauseReadsSubjectSideObjectSideThenVerb) {
     verb("1を読む", 3);
-    add(before_verb, phrase(word("彼"), 20, "彼"), 125);
-    std::strcpy(syntax.pattern_slots[126].particle, "を");
-    add(after_verb, phrase(word("本"), 20, "本"), 126);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 144);
+    std::strcpy(syntax.pattern_slots[145].particle, "を");
+    add(after_verb, phrase(word("本"), 20, "本"), 145);
     EXPECT_EQ(clause(), shown("彼は、本を読む"));
+}
+
+// An adjective complement of the object (slot 231: +2 21 +2 に) takes its
+// adverbial form; another phrase in that slot takes に.
+TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
+    struct Case {
+        const char* text;
+        int category;
+        const char* expected;
+    } cases[] = {
+        {"幸せな", 21, "彼は、彼女を幸せにする"},
+        {"悲しい", 21, "彼は、彼女を悲しくする"},
+        {"緑", 21, "彼は、彼女を緑にする"},
+        {"主将", 20, "彼は、彼女を主将にする"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clause_testing::free_parts(&parts);
+        verb("4する", 4);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 229);
+        add(after_verb, phrase(word("彼女"), 20, "彼女"), 230);
+        add(after_verb, phrase(word(c.text), c.category, c.text), 231);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
 }
 
 TEST_F(Assembly, EmptyListsGiveTheVerbNodeAlone) {
@@ -83,17 +107,17 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     // "The dog in the park runs": the prepositional phrase shares the
     // subject's slot and is read first.
     verb("1走る", 2);
-    add(before_verb, phrase(word("犬"), 20, "犬"), 83);
-    add(before_verb, phrase(word("公園で"), 24, "公園で"), 83);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
+    add(before_verb, phrase(word("公園で"), 24, "公園で"), 85);
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
-    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 232);
-    add(after_verb, phrase(word("公園で"), 24, "公園で"), 232);
-    add(after_verb, phrase(word("本"), 20, "本"), 233);
-    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 231);
+    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 251);
+    add(after_verb, phrase(word("公園で"), 24, "公園で"), 251);
+    add(after_verb, phrase(word("本"), 20, "本"), 252);
+    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 250);
     EXPECT_EQ(clause(), shown("ジョンは、公園でメアリーに本を与える"));
 }
 
@@ -105,10 +129,10 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {sentence_mode, 0, 83, "彼は、泳ぐ"},
-        {nested | subject_expected, 0, 83, "彼が泳ぐ"},
-        {sentence_mode, ClauseFlags::inverted, 83, "彼が泳ぐ"},
-        {sentence_mode, 0, 92, "彼泳ぐ"},  // a slot without particle: no comma either
+        {sentence_mode, 0, 85, "彼は、泳ぐ"},
+        {nested | subject_expected, 0, 85, "彼が泳ぐ"},
+        {sentence_mode, ClauseFlags::inverted, 85, "彼が泳ぐ"},
+        {sentence_mode, 0, 94, "彼泳ぐ"},  // a slot without particle: no comma either
         {sentence_mode, 0, 34, "彼が、泳ぐ"},
     };
     for (const Case& c : cases) {
@@ -126,15 +150,15 @@ TEST_F(Assembly, InvertedClauseMarksItsMovedSubjectWithGa) {
     // a slot whose particle is "は".
     verb("0ある", 2);
     flags.clause_flags = ClauseFlags::inverted;
-    add(before_verb, phrase(word("本"), 20, "本"), 83);
-    add(after_verb, phrase(word("そこに"), 26, "そこに"), 80);
+    add(before_verb, phrase(word("本"), 20, "本"), 85);
+    add(after_verb, phrase(word("そこに"), 26, "そこに"), 82);
     EXPECT_EQ(clause(), shown("本がそこにある"));
 }
 
 TEST_F(Assembly, SecondInfinitiveOfAGroupReadsAsPurpose) {
-    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 150);
-    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 150);
-    add(after_verb, phrase(word("走る"), 95, "走る"), 150);
+    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 169);
+    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 169);
+    add(after_verb, phrase(word("走る"), 95, "走る"), 169);
     EXPECT_EQ(group_of(after_verb), shown("走るために勝つために泳ぐこと"));
     EXPECT_EQ(parts.list[after_verb].head->node->category, 95);
     EXPECT_EQ(parts.list[after_verb].tail->node->category, 96);

@@ -58,10 +58,10 @@ TEST_F(ClauseAnalysis, TransitiveClauseFillsSubjectAndObjectAndStoresTheParticle
     before(noun("John", human, "ジョン"));
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(), 1);
-    // Patterns 44 to 50 want a third phrase; pattern 51 is subject and object.
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{125});
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{126});
-    EXPECT_EQ(particle(126), shown("を"));
+    // Patterns 52 to 58 want a third phrase; pattern 59 is subject and object.
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{144});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{145});
+    EXPECT_EQ(particle(145), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) {
@@ -71,14 +71,14 @@ TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) 
     EXPECT_EQ(match(nested | object_expected), 0);
     EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{0});
     EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{0});
-    EXPECT_EQ(particle(126), "") << "no particle is stored by a failed search";
+    EXPECT_EQ(particle(145), "") << "no particle is stored by a failed search";
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedTheSubjectSlotStaysEmpty) {
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(nested | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{126});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{145});
 }
 
 TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
@@ -86,7 +86,7 @@ TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 0);
     EXPECT_EQ(match(nested | subject_expected | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{83});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{85});
 }
 
 TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmpty) {
@@ -94,8 +94,8 @@ TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmp
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{125});
-    EXPECT_EQ(particle(126), "") << "the empty object slot receives no particle";
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{144});
+    EXPECT_EQ(particle(145), "") << "the empty object slot receives no particle";
 }
 
 // Two noun phrases after a ditransitive verb: the second is tested as the
@@ -108,8 +108,8 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         std::vector<int> after_slots;
     };
     const Case cases[] = {
-        {inanimate, 1, {232, 233}},  // passes the complement mask: its own slot
-        {human, 1, {232, 232}},      // fails it, passes the object mask
+        {inanimate, 1, {251, 252}},  // passes the complement mask: its own slot
+        {human, 1, {251, 251}},      // fails it, passes the object mask
         {animal, 0, {}},             // fails both: the verb sense fails
     };
     for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         if (c.result != 0) {
             EXPECT_EQ(slots_of(parts.list[after_verb]), c.after_slots)
                 << "attr " << test::hex(c.second_attr);
-            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{231});
+            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{250});
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(ClauseAnalysis, ExtraPhrasesAfterTheObject) {
     after(phrase(in, 24));
     // A prepositional phrase shares the object's slot (it modifies it).
     EXPECT_EQ(match(), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{126, 126}));
+    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{145, 145}));
 
     // A second noun phrase fills no slot of any pattern and rejects them all.
     after(noun("desk", inanimate, "机"));
@@ -182,14 +182,14 @@ TEST_F(ClauseAnalysis, StoredParticlePersistsUntilAnotherVerbFillsTheSlot) {
         return match();
     };
     ASSERT_EQ(clause("1に会う", 3), 1);
-    EXPECT_EQ(particle(126), shown("に"));
+    EXPECT_EQ(particle(145), shown("に"));
     // A ditransitive verb uses other slots: the particle stays.
     ASSERT_EQ(clause("2与える", 5), 0);  // one object only: no type-5 pattern
     ASSERT_EQ(clause("0である", 1), 1);  // type 1 stores into a slot of its own
     EXPECT_EQ(particle(15), shown("で"));
-    EXPECT_EQ(particle(126), shown("に"));
+    EXPECT_EQ(particle(145), shown("に"));
     ASSERT_EQ(clause("1を見る", 3), 1);
-    EXPECT_EQ(particle(126), shown("を"));
+    EXPECT_EQ(particle(145), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, StoreParticleCopiesTheTwoBytesAfterTheClassDigit) {
@@ -404,20 +404,20 @@ TEST_F(ClauseAnalysis, IndirectQuestionInTheFrontMarginLosesItsWhWord) {
     PhraseNode* question = phrase(when, 92, "か");
     question->first_child = phrase(came, 0, "いつ彼が来た");
     before(question);
-    parts.list[before_verb].head->slot = 86;  // pattern 37: -2 92 0
+    parts.list[before_verb].head->slot = 88;  // pattern 38: -2 92 0
     before(noun("I", human, "私"));
-    parts.list[before_verb].tail->slot = 87;
+    parts.list[before_verb].tail->slot = 89;
     reorder_parts(&parts, &margins);
     ASSERT_NE(margins.front, nullptr);
     EXPECT_EQ(shown(margins.front->text), shown("彼が来た、"));
     EXPECT_EQ(margins.front->first_child, nullptr);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{87});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{89});
 }
 
 TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
     WordNode* w = words.add("x", Entry{8, 0, {}, ""});
     const char* texts[] = {"A", "B", "C"};
-    const int slot_numbers[] = {2, 68, 73};  // back (90), front (91), back (90)
+    const int slot_numbers[] = {2, 68, 75};  // back (90), front (91), back (90)
     for (int i = 0; i < 3; ++i) {
         // Like a coordinated clause: a conjunction read as nothing, then
         // the clause as its following sibling.

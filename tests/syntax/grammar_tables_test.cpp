@@ -149,8 +149,8 @@ TEST(PatternTable, HeadersCoverTheSlotTableInOrder) {
         EXPECT_GT(pattern_headers[i].count, 0) << i;
         next += pattern_headers[i].count;
     }
-    EXPECT_EQ(next, 270);
-    EXPECT_EQ(pattern_headers.size(), 99u);
+    EXPECT_EQ(next, 289);
+    EXPECT_EQ(pattern_headers.size(), 107u);
 }
 
 TEST(PatternTable, SlotsAreWellFormed) {
@@ -173,10 +173,10 @@ TEST(PatternTable, SlotsAreWellFormed) {
     }
 }
 
-TEST(PatternTable, PatternFortyTwoMatchesTheListing) {
-    // 97: -3 22 +2 に ; 98: -2 25 -2 ; 99: -1 20 -1 は ; 100: +1 24 +1
-    const PatternHeader& h = pattern_headers[42];
-    EXPECT_EQ(h.first, 97);
+TEST(PatternTable, PatternFortyThreeMatchesTheListing) {
+    // 99: -3 22 +2 に ; 100: -2 25 -2 ; 101: -1 20 -1 は ; 102: +1 24 +1
+    const PatternHeader& h = pattern_headers[43];
+    EXPECT_EQ(h.first, 99);
     ASSERT_EQ(h.count, 4);
     struct Row {
         int position, category, order;
@@ -201,15 +201,15 @@ TEST(PatternTable, ParticlesAreShiftJisAndWhereTheListingPutsThem) {
         ASSERT_TRUE(name_of.count(hex)) << "slot " << s << " holds " << hex;
         slots_of[name_of.at(hex)].push_back(s);
     }
-    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 178, 226}));
+    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 197, 245}));
     EXPECT_EQ(slots_of["no"], (std::vector<int>{36, 43}));
     EXPECT_EQ(slots_of["ni"],
-              (std::vector<int>{97, 212, 215, 217, 232, 238, 244, 250, 253, 263, 267}));
-    EXPECT_EQ(slots_of["wo"], (std::vector<int>{82,  211, 214, 218, 220, 223, 227, 229, 233, 235,
-                                                239, 242, 245, 248, 251, 254, 257, 259, 264, 268}));
-    EXPECT_EQ(slots_of["wa"].size(), 95u);
+              (std::vector<int>{99, 231, 234, 236, 251, 257, 263, 269, 272, 282, 286}));
+    EXPECT_EQ(slots_of["wo"], (std::vector<int>{84,  230, 233, 237, 239, 242, 246, 248, 252, 254,
+                                                258, 261, 264, 267, 270, 273, 276, 278, 283, 287}));
+    EXPECT_EQ(slots_of["wa"].size(), 103u);
     EXPECT_EQ(slots_of["wa"].front(), 0);
-    EXPECT_EQ(slots_of["wa"].back(), 266);
+    EXPECT_EQ(slots_of["wa"].back(), 285);
     // The literal in the source compiles to the same bytes.
     EXPECT_STREQ(initial_pattern_slots[0].particle, "は");
 }
@@ -238,7 +238,7 @@ TEST(AttributeMasks, EntriesAsListed) {
 TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
     struct Row {
         int type, first, last;
-    } rows[] = {{1, 0, 29}, {2, 30, 43}, {3, 44, 79}, {4, 80, 86}, {5, 87, 98}};
+    } rows[] = {{1, 0, 30}, {2, 31, 51}, {3, 52, 87}, {4, 88, 94}, {5, 95, 106}};
     for (const Row& r : rows) {
         const TypeRange* range = type_range(r.type);
         ASSERT_NE(range, nullptr) << r.type;
