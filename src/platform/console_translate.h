@@ -24,6 +24,7 @@ struct OutputTranslator {
     int saved_row = 1;       // readable form: row saved by ESC[s
     bool line_open = false;  // text written since the last line end
     bool touched = false;    // terminal: an attribute or the cursor was changed
+    bool reverse = false;    // terminal: a band (40-47) left reverse video on
 };
 
 // Prepares the translator for a terminal or a pipe whose character set is

@@ -86,8 +86,9 @@ class OutOfMemoryTest : public ::testing::Test {
 void* volatile held_block = nullptr;
 char* volatile held_text = nullptr;
 
-TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
-    const std::string message = utf8(u8"\nDOSメモリ不足です.\n");
+TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndStatusOne) {
+    // Standard output is no terminal: the message goes to standard error
+    // (the death test's pattern reads it) and the status tells of a failure.
     EXPECT_EXIT(
         {
             redirect();
@@ -96,8 +97,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             checked_alloc(16);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), "screen\n" + message);  // the clear ended the screen's line
+        ::testing::ExitedWithCode(1), "DOS");
+    EXPECT_EQ(output(), "screen\n");  // the clear ended the screen's line; nothing more
 
     EXPECT_EXIT(
         {
@@ -107,8 +108,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             checked_realloc(held_block, 64);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), message);
+        ::testing::ExitedWithCode(1), "DOS");
+    EXPECT_EQ(output(), "");
 
     EXPECT_EXIT(
         {
@@ -120,8 +121,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             append_text(held_text, "c");
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), message);
+        ::testing::ExitedWithCode(1), "DOS");
+    EXPECT_EQ(output(), "");
 }
 
 // Run at exit in the child: the memory of every configured dictionary must be
@@ -151,8 +152,8 @@ TEST_F(OutOfMemoryTest, TheExpandedMemoryOfEveryDictionaryIsReleased) {
             checked_alloc(32);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), utf8(u8"\nDOSメモリ不足です.\n"));
+        ::testing::ExitedWithCode(1), "DOS");
+    EXPECT_EQ(output(), "");
 }
 
 // On a terminal the message comes last, on a cleared screen, with the
@@ -173,7 +174,7 @@ TEST_F(OutOfMemoryTest, OnATerminalTheScreenIsClearedAndRestoredFirst) {
             checked_alloc(16);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
     std::string out;
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char buffer[4096];
