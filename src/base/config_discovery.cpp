@@ -172,6 +172,16 @@ bool prepare_user_folder(const std::string& installed, const std::string& user,
             }
         }
     }
+    // The menu's English file (the sample) is read where it was installed.
+    std::string english = config.english_file;
+    struct stat st;
+    if (!english.empty() && english[0] != '/' && is_file(join(installed, english)) &&
+        ::lstat(join(user, english).c_str(), &st) != 0) {
+        char real[4096];
+        if (::realpath(join(installed, english).c_str(), real)) {
+            if (::symlink(real, join(user, english).c_str()) != 0) return fail(english);
+        }
+    }
     if (!copy_file(join(installed, "CONFIG.EJ"), config_name)) return fail("CONFIG.EJ");
     return true;
 }
