@@ -278,8 +278,12 @@ int program_main(int argc, char** argv) {
     set_trace(translator, TraceHook{});
     close_data_files();
     if (keep_screen) {
+        // The end message on row 24 and the shell's prompt on row 25: the
+        // last sentence's screen above them stays as it was.
         release_dictionaries(program.dict_count);
         con_cursor(1, 25);
+        con_clear_line();
+        con_cursor(1, 24);
         con_clear_line();
         con_show_function_keys(true);
         con_show_cursor(true);
