@@ -92,7 +92,14 @@ class ProgramEntry(harness.TestCase):
         with Session([paths.ej], cwd=folder) as s:
             s.wait_for("出力ファイル名")
             self.assertEqual(s.screen.at(6, 22, 6), "NODICT")
-            s.type(harness.DOWN + harness.BACKSPACE * 6 + "EJ" + harness.RETURN)
+            # Leaving the name field tells that its files do not exist ...
+            s.type(harness.DOWN + harness.DOWN)
+            self.assertEqual(s.screen.row(25),
+                             "辞書ファイル NODICT.DBA がありません (ejdict create NODICT で作れます).")
+            # ... and the note goes once the name is mended.
+            s.type(harness.UP + harness.BACKSPACE * 6 + "EJ" + harness.DOWN)
+            self.assertEqual(s.screen.row(25), "")
+            s.type(harness.RETURN)
             self.assertEqual(s.wait_exit(), 1, s.stderr_text())
             self.assertIn("NODICT", s.screen.text())
             self.assertTrue(s.mode_restored())
