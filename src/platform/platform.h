@@ -129,8 +129,9 @@ bool utf8_to_sjis(const std::string& utf8, std::string* sjis);
 std::FILE* open_text_reader(std::FILE* file);
 // A stream that writes the Shift-JIS it is given into `file` (taken over;
 // closed with the stream, unless it is standard output, which is flushed) in
-// the character set `codeset` (an iconv name). Returns `file` itself when the
-// set is Shift-JIS or unknown.
+// the character set `codeset` (an iconv name), a line at a time. Returns
+// `file` itself when the set is Shift-JIS or unknown (standard output is then
+// made line-buffered).
 std::FILE* open_text_writer(std::FILE* file, const char* codeset);
 // The character set the locale names for standard output ("UTF-8" when it
 // names plain ASCII or nothing usable).

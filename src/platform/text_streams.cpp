@@ -261,6 +261,8 @@ ssize_t writer_write(void* cookie, const char* bytes, std::size_t size) {
     std::string out;
     convert_from_sjis(w->from_sjis, &in, &out);
     if (!out.empty() && std::fwrite(out.data(), 1, out.size(), w->target) != out.size()) return -1;
+    // Line by line to whatever reads the other end.
+    if (std::fflush(w->target) != 0) return -1;
     return static_cast<ssize_t>(size);
 }
 
@@ -291,6 +293,7 @@ std::FILE* open_text_reader(std::FILE* file) {
 }
 
 std::FILE* open_text_writer(std::FILE* file, const char* codeset) {
+    if (file == stdout) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     if (file == nullptr || codeset == nullptr || names_shift_jis(codeset)) return file;
     iconv_t cd = iconv_open(codeset, "CP932");
     if (cd == no_descriptor) return file;
@@ -306,6 +309,7 @@ std::FILE* open_text_writer(std::FILE* file, const char* codeset) {
         delete w;
         return file;
     }
+    std::setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
     return stream;
 }
 

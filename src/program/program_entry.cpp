@@ -1,6 +1,7 @@
 // Start-up and the end of the program: the command line, CONFIG.EJ, the
 // title screen, loading the dictionaries, one run or the main menu, and the
 // shutdown every end goes through.
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,10 +70,14 @@ void end_program(const char* message, int status) {
     shutdown();
     tell(message);
     terminal_restore();
+    std::exit(status);
+}
+
+void end_run(const char* message, int status) {
     // The libraries end every failure with status 0, as the DOS program did;
     // a script must see them as failures.
     if (status == 0 && std::strcmp(message, quit_message) != 0) status = 1;
-    std::exit(status);
+    end_program(message, status);
 }
 
 void install_fatal_hook() {
@@ -161,7 +166,7 @@ void explanation_line(void*, const std::string& text) {
 }  // namespace
 
 int program_main(int argc, char** argv) {
-    install_fatal_hook();
+    set_fatal_hook(end_run);
     CommandLine line;
     if (const char* message = scan_command_line(argc, argv, &line)) {
         return refuse(message, status_usage);
@@ -178,6 +183,16 @@ int program_main(int argc, char** argv) {
     // Japanese on standard output: nothing else goes there.
     if (line.switch_given && line.file_count > 1 && standard_stream_name(line.file_name[1])) {
         console_discard(true);
+    }
+    // English from standard input: keys come from the terminal itself when
+    // the input is a pipe, and there are none when the English is typed.
+    if (line.switch_given && line.file_count > 0 && standard_stream_name(line.file_name[0])) {
+        int keys = ::isatty(STDIN_FILENO) ? -1 : ::open("/dev/tty", O_RDONLY | O_CLOEXEC);
+        if (keys < 0) {
+            keyboard_source(::open("/dev/null", O_RDONLY | O_CLOEXEC), false);
+        } else {
+            keyboard_source(keys, true);
+        }
     }
     // The program's run works on the library's working state, through the
     // translator that stands for it; shutdown releases its dictionaries.

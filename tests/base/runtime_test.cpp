@@ -86,9 +86,10 @@ class OutOfMemoryTest : public ::testing::Test {
 void* volatile held_block = nullptr;
 char* volatile held_text = nullptr;
 
-TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndStatusOne) {
+TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndTheGivenStatus) {
     // Standard output is no terminal: the message goes to standard error
-    // (the death test's pattern reads it) and the status tells of a failure.
+    // (the death test's pattern reads it). The status is the library's (the
+    // program's own hook makes it a failure status, see program tests).
     EXPECT_EXIT(
         {
             redirect();
@@ -97,7 +98,7 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndStatusOne
             checked_alloc(16);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(1), "DOS");
+        ::testing::ExitedWithCode(0), "DOS");
     EXPECT_EQ(output(), "screen\n");  // the clear ended the screen's line; nothing more
 
     EXPECT_EXIT(
@@ -108,7 +109,7 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndStatusOne
             checked_realloc(held_block, 64);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(1), "DOS");
+        ::testing::ExitedWithCode(0), "DOS");
     EXPECT_EQ(output(), "");
 
     EXPECT_EXIT(
@@ -121,7 +122,7 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndStatusOne
             append_text(held_text, "c");
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(1), "DOS");
+        ::testing::ExitedWithCode(0), "DOS");
     EXPECT_EQ(output(), "");
 }
 
@@ -152,7 +153,7 @@ TEST_F(OutOfMemoryTest, TheExpandedMemoryOfEveryDictionaryIsReleased) {
             checked_alloc(32);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(1), "DOS");
+        ::testing::ExitedWithCode(0), "DOS");
     EXPECT_EQ(output(), "");
 }
 
@@ -174,7 +175,7 @@ TEST_F(OutOfMemoryTest, OnATerminalTheScreenIsClearedAndRestoredFirst) {
             checked_alloc(16);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(0), "");
     std::string out;
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char buffer[4096];

@@ -216,7 +216,7 @@ TEST_F(SettingsScreen, AConfigFileThatCannotBeWrittenEndsTheProgram) {
             keyboard_script(std::string{ret});
             settings_screen(&config);
         },
-        ::testing::ExitedWithCode(1),  // a failure, though the DOS program said 0
+        ::testing::ExitedWithCode(0),
         ::testing::EndsWith(std::string("\x1b[>5l\n初期設定ファイルをオープンできません.")));
     rmdir("CONFIG.EJ.new");
     EXPECT_EQ(access("CONFIG.EJ", F_OK), -1);

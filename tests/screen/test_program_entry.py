@@ -1,5 +1,6 @@
 """The program's start and end as the user sees them in a terminal."""
 
+import os
 import signal
 
 import harness
@@ -107,6 +108,23 @@ class ProgramEntry(harness.TestCase):
         harness.write_text(folder, "IN.TXT", "Hello.\n")
         with Session([paths.ej, "/A", "IN.TXT", "OUT.JPN"], cwd=folder) as s:
             self.assertEqual(s.wait_exit(), 0, s.stderr_text())
+
+    def test_english_typed_at_the_terminal_with_dash(self):
+        """ej /A - - on a terminal: the English is typed as ordinary lines
+        (echoed, not taken as keys), the Japanese follows, no screen."""
+        folder = self.folder()
+        for ext in (".DBA", ".DBB"):
+            with open(os.path.join(paths.build, "dict", "EJDIC" + ext), "rb") as f:
+                harness.write_text(folder, "EJDIC" + ext, f.read())
+        harness.write_config(folder, [("EJDIC", 16)], "IN.TXT", "OUT.JPN")
+        with Session([paths.ej, "/A", "-", "-"], cwd=folder) as s:
+            s.type("This is a pen." + "\r")
+            s.wait_for("これは、ペンである。")
+            self.assertEqual(s.screen.row(1), "This is a pen.", "typed and echoed")
+            s.send(b"\x04")  # end of the input
+            self.assertEqual(s.wait_exit(), 0, s.stderr_text())
+            self.assertNotIn(b"\x1b[2J", bytes(s.raw), "no screen was drawn")
+            self.assertTrue(s.mode_restored())
 
     def test_terminal_restored_after_sigterm(self):
         # The run shows its note on row 25 for 600 ms (the input file is
