@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace ej {
 
@@ -44,6 +46,7 @@ struct ProgramState {
     // Test hook: when positive, the allocation this many allocations ahead
     // (1: the next one) fails as if the heap were exhausted.
     int fail_allocation = 0;
+    bool output_utf8 = false;  // output files in UTF-8 instead of Shift-JIS
 };
 extern ProgramState program;
 void reset_program_state();
@@ -56,16 +59,27 @@ struct CommandLine {
     RunMode mode = none;
     const char* file_name[2] = {nullptr, nullptr};
     int file_count = 0;
+    bool help = false;     // --help: the usage, nothing else
+    bool version = false;  // --version
+    bool explain = false;  // --explain: how each sentence was translated
+    bool utf8 = false;     // --utf8: the output file in UTF-8
 };
 
-// Scans the arguments after the program name: "/" plus A, I or S (any case;
-// the rest of the argument is ignored; a later switch overrides an earlier
-// one) and at most two file names, input then output. Returns null when the
-// line is usable, else the message to print: "\nスイッチが正しくありません."
-// for any other switch (a lone "/" too), "\nファイル名が多すぎます." for a
-// third file name, "\n入力ファイルを指定してください." for a switch without
-// a file name.
+// Scans the arguments after the program name. A switch is "/" plus A, I or S
+// (any case; the rest of the argument is ignored; a later mode switch
+// overrides an earlier one) holding no further "/" and naming no existing
+// file: an argument such as /home/me/in.txt or an existing /in.txt, and
+// anything not starting with "/" (./x, "-", in.txt), is a file name. At most two file names, input
+// then output ("-" is standard input or output). The words --help, --version, --explain and --utf8
+// are options no DOS switch can be; with --help or --version the rest of the line is not looked at.
+// --explain alone selects a batch run. Returns null when the line is usable, else the message to
+// print: "\nスイッチが正しくありません." for any other switch or option (a lone "/" too),
+// "\nファイル名が多すぎます." for a third file name, "\n入力ファイルを指定してください." for a
+// switch without a file name.
 const char* scan_command_line(int argc, char** argv, CommandLine* line);
+
+// True when the file name stands for standard input or output.
+bool standard_stream_name(const char* name);
 
 // ---- Configuration file ------------------------------------------------------------
 
@@ -104,6 +118,38 @@ constexpr int longest_dict_name = config_name_bytes - 1 - 4;
 // another file); nothing is cut.
 int derive_file_names(const Config* config, char (*index_names)[config_name_bytes],
                       char (*data_names)[config_name_bytes]);
+
+// ---- Finding the configuration -------------------------------------------------
+
+// Where CONFIG.EJ was looked for and found.
+struct ConfigSearch {
+    std::vector<std::string> places;  // folders in the order looked in
+    int found = -1;                   // index into places, -1: nowhere
+    std::string folder;               // the folder it was found in
+    bool installed = false;           // found in the installed data folder
+};
+
+// Looks for CONFIG.EJ in the current folder ("."), then in $EJ_HOME, then in
+// the user's configuration folder, last in installed_folder (empty: none).
+ConfigSearch find_config(const std::string& installed_folder);
+// The message (beginning with a line feed) for a CONFIG.EJ found nowhere:
+// the specified message, then every place looked in.
+std::string config_missing_message(const ConfigSearch& search);
+// $XDG_CONFIG_HOME/ej, else ~/.config/ej ("" without a home folder).
+std::string user_config_folder();
+// $XDG_DATA_HOME/ej, else ~/.local/share/ej ("" without a home folder).
+std::string user_data_folder();
+// The data folder installed beside the program: <prefix>/share/ej for
+// <prefix>/bin/ej ("" when the program's path is unknown).
+std::string installed_data_folder();
+// Makes the user's data folder ready to run with the installed set-up, on
+// first use: the folder, a copy of the installed CONFIG.EJ, a copy of its
+// first dictionary (the user's own words, written to) and links to the
+// others. Nothing is written into the installed folder. An existing
+// CONFIG.EJ in the user's folder is kept as it is. False with the message
+// (beginning with a line feed) when it cannot be made.
+bool prepare_user_folder(const std::string& installed, const std::string& user,
+                         std::string* message);
 
 // ---- Error reporting ------------------------------------------------------------
 

@@ -1,9 +1,12 @@
 // The settings screen over the menu's copy of the configuration.
 #include "maint/settings_screen.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dict/dict.h"
 #include "maint/maint.h"
@@ -165,6 +168,28 @@ void save_config(const Config* config) {
     }
 }
 
+bool file_exists(const std::string& name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0;
+}
+
+// After a dictionary name was entered: row 25 tells when its files do not
+// exist (the next start could not load it), and is cleared otherwise.
+void check_dictionary_name(const Config* config, const SettingsField& field) {
+    if (field.kind != FieldKind::name) return;
+    con_cursor(1, 25);
+    con_clear_line();
+    const char* name = config->dict_name[field.dict];
+    if (!name[0] || field.dict >= config->dict_count) return;
+    for (const char* extension : {".DBA", ".DBB"}) {
+        std::string file = std::string(name) + extension;
+        if (file_exists(file)) continue;
+        con_printf("辞書ファイル %s がありません (ejdict create %s で作れます).", file.c_str(),
+                   name);
+        return;
+    }
+}
+
 }  // namespace
 
 void settings_screen(Config* config) {
@@ -174,6 +199,7 @@ void settings_screen(Config* config) {
     for (;;) {
         draw_figures(config);
         int key = edit_field(config, field);
+        if (key != key_escape) check_dictionary_name(config, settings_fields[field]);
         if (key == key_down) {
             field = field + 1 < field_count ? field + 1 : 0;
         } else if (key == key_up) {

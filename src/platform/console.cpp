@@ -50,6 +50,7 @@ void con_write(const char* bytes, std::size_t length) {
         s.capture->append(bytes, length);
         return;
     }
+    if (s.discard) return;
     console_prepare();
     if (s.host_sink) {
         translate_output(&s.translator, bytes, length, s.host_sink);

@@ -147,7 +147,10 @@ int first_parameter(const std::string& p) {
 // Colours: the PC-9801 shows 40-47 as the colour in reverse video, a
 // coloured band with dark text; a VT terminal would only change the
 // background, so the colour becomes the foreground with reverse video on.
-std::string vt_attributes(const std::string& p) {
+// A text colour (30-37) there means the colour without reverse video, so
+// after a band that was not ended it turns reverse video off: the band does
+// not run on into the next coloured text.
+std::string vt_attributes(OutputTranslator* t, const std::string& p) {
     std::string result;
     std::size_t start = 0;
     while (true) {
@@ -159,7 +162,14 @@ std::string vt_attributes(const std::string& p) {
             result += '3';
             result += item[1];
             result += ";7";
+            t->reverse = true;
+        } else if (item.size() == 2 && item[0] == '3' && item[1] >= '0' && item[1] <= '7' &&
+                   t->reverse) {
+            result += item;
+            result += ";27";
+            t->reverse = false;
         } else {
+            if (item.empty() || item == "0") t->reverse = false;
             result += item;
         }
         if (end == std::string::npos) break;
@@ -200,7 +210,7 @@ void sequence(OutputTranslator* t, char final, std::string* out) {
     out->push_back(esc);
     out->push_back('[');
     if (final == 'm') {
-        out->append(vt_attributes(p));
+        out->append(vt_attributes(t, p));
         t->touched = true;
     } else {
         out->append(p);

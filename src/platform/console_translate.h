@@ -27,6 +27,7 @@ struct OutputTranslator {
     // Readable form: text is converted when its line ends (or at
     // translator_finish), not at the end of every call.
     bool defer_text = false;
+    bool reverse = false;    // terminal: a band (40-47) left reverse video on
 };
 
 // Prepares the translator for a terminal or a pipe whose character set is

@@ -118,6 +118,37 @@ std::string sjis_to_utf8(const std::string& sjis);
 // CP932 cannot hold or is not valid UTF-8 (the output is then unspecified).
 bool utf8_to_sjis(const std::string& utf8, std::string* sjis);
 
+// ---- Standard streams and encodings -------------------------------------------
+
+// A stream over an English file (taken over; closed with the stream, unless
+// it is standard input) that hands out Shift-JIS: a file in UTF-8 (with or
+// without a byte-order mark) is recognised by its first line holding a byte
+// above 0x7F, its typographic quotes, apostrophes, dashes, ellipses and
+// special blanks become their ASCII forms and every other character its
+// Shift-JIS one ("?" when Shift-JIS has none). ASCII and Shift-JIS pass as
+// they are.
+std::FILE* open_text_reader(std::FILE* file);
+// A stream that writes the Shift-JIS it is given into `file` (taken over;
+// closed with the stream, unless it is standard output, which is flushed) in
+// the character set `codeset` (an iconv name), a line at a time. Returns
+// `file` itself when the set is Shift-JIS or unknown (standard output is then
+// made line-buffered).
+std::FILE* open_text_writer(std::FILE* file, const char* codeset);
+// The character set the locale names for standard output ("UTF-8" when it
+// names plain ASCII or nothing usable).
+std::string stdout_codeset();
+// While discarded, the console's bytes go nowhere (standard output then
+// carries the Japanese of a run and nothing else).
+void console_discard(bool discard);
+// True when the console's bytes reach a terminal (a test's capture counts as
+// one); false for a pipe, a file or a discarded console.
+bool console_on_terminal();
+// The message (Shift-JIS; a leading line feed is dropped) as one line on
+// standard error, in the locale's character set.
+void error_line(const char* message);
+// The size of the terminal on standard output; false when it is none.
+bool terminal_size(int* columns, int* rows);
+
 // ---- Test hooks ---------------------------------------------------------------
 
 // While a sink is set, the console's bytes (untranslated PC-9801 bytes) are
@@ -139,6 +170,9 @@ void keyboard_script(const std::string& keys, bool use_script = true);
 void keyboard_source(int fd, bool as_terminal);
 // Scales every delay (0 makes delays instant); for tests only.
 void delay_scale(double factor);
+// While a sink is set, error_line appends its bytes to it instead of
+// writing to standard error. Null turns it off.
+void error_capture(std::string* sink);
 // Returns every console, keyboard and time setting to its start value (no
 // capture, real keyboard, delays unscaled, nothing pending). Restores the
 // terminal first when it was opened; capture sinks get nothing more.

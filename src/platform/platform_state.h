@@ -18,8 +18,10 @@ struct PlatformState {
     std::string* host_sink = nullptr;  // test hook: translated bytes
     OutputTranslator translator;
     bool translator_ready = false;
-    bool output_terminal = false;  // standard output is a terminal
-    std::string unwritten;         // translated bytes not yet written
+    bool output_terminal = false;       // standard output is a terminal
+    std::string unwritten;              // translated bytes not yet written
+    bool discard = false;               // console bytes go nowhere
+    std::string* error_sink = nullptr;  // test hook: error_line's bytes
     // Keyboard.
     std::string script;  // test hook: keys in place of the keyboard
     std::size_t script_pos = 0;

@@ -15,6 +15,10 @@ void shutdown();
 // The program's fatal-error hook: shutdown, then the message (which begins
 // with a line feed), then the end of the process with the given status.
 [[noreturn]] void end_program(const char* message, int status);
+// The hook program_main registers: end_program, with a failure the libraries
+// report with status 0 ending with status 1 (the quit prompt's end, the
+// user's own choice, keeps 0).
+[[noreturn]] void end_run(const char* message, int status);
 // Registers end_program as the hook of fatal_error.
 void install_fatal_hook();
 

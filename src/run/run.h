@@ -13,6 +13,7 @@ namespace ej {
 struct RunState {
     std::int16_t output_open = 0;       // 1 while an output file is open
     std::int16_t any_unregistered = 0;  // a spell check reported a sentence
+    std::int16_t failed = 0;            // the last run could not do its job
 };
 extern RunState run_state;
 void reset_run_state();
@@ -56,8 +57,12 @@ extern const RunScreen terminal_screen;
 void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen);
 
 // One run over an English file in the current RunMode on the terminal
-// screen; either name may be null. Failures to open a file are shown on row
-// 25 and end the run.
+// screen; either name may be null, "-" stands for standard input or output.
+// The input may be UTF-8 (see open_text_reader); the output file is
+// Shift-JIS, or UTF-8 when program.output_utf8 is set, and standard output
+// is in the locale's character set. Failures to open or write a file are
+// shown on row 25 (on standard error when the console is no terminal), end
+// the run and set run_state.failed.
 void translate_file(const char* input_name, const char* output_name);
 
 // The program's cancel check (CancelCheck, syntax/analysis.h): when Escape was

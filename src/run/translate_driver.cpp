@@ -21,8 +21,16 @@ namespace {
 
 constexpr unsigned note_ms = 600;
 
-// A note on row 25 about the named file, shown for a moment.
+// A note on row 25 about the named file, shown for a moment; without a
+// terminal it goes to standard error. Every note of a run tells of a failure.
 void status_note(const char* format, const char* name) {
+    run_state.failed = 1;
+    if (!console_on_terminal()) {
+        char message[600];
+        std::snprintf(message, sizeof message, format, name);
+        error_line(message);
+        return;
+    }
     con_cursor(1, 25);
     con_printf(format, name);
     con_flush();
@@ -30,10 +38,15 @@ void status_note(const char* format, const char* name) {
 }
 
 // The reverse-green band of row 1: "英　語", the sentence number and the
-// product name, 80 columns.
+// product name, 80 columns. A number of four or more digits takes its room
+// from the blanks before it, so the band keeps its width.
 void english_header(int counter) {
+    int digits = std::snprintf(nullptr, 0, "%d", counter);
+    int width = digits > 3 ? digits : 3;
+    int before = 28 - (width - 3);
+    if (before < 0) before = 0;
     con_attribute(attr_reverse_green);
-    con_printf("英　語%28s%3d 番目%21s%-17s", "", counter, "", "翔文堂");
+    con_printf("英　語%*s%*d 番目%21s%-17s", before, "", width, counter, "", "翔文堂");
     con_attribute(attr_normal);
     con_printf("\n\n");
 }
@@ -232,25 +245,30 @@ void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen)
 void translate_file(const char* input_name, const char* output_name) {
     run_state.output_open = 0;
     run_state.any_unregistered = 0;
+    run_state.failed = 0;
     if (!given(input_name)) {
-        con_cursor(1, 25);
-        con_printf("入力ファイルを指定してください.");
-        con_flush();
-        delay_ms(note_ms);
+        status_note("%s入力ファイルを指定してください.", "");
         return;
     }
-    std::FILE* input = open_input(input_name);
+    std::FILE* input = standard_stream_name(input_name) ? stdin : open_input(input_name);
     if (input == nullptr) {
         status_note("ファイル %s をオープンできません.", input_name);
         return;
     }
+    input = open_text_reader(input);
     std::FILE* output = nullptr;
     if (given(output_name)) {
-        // Opening the input as output would empty it before it is read.
-        if (!same_file(input_name, output_name)) output = std::fopen(output_name, "w");
+        if (standard_stream_name(output_name)) {
+            output = open_text_writer(stdout, stdout_codeset().c_str());
+        } else if (!same_file(input_name, output_name)) {
+            // Opening the input as output would empty it before it is read.
+            output = std::fopen(output_name, "w");
+            if (output != nullptr && program.output_utf8)
+                output = open_text_writer(output, "UTF-8");
+        }
         if (output == nullptr) {
             status_note("ファイル %s をオープンできません.", output_name);
-            std::fclose(input);
+            if (input != stdin) std::fclose(input);
             return;
         }
         run_state.output_open = 1;
@@ -260,10 +278,11 @@ void translate_file(const char* input_name, const char* output_name) {
         std::setvbuf(output, nullptr, _IONBF, 0);
     }
     run_sentences(input, output, &terminal_screen);
-    std::fclose(input);
+    if (input != stdin) std::fclose(input);
     if (output != nullptr) {
         bool failed = std::ferror(output) != 0;
-        failed = std::fclose(output) != 0 || failed;
+        // Standard output itself stays open for whatever comes after the run.
+        failed = (output == stdout ? std::fflush(output) : std::fclose(output)) != 0 || failed;
         run_state.output_open = 0;
         // A full disk must not pass for a complete output file.
         if (failed) status_note("ファイル %s に書き込めません.", output_name);

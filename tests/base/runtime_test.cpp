@@ -86,8 +86,10 @@ class OutOfMemoryTest : public ::testing::Test {
 void* volatile held_block = nullptr;
 char* volatile held_text = nullptr;
 
-TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
-    const std::string message = utf8(u8"\nDOSメモリ不足です.\n");
+TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageOnStandardErrorAndTheGivenStatus) {
+    // Standard output is no terminal: the message goes to standard error
+    // (the death test's pattern reads it). The status is the library's (the
+    // program's own hook makes it a failure status, see program tests).
     EXPECT_EXIT(
         {
             redirect();
@@ -96,8 +98,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             checked_alloc(16);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), "screen\n" + message);  // the clear ended the screen's line
+        ::testing::ExitedWithCode(0), "DOS");
+    EXPECT_EQ(output(), "screen\n");  // the clear ended the screen's line; nothing more
 
     EXPECT_EXIT(
         {
@@ -107,8 +109,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             checked_realloc(held_block, 64);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), message);
+        ::testing::ExitedWithCode(0), "DOS");
+    EXPECT_EQ(output(), "");
 
     EXPECT_EXIT(
         {
@@ -120,8 +122,8 @@ TEST_F(OutOfMemoryTest, EveryHelperEndsWithTheMessageAndStatusZero) {
             append_text(held_text, "c");
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), message);
+        ::testing::ExitedWithCode(0), "DOS");
+    EXPECT_EQ(output(), "");
 }
 
 // Run at exit in the child: the memory of every configured dictionary must be
@@ -151,8 +153,8 @@ TEST_F(OutOfMemoryTest, TheExpandedMemoryOfEveryDictionaryIsReleased) {
             checked_alloc(32);
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(output(), utf8(u8"\nDOSメモリ不足です.\n"));
+        ::testing::ExitedWithCode(0), "DOS");
+    EXPECT_EQ(output(), "");
 }
 
 // On a terminal the message comes last, on a cleared screen, with the

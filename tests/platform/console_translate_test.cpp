@@ -78,6 +78,22 @@ TEST(ConsoleTranslate, TerminalTable) {
     for (const Case& c : cases) EXPECT_EQ(translate(c.in, true), c.out) << c.name;
 }
 
+// On the PC-9801 a text colour is the colour without reverse video: after a
+// band that was never ended (a highlighted menu item), the next coloured
+// text must not come out reversed.
+TEST(ConsoleTranslate, ATextColourEndsAnUnendedBand) {
+    const Case cases[] = {
+        {"band then colour", "\x1b[46mitem\x1b[33mtext", "\x1b[36;7mitem\x1b[33;27mtext"},
+        {"band then blinking red", "\x1b[42mA\x1b[5;31mB", "\x1b[32;7mA\x1b[5;31;27mB"},
+        {"once ended, colours stay as they are", "\x1b[46mA\x1b[33mB\x1b[36mC",
+         "\x1b[36;7mA\x1b[33;27mB\x1b[36mC"},
+        {"a reset ends the band", "\x1b[45mA\x1b[0m\x1b[33mB", "\x1b[35;7mA\x1b[0m\x1b[33mB"},
+        {"an empty reset too", "\x1b[45mA\x1b[m\x1b[33mB", "\x1b[35;7mA\x1b[m\x1b[33mB"},
+        {"band after band", "\x1b[45mA\x1b[46mB", "\x1b[35;7mA\x1b[36;7mB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(translate(c.in, true), c.out) << c.name;
+}
+
 TEST(ConsoleTranslate, PipeGivesReadableText) {
     const Case cases[] = {
         {"title screen",

@@ -51,12 +51,29 @@ class ProgramEntryTest : public ::testing::Test {
         ASSERT_FALSE(folder_.empty());
         ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
         ASSERT_EQ(::chdir(folder_.c_str()), 0);
+        // Configuration discovery looks only at this folder and below it.
+        for (const char* name : {"HOME", "EJ_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_env_.emplace_back(name, value ? value : "");
+            saved_set_.push_back(value != nullptr);
+            ::unsetenv(name);
+        }
+        ::setenv("HOME", (folder_ + "/home").c_str(), 1);
         console_capture(&screen);
+        error_capture(&errors);
         keyboard_script("");
         delay_scale(0);
     }
     void TearDown() override {
+        error_capture(nullptr);
         reset_all();
+        for (std::size_t i = 0; i < saved_env_.size(); ++i) {
+            if (saved_set_[i]) {
+                ::setenv(saved_env_[i].first.c_str(), saved_env_[i].second.c_str(), 1);
+            } else {
+                ::unsetenv(saved_env_[i].first.c_str());
+            }
+        }
         ASSERT_EQ(::chdir(previous_), 0);
         test::remove_scratch_folder(folder_);
     }
@@ -85,43 +102,58 @@ class ProgramEntryTest : public ::testing::Test {
         return program_main(static_cast<int>(args.size()), argv.data());
     }
     std::string screen;
+    std::string errors;  // what went to standard error
     std::string folder_;
+    std::vector<std::pair<std::string, std::string>> saved_env_;
+    std::vector<bool> saved_set_;
     char previous_[4096];
 };
 
-TEST_F(ProgramEntryTest, EarlyFailuresPrintTheMessageAloneAndEndWithStatusZero) {
+// A failure ends with a status other than 0 (2 for the command line, 1 for
+// everything else), so a script sees it; on a terminal the message is all
+// the screen shows.
+TEST_F(ProgramEntryTest, EarlyFailuresPrintTheMessageAloneAndEndWithAFailureStatus) {
     const std::string name28(28, 'L');
     const std::string name32(32, 'L');
     struct {
         std::vector<std::string> args;
         const char* config;  // null: no CONFIG.EJ
         std::string message;
+        int status;
     } cases[] = {
-        {{"/x", "IN.TXT"}, nullptr, "\nスイッチが正しくありません."},
-        {{"/", "IN.TXT"}, nullptr, "\nスイッチが正しくありません."},
-        {{"/A"}, nullptr, "\n入力ファイルを指定してください."},
-        {{"/A", "a", "b", "c"}, nullptr, "\nファイル名が多すぎます."},
-        {{"/A", "IN.TXT"}, nullptr, "\n初期設定ファイルをオープンできません."},
-        {{}, nullptr, "\n初期設定ファイルをオープンできません."},
+        {{"/x", "IN.TXT"}, nullptr, "\nスイッチが正しくありません.", 2},
+        {{"/", "IN.TXT"}, nullptr, "\nスイッチが正しくありません.", 2},
+        {{"--frobnicate", "IN.TXT"}, nullptr, "\nスイッチが正しくありません.", 2},
+        {{"/A"}, nullptr, "\n入力ファイルを指定してください.", 2},
+        {{"/A", "a", "b", "c"}, nullptr, "\nファイル名が多すぎます.", 2},
+        {{"/A", "IN.TXT"}, nullptr, "", 1},  // filled in below: the places looked in
+        {{}, nullptr, "", 1},
         {{"/A", "IN.TXT"},
          "4\nA\n1\nB\n1\nC\n1\nD\n1\nE\nO\n",
-         "\n初期設定ファイルの辞書数が正しくありません."},
-        {{"/A", "IN.TXT"}, "", "\n初期設定ファイルの辞書数が正しくありません."},
-        {{"/A", "IN.TXT"}, nullptr, ""},  // filled in below: a 32-byte name
-        {{"/A", "IN.TXT"}, nullptr, ""},  // a 28-byte name: its ".DBA" name would not fit
+         "\n初期設定ファイルの辞書数が正しくありません.",
+         1},
+        {{"/A", "IN.TXT"}, "", "\n初期設定ファイルの辞書数が正しくありません.", 1},
+        {{"/A", "IN.TXT"}, nullptr, "", 1},  // filled in below: a 32-byte name
+        {{"/A", "IN.TXT"}, nullptr, "", 1},  // a 28-byte name: its ".DBA" name would not fit
     };
+    const std::string nowhere =
+        "\n初期設定ファイルをオープンできません.\n探した場所:\n  ./CONFIG.EJ\n  " + folder_ +
+        "/home/.config/ej/CONFIG.EJ\n  " + installed_data_folder() +
+        "/CONFIG.EJ\nEJ_HOME に CONFIG.EJ のあるフォルダを指定することもできます.";
+    cases[5].message = nowhere;
+    cases[6].message = nowhere;
     std::string long_token = "1\n" + name32 + "\n1\nE\nO\n";
     std::string long_base = "1\n" + name28 + "\n1\nE\nO\n";
-    cases[8].config = long_token.c_str();
-    cases[8].message = "\n初期設定ファイルの名前が長すぎます.";
-    cases[9].config = long_base.c_str();
-    cases[9].message = "\n辞書名 " + name28 + " が長すぎます.";
+    cases[9].config = long_token.c_str();
+    cases[9].message = "\n初期設定ファイルの名前が長すぎます.";
+    cases[10].config = long_base.c_str();
+    cases[10].message = "\n辞書名 " + name28 + " が長すぎます.";
     for (const auto& c : cases) {
         ::unlink("CONFIG.EJ");
         if (c.config) write_file("CONFIG.EJ", c.config);
         screen.clear();
         reset_program_state();
-        EXPECT_EQ(run(c.args), 0);
+        EXPECT_EQ(run(c.args), c.status) << c.message;
         EXPECT_EQ(screen, c.message) << "the console is not touched";
         EXPECT_EQ(program.dict_count, 0);
         EXPECT_FALSE(handle_exists("EJDIC#0"));
@@ -131,7 +163,7 @@ TEST_F(ProgramEntryTest, EarlyFailuresPrintTheMessageAloneAndEndWithStatusZero) 
 TEST_F(ProgramEntryTest, RunShowsTheTitleAndEndsThroughShutdown) {
     write_file("CONFIG.EJ", "1\r\nEJ\r\n1\r\nIN.TXT\r\nOUT.JPN\r\n");
     empty_dictionary("EJ");
-    EXPECT_EQ(run({"/A", "MISSING.TXT"}), 0);
+    EXPECT_EQ(run({"/A", "MISSING.TXT"}), 1) << "a run that could not read its file failed";
     EXPECT_EQ(program.run_mode, batch);
     EXPECT_EQ(program.dict_count, 1);
     ASSERT_EQ(screen.compare(0, title.size(), title), 0) << screen;
@@ -184,26 +216,43 @@ TEST_F(ProgramEntryTest, ShutdownReleasesTheConfiguredDictionariesOnly) {
     EXPECT_EQ(screen, shutdown_screen);
 }
 
-TEST_F(ProgramEntryTest, MissingDictionaryFileEndsAfterShutdownWithStatusZero) {
+// A configuration naming a dictionary that does not exist is refused before
+// anything is shown, with the way to mend it.
+TEST_F(ProgramEntryTest, MissingDictionaryFileIsRefusedWithTheWayToMendIt) {
     write_file("CONFIG.EJ", "1\nNODICT\n1\nIN.TXT\nOUT.JPN\n");
+    EXPECT_EQ(run({"/A", "IN.TXT"}), 1);
+    EXPECT_EQ(
+        screen.find("\n辞書ファイル NODICT.DBA をオープンできません.\nCONFIG.EJ の辞書名を直すか"),
+        0u)
+        << screen;
+    EXPECT_NE(screen.find("ejdict create"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("英日機械翻訳システム"), std::string::npos) << "no title was shown";
+}
+
+// A dictionary whose index cannot be loaded ends the run from the loader,
+// after shutdown, with a failure status and the message on standard error.
+TEST_F(ProgramEntryTest, ADictionaryThatFailsToLoadEndsWithStatusOne) {
+    write_file("CONFIG.EJ", "1\nBAD\n1\nIN.TXT\nOUT.JPN\n");
+    write_file("BAD.DBA", "xx");
+    write_file("BAD.DBB", "");
+    write_file("IN.TXT", "This is a pen.\n");
     EXPECT_EXIT(
         {
+            error_capture(nullptr);
             reset_platform_state();  // the console writes to the log file
             int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, STDOUT_FILENO);
             run({"/A", "IN.TXT"});
             std::_Exit(99);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "BAD");
     std::string log;
     std::FILE* f = std::fopen("log", "rb");
     ASSERT_NE(f, nullptr);
     for (int c; (c = std::fgetc(f)) != EOF;) log.push_back(static_cast<char>(c));
     std::fclose(f);
-    const std::string message = utf8(u8"\n辞書ファイル NODICT.DBA をオープンできません.\n");
-    ASSERT_GE(log.size(), message.size());
-    EXPECT_EQ(log.substr(log.size() - message.size()), message) << log;
     EXPECT_EQ(log.find(utf8(u8"英日機械翻訳システム")), 0u) << "the title came first";
+    EXPECT_EQ(log.find("BAD"), std::string::npos) << "the message went to standard error: " << log;
 }
 
 }  // namespace
