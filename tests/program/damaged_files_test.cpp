@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,23 @@
 
 namespace ej {
 namespace {
+
+// The Shift-JIS message as UTF-8 without its leading line end: the form the
+// program writes to standard error.
+std::string locale_form(std::string message) {
+    if (!message.empty() && message[0] == '\n') message.erase(0, 1);
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return message;
+    std::string out(message.size() * 3 + 4, '\0');
+    char* in = message.data();
+    std::size_t in_left = message.size();
+    char* to = out.data();
+    std::size_t out_left = out.size();
+    iconv(cd, &in, &in_left, &to, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
 
 using test::read_file;
 using test::write_file;
@@ -270,8 +288,15 @@ TEST_F(DamagedFiles, EachDamageIsRefusedWithItsMessageAndNoFileChanges) {
         const auto before = folder_contents(folder_);
         ProgramRun run = run_program(folder_, {"/S", "IN.TXT", "OUT.TXT"});
         EXPECT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
-        EXPECT_NE(run.output.find(c.message), std::string::npos)
+        // When standard output is not a terminal, messages reach standard
+        // error as a line of their own, in the locale's character set (the
+        // program's Shift-JIS in the C locale): any of these forms counts.
+        const std::string line = c.message[0] == '\n' ? c.message.substr(1) : c.message;
+        EXPECT_TRUE(run.output.find(line) != std::string::npos ||
+                    run.output.find(locale_form(c.message)) != std::string::npos)
             << "message missing; the program printed: " << run.output;
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0)
+            << "a refusal must not end as a success";
         EXPECT_EQ(folder_contents(folder_), before) << "a file changed";
         test::remove_scratch_folder(folder_);
         ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);

@@ -241,7 +241,7 @@ class CommandLine(harness.TestCase):
         r = self.run_ej(["--explain", "/A", "-", "-"], folder,
                         b"This is a pen.\nXyzzy plugh.\n")
         self.assertEqual(r.returncode, 0, r.stderr.decode())
-        self.assertEqual(r.stdout.decode("utf-8"), "これは、ペンである。\nXyzzyplugh。\n")
+        self.assertEqual(r.stdout.decode("utf-8"), "これは、ペンである。\nXyzzy plugh。\n")
         lines = r.stderr.decode("utf-8").splitlines()
         first = lines[:lines.index("文 2: Xyzzy plugh")]
         second = lines[len(first):]
