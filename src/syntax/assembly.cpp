@@ -141,6 +141,8 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
     ClauseFlags rest = *flags;
     rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
     return append_conjugated(text, conjugate_verb, "2いる", &rest);
+}
+
 bool ends_with(const char* text, const char* tail) {
     const std::size_t n = std::strlen(text), m = std::strlen(tail);
     return n >= m && std::memcmp(text + n - m, tail, m) == 0;
