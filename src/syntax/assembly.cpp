@@ -11,6 +11,7 @@
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
+#include "japanese/text_pieces.h"
 #include "syntax/analysis.h"
 #include "syntax/rule_matcher.h"
 
@@ -192,13 +193,25 @@ char* adjective_for_copula(const char* form) {
 // A complement of the copula である: an い-adjective takes no である but is
 // conjugated itself (面白い, 高かった, 高くない); an adjective in a past
 // form reads as a state (疲れている); a な- or の-adjective drops its ending
-// (静かである); a negative complement reads ではない. `back` and `verb` are
+// (静かである); a place in に is where something is (どこにある); a negative
+// complement reads ではない. `back` and `verb` are
 // the after-side text and the verb group's text, changed in place.
 void join_copula_complement(const LinkList* after, const ClauseFlags* flags, const DictEntry* E,
                             char** back, char** verb) {
     if (!is_copula(E) || after->tail == nullptr || !ends_with(*back, copula_particle)) return;
     char* form = append_conjugated(nullptr, conjugate_verb, "0ある", flags);
-    const bool bare_form = std::strcmp(*verb, form) == 0;  // no adverb, no piece
+    // Adverbs of the group stand before the complement, not inside the
+    // copula (昨日面白い, いつも幸せである; not 面白いで昨日ある).
+    if (ends_with(*verb, form) && std::strcmp(*verb, form) != 0) {
+        const std::size_t adverbs = std::strlen(*verb) - std::strlen(form);
+        char* moved = append_bytes(nullptr, *verb, adverbs);
+        moved = append_text(moved, *back);
+        std::free(*back);
+        *back = moved;
+        std::free(*verb);
+        *verb = append_text(nullptr, form);
+    }
+    const bool bare_form = std::strcmp(*verb, form) == 0;  // no expression piece
     // A slot group is read last to first: its first phrase ends the text.
     const PhraseLink* last_read = after->tail;
     while (last_read->prev != nullptr && last_read->prev->slot == last_read->slot)
@@ -222,6 +235,9 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
         (*back)[back_length - std::strlen("た")] = '\0';
         std::free(*verb);
         *verb = append_conjugated(nullptr, conjugate_verb, voiced ? "2でいる" : "2ている", flags);
+    } else if (complement.ends_with("に")) {
+        // A place (どこに, 机の上に) is where something is: どこにある.
+        (*back)[back_length] = '\0';
     } else {
         if (adjective && (complement.ends_with("な") || complement.ends_with("の"))) {
             // 静かなで → 静かで, 本当ので → 本当で
