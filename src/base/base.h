@@ -133,7 +133,7 @@ struct ConfigSearch {
 // the user's configuration folder, last in installed_folder (empty: none).
 ConfigSearch find_config(const std::string& installed_folder);
 // The message (beginning with a line feed) for a CONFIG.EJ found nowhere:
-// the specified message, then every place looked in.
+// the usual message, then every place looked in.
 std::string config_missing_message(const ConfigSearch& search);
 // $XDG_CONFIG_HOME/ej, else ~/.config/ej ("" without a home folder).
 std::string user_config_folder();

@@ -22,6 +22,10 @@ struct PlatformState {
     std::string unwritten;              // translated bytes not yet written
     bool discard = false;               // console bytes go nowhere
     std::string* error_sink = nullptr;  // test hook: error_line's bytes
+    // The state of the open text streams (open_text_reader/_writer), held
+    // here as well as by their FILE, so a program that ends in the middle of
+    // a run still holds it (plain pointers: they outlive the exit).
+    void* text_streams[4] = {};
     // Keyboard.
     std::string script;  // test hook: keys in place of the keyboard
     std::size_t script_pos = 0;

@@ -202,7 +202,23 @@ ssize_t reader_read(void* cookie, char* buffer, std::size_t size) {
     return static_cast<ssize_t>(n);
 }
 
+void hold_stream(void* cookie) {
+    for (void*& held : platform_state.text_streams) {
+        if (held == nullptr) {
+            held = cookie;
+            return;
+        }
+    }
+}
+
+void release_stream(void* cookie) {
+    for (void*& held : platform_state.text_streams) {
+        if (held == cookie) held = nullptr;
+    }
+}
+
 int reader_close(void* cookie) {
+    release_stream(cookie);
     TextReader* r = static_cast<TextReader*>(cookie);
     int status = r->source == stdin ? 0 : std::fclose(r->source);
     if (r->to_sjis != no_descriptor) iconv_close(r->to_sjis);
@@ -267,6 +283,7 @@ ssize_t writer_write(void* cookie, const char* bytes, std::size_t size) {
 }
 
 int writer_close(void* cookie) {
+    release_stream(cookie);
     TextWriter* w = static_cast<TextWriter*>(cookie);
     if (!w->lead.empty()) std::fputc('?', w->target);
     int status = w->target == stdout ? std::fflush(w->target) : std::fclose(w->target);
@@ -289,6 +306,7 @@ std::FILE* open_text_reader(std::FILE* file) {
         delete r;
         return file;
     }
+    hold_stream(r);
     return stream;
 }
 
@@ -310,6 +328,7 @@ std::FILE* open_text_writer(std::FILE* file, const char* codeset) {
         return file;
     }
     std::setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+    hold_stream(w);
     return stream;
 }
 
