@@ -103,7 +103,7 @@ constexpr RuleRow rule_listing[] = {
     {66, 21, RuleAction::as_as, ":c53 +p4 +c53 +[20]"},
     {67, 21, RuleAction::comparison_words, ":p5 +p4 =!p5"},
     {68, 21, RuleAction::comparison_words, ":!c78 :p4 =!p5 =!c50"},
-    {69, 22, RuleAction::expression_words, ":c43 =c19 +[20]"},
+    {69, 22, RuleAction::expression_words, ":c19 =c43 +[20]"},
     {70, 22, RuleAction::expression_words, ":c43 =c46 +p1"},
     {71, 22, RuleAction::thing_adjective, ":c43 =c45 +p4"},
     {72, 22, RuleAction::expression_words, "^!p1 :c43 =!c19"},
