@@ -148,8 +148,8 @@ TEST(PatternTable, HeadersCoverTheSlotTableInOrder) {
         EXPECT_GT(pattern_headers[i].count, 0) << i;
         next += pattern_headers[i].count;
     }
-    EXPECT_EQ(next, 289);
-    EXPECT_EQ(pattern_headers.size(), 107u);
+    EXPECT_EQ(next, 294);
+    EXPECT_EQ(pattern_headers.size(), 110u);
 }
 
 TEST(PatternTable, SlotsAreWellFormed) {
@@ -200,15 +200,15 @@ TEST(PatternTable, ParticlesAreShiftJisAndWhereTheListingPutsThem) {
         ASSERT_TRUE(name_of.count(hex)) << "slot " << s << " holds " << hex;
         slots_of[name_of.at(hex)].push_back(s);
     }
-    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 197, 245}));
+    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 123, 124, 126, 202, 250}));
     EXPECT_EQ(slots_of["no"], (std::vector<int>{36, 43}));
     EXPECT_EQ(slots_of["ni"],
-              (std::vector<int>{99, 231, 234, 236, 251, 257, 263, 269, 272, 282, 286}));
-    EXPECT_EQ(slots_of["wo"], (std::vector<int>{84,  230, 233, 237, 239, 242, 246, 248, 252, 254,
-                                                258, 261, 264, 267, 270, 273, 276, 278, 283, 287}));
+              (std::vector<int>{99, 236, 239, 241, 256, 262, 268, 274, 277, 287, 291}));
+    EXPECT_EQ(slots_of["wo"], (std::vector<int>{84,  235, 238, 242, 244, 247, 251, 253, 257, 259,
+                                                263, 266, 269, 272, 275, 278, 281, 283, 288, 292}));
     EXPECT_EQ(slots_of["wa"].size(), 103u);
     EXPECT_EQ(slots_of["wa"].front(), 0);
-    EXPECT_EQ(slots_of["wa"].back(), 285);
+    EXPECT_EQ(slots_of["wa"].back(), 290);
     // The literal in the source compiles to the same bytes.
     EXPECT_STREQ(initial_pattern_slots[0].particle, "は");
 }
@@ -235,7 +235,7 @@ TEST(AttributeMasks, EntriesAsListed) {
 TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
     struct Row {
         int type, first, last;
-    } rows[] = {{1, 0, 30}, {2, 31, 51}, {3, 52, 87}, {4, 88, 94}, {5, 95, 106}};
+    } rows[] = {{1, 0, 30}, {2, 31, 54}, {3, 55, 90}, {4, 91, 97}, {5, 98, 109}};
     for (const Row& r : rows) {
         const TypeRange* range = type_range(r.type);
         ASSERT_NE(range, nullptr) << r.type;
