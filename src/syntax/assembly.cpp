@@ -203,14 +203,21 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     PhraseLink* complement = causative_complement(parts, group);
     char* causative = nullptr;
     char* complement_text = nullptr;
+    int causee_slot = -1;
     if (complement != nullptr) {
         // The complement's verb ends the clause, just before the (silent)
-        // causative verb: 私を行かせた.
+        // causative verb: 私を行かせた. When that verb has an object of its
+        // own, the one made to act takes に instead of を: 私に本を読ませた.
+        if (complement->node->second_child != nullptr && complement->prev != nullptr &&
+            std::strcmp(syntax.pattern_slots[complement->prev->slot].particle, "を") == 0)
+            causee_slot = complement->prev->slot;
         causative = causative_text(complement->node, group, flags);
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
+    if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);
+    if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "を", 3);
     if (complement_text != nullptr) {
         back = append_text(back, complement_text);
         std::free(complement_text);
