@@ -34,6 +34,7 @@ enum WordCode : std::int16_t {
     code_multiplier = 57,             // "hundred", "thousand", ...
     code_ordinal = 58,                // "first", "second", ...
     code_group_adverb = 60,           // an adverb that joins the verb group
+    code_causative_verb = 73,         // "make", "let", "have" before a bare verb
     code_base_form = 75,              // base form of a verb ("K")
     code_present_form = 76,           // present form ("L")
     code_past_form = 77,              // past form ("M")
@@ -45,8 +46,9 @@ enum WordCode : std::int16_t {
     code_obligation = 84,
     code_possibility = 85,
     code_certainty = 86,
-    code_adverbial_conjunction = 93,  // "because", the second sense of "when"
-    code_expression_piece = 98,       // word of an expression with "~" pieces
+    code_coordinating_conjunction = 90,  // "and", "or", "but"
+    code_adverbial_conjunction = 93,     // "because", the second sense of "when"
+    code_expression_piece = 98,          // word of an expression with "~" pieces
 };
 
 // ---- Verb types ------------------------------------------------------------------

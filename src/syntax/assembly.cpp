@@ -190,6 +190,21 @@ char* adjective_for_copula(const char* form) {
     return nullptr;
 }
 
+// The bare-infinitive complement of a causative verb (made me go), or null:
+// the first after-verb phrase of the causative category that is a clause
+// with a verb of its own.
+PhraseLink* causative_complement(const PartLists* parts, const VerbGroup* group) {
+    if (!has_code(group->verb, code_causative_verb)) return nullptr;
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr; link = link->next) {
+        PhraseNode* node = link->node;
+        if (node->category != category_causative || node->word == nullptr) continue;
+        if (node->word->sense == nullptr || node->word->sense->entry == nullptr) continue;
+        if (!has_pos(node->word, pos_verb)) continue;
+        return link;
+    }
+    return nullptr;
+}
+
 // A complement of the copula である: an い-adjective takes no である but is
 // conjugated itself (面白い, 高かった, 高くない); an adjective in a past
 // form reads as a state (疲れている); a な- or の-adjective drops its ending
@@ -251,16 +266,75 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
     std::free(form);
 }
 
+// Takes the link out of the after-verb list and returns its phrase's text
+// (new string); the link and its phrase are freed.
+char* take_out_phrase(LinkList* list, PhraseLink* link) {
+    if (link->prev != nullptr) {
+        link->prev->next = link->next;
+    } else {
+        list->head = link->next;
+    }
+    if (link->next != nullptr) {
+        link->next->prev = link->prev;
+    } else {
+        list->tail = link->prev;
+    }
+    list->current = list->tail;
+    char* text = tree_text(nullptr, link->node);
+    if (text == nullptr) text = append_text(nullptr, "");
+    free_phrase_tree(link->node);
+    std::free(link);
+    return text;
+}
+
+// A causative clause (He made me go): the complement's verb takes the
+// causative with the clause's tense and negation (行かせた), and the causative
+// verb itself is read as nothing but its adverbs. Returns the verb group's
+// text for the clause.
+char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags* flags) {
+    ClauseFlags own = *flags;
+    own.verb_flags &= static_cast<std::uint16_t>(~ClauseFlags::causative);
+    // The adverbs of the group; the tense is decided from its words.
+    char* adverbs = translate_verb_group(group, &own, nullptr);
+    own.verb_flags |= ClauseFlags::causative;
+    VerbGroup inner{};
+    inner.first = inner.last = inner.verb = complement->word;
+    std::free(complement->text);
+    complement->text = translate_verb_group(&inner, &own, complement->word->sense->entry);
+    return adverbs;
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E) {
     if (group->verb == nullptr) return nullptr;
+    PhraseLink* complement = causative_complement(parts, group);
+    char* causative = nullptr;
+    char* complement_text = nullptr;
+    int causee_slot = -1;
+    if (complement != nullptr) {
+        // The complement's verb ends the clause, just before the (silent)
+        // causative verb: 私を行かせた. When that verb has an object of its
+        // own, the one made to act takes に instead of を: 私に本を読ませた.
+        if (complement->node->second_child != nullptr && complement->prev != nullptr &&
+            std::strcmp(syntax.pattern_slots[complement->prev->slot].particle, "を") == 0)
+            causee_slot = complement->prev->slot;
+        causative = causative_text(complement->node, group, flags);
+        complement_text = take_out_phrase(&parts->list[after_verb], complement);
+    }
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
+    if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);
-    char* verb = progressive_group(group) ? progressive_text(group, flags, E)
-                                          : translate_verb_group(group, flags, E);
-    join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
+    if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "を", 3);
+    if (complement_text != nullptr) {
+        back = append_text(back, complement_text);
+        std::free(complement_text);
+    }
+    char* verb = causative != nullptr       ? causative
+                 : progressive_group(group) ? progressive_text(group, flags, E)
+                                            : translate_verb_group(group, flags, E);
+    if (causative == nullptr) join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

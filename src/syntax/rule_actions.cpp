@@ -176,6 +176,17 @@ bool perfect_contraction(const WordNode* be, const WordNode* participle) {
     return entry != nullptr && entry->attr == verb_sv;
 }
 
+// A coordinating conjunction that joins two clauses reads its last sense
+// with code 90: the lexicon lists "and" as と between nouns, then そして
+// between clauses. The word is left on that sense.
+void select_clause_sense(WordNode* word) {
+    int last = -1;
+    for (int m = 0; select_sense(word, m); ++m) {
+        if (has_code(word, code_coordinating_conjunction)) last = m;
+    }
+    select_sense(word, last >= 0 ? last : 0);
+}
+
 // The verb-group rules only set bits for the clause.
 void verb_group_rule(RuleAction action, ClauseFlags* flags) {
     switch (action) {
@@ -371,10 +382,13 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             if (flags != nullptr) apply_modal_codes(start, flags);
             add_text(node_of(start), "");
             break;
-        case RuleAction::start_then_sub_phrase:
-            follow_with(node_of(start), sub_phrase);
+        case RuleAction::start_then_sub_phrase: {
+            PhraseNode* node = node_of(start);
+            if (key == code_coordinating_conjunction) select_clause_sense(start);
+            follow_with(node, sub_phrase);
             sub_used = true;
             break;
+        }
         case RuleAction::silent_start_then_sub_phrase:
         case RuleAction::purpose_start_then_sub_phrase: {
             PhraseNode* node = node_of(start);
