@@ -298,9 +298,14 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     char* adverbs = translate_verb_group(group, &own, nullptr);
     own.verb_flags |= ClauseFlags::causative;
     VerbGroup inner{};
+    const WordNode* verb = complement->word;
     inner.first = inner.last = inner.verb = complement->word;
+    // A verb that ends an expression (wait for) is read from the expression.
+    const DictEntry* entry = verb->expression != nullptr && verb->expression->sense != nullptr
+                                 ? verb->expression->sense->entry
+                                 : verb->sense->entry;
     std::free(complement->text);
-    complement->text = translate_verb_group(&inner, &own, complement->word->sense->entry);
+    complement->text = translate_verb_group(&inner, &own, entry);
     return adverbs;
 }
 
@@ -334,7 +339,8 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     char* verb = causative != nullptr       ? causative
                  : progressive_group(group) ? progressive_text(group, flags, E)
                                             : translate_verb_group(group, flags, E);
-    if (causative == nullptr) join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
+    if (causative == nullptr)
+        join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

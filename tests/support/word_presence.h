@@ -8,8 +8,9 @@
 // Japanese is empty (articles, auxiliaries, "not", relative pronouns) may
 // leave no trace, and so may a one-kana particle of a preposition or a
 // conjunction (the verb's own particle can stand in its place), existential
-// "there", anticipatory "it" and the multipliers of a number (one thousand
-// two hundred is 1200).
+// "there", anticipatory "it", the multipliers of a number (one thousand
+// two hundred is 1200) and a causative verb whose complement's verb carries
+// the causative (made me go: 行かせた).
 #pragma once
 
 #include <cstring>
@@ -90,6 +91,10 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         for (int c : {code_existential, code_anticipatory_it, code_multiplier}) {
             if (has_code(w, c)) return true;
         }
+        // A causative verb (made me go, let me drive) is carried by the
+        // causative ending of its complement's verb (行かせた).
+        if (has_code(w, code_causative_verb) && japanese.find("せ") != std::string::npos)
+            return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
     }
