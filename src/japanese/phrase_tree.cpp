@@ -111,6 +111,21 @@ void remove_last_link(LinkList* list) {
     std::free(link);
 }
 
+void unlink_link(LinkList* list, PhraseLink* link) {
+    if (link->prev != nullptr) {
+        link->prev->next = link->next;
+    } else {
+        list->head = link->next;
+    }
+    if (link->next != nullptr) {
+        link->next->prev = link->prev;
+    } else {
+        list->tail = link->prev;
+    }
+    list->current = list->tail;
+    link->prev = link->next = nullptr;
+}
+
 void free_link_list(LinkList* list) {
     PhraseLink* link = list->head;
     while (link != nullptr) {

@@ -172,6 +172,10 @@ void free_phrase_tree(PhraseNode* node);
 // Unlinks the tail link and frees the link record only (not its phrase).
 void remove_last_link(LinkList* list);
 
+// Takes any link out of its list without freeing anything; the link's own
+// pointers are cleared and `current` is left at the tail.
+void unlink_link(LinkList* list, PhraseLink* link);
+
 // Frees every link and, with it, every phrase tree it holds; empties the list.
 void free_link_list(LinkList* list);
 

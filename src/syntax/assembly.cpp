@@ -269,17 +269,7 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
 // Takes the link out of the after-verb list and returns its phrase's text
 // (new string); the link and its phrase are freed.
 char* take_out_phrase(LinkList* list, PhraseLink* link) {
-    if (link->prev != nullptr) {
-        link->prev->next = link->next;
-    } else {
-        list->head = link->next;
-    }
-    if (link->next != nullptr) {
-        link->next->prev = link->prev;
-    } else {
-        list->tail = link->prev;
-    }
-    list->current = list->tail;
+    unlink_link(list, link);
     char* text = tree_text(nullptr, link->node);
     if (text == nullptr) text = append_text(nullptr, "");
     free_phrase_tree(link->node);

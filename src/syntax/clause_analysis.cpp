@@ -32,22 +32,6 @@ const DictEntry* word_entry(const WordNode* word) {
     return word->sense != nullptr ? word->sense->entry : nullptr;
 }
 
-// Unlinks a link from a list without freeing anything.
-void unlink(LinkList* list, PhraseLink* link) {
-    if (link->prev != nullptr) {
-        link->prev->next = link->next;
-    } else {
-        list->head = link->next;
-    }
-    if (link->next != nullptr) {
-        link->next->prev = link->prev;
-    } else {
-        list->tail = link->prev;
-    }
-    list->current = list->tail;
-    link->prev = link->next = nullptr;
-}
-
 // The slots of a side are exhausted when d reaches the pattern's end or an
 // after-verb slot.
 bool before_side_done(int d, int end) {
@@ -70,7 +54,7 @@ void adjust_expectations(PartLists* parts, const ClauseFlags* flags, ClauseMode*
 }
 
 void move_link(PartLists* parts, int list_index, PhraseLink* link) {
-    unlink(&parts->list[list_index], link);
+    unlink_link(&parts->list[list_index], link);
     LinkList* target = &parts->list[1 - list_index];
     int order = slot_at(link->slot).order;
     PhraseLink* before = target->head;
@@ -286,7 +270,7 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
     const bool front =
         slot_category == category_noun_clause || slot_category == category_indirect_question ||
         slot_category == category_adverbial_clause || slot_category == category_nominal;
-    unlink(&parts->list[list_index], link);
+    unlink_link(&parts->list[list_index], link);
     PhraseNode* node = link->node;
     std::free(link);
 
