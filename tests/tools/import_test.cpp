@@ -130,6 +130,16 @@ TEST(Import, NarrowedGlossesBoundFormsAndNamesDoNotTakeTheWord) {
     EXPECT_TRUE(senses(lexicon, "sunday").empty());
 }
 
+TEST(Import, ZodiacTitlesAndLetterAbbreviationsAreNoCandidates) {
+    const Lexicon lexicon = import_fixtures();
+    // 戌 glosses "the Dog (... zodiac)": a title, not a name. As the key
+    // "Dog" it would win over dog (犬) at the start of a sentence.
+    EXPECT_TRUE(senses(lexicon, "Dog").empty());
+    EXPECT_EQ(senses(lexicon, "dog"), (Senses{"noun 0x0004 - - - 犬"}));
+    // ＯＵＴ is written in full-width letters: no Japanese for "out".
+    EXPECT_TRUE(senses(lexicon, "out").empty());
+}
+
 TEST(Import, FieldsFromTagsFramesAndLexicographerFiles) {
     const Lexicon lexicon = import_fixtures();
     const struct {
