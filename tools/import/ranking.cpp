@@ -285,6 +285,18 @@ std::vector<Variant> variants(const EdictSense& sense, const std::string& text) 
     return out;
 }
 
+// "be quiet", "be full": the copula and an adjective, which the grammar reads
+// itself (静かである); as an expression the EDICT verb (落ち着く, to calm
+// down) would take every "is quiet". A participle stays (be born 生まれる).
+bool copula_and_adjective(const WordNet& wn, const std::string& phrase) {
+    const std::vector<std::string> words = split_words(phrase);
+    if (words.size() != 2 || words[0] != "be" || !wn.has(words[1], wn_adj)) return false;
+    if (ends_with(words[1], "ed")) return false;
+    for (const auto& [form, base] : wn.exceptions[wn_verb])
+        if (form == words[1]) return false;
+    return true;
+}
+
 bool in_any_pos(const WordNet& wn, const std::string& lemma) {
     for (int pos = 0; pos < 4; ++pos)
         if (wn.has(lemma, pos)) return true;
@@ -346,6 +358,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                                 std::toupper(static_cast<unsigned char>(phrase[i])));
                     if (wide_latin(entry.headword) != initials) continue;
                 }
+                if (v.pos == p_verb && copula_and_adjective(wn, phrase)) continue;
                 const std::string lemma = lemma_of(phrase);
                 const bool multi = phrase.find(' ') != std::string::npos;
                 int score = 0;
