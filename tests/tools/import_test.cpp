@@ -130,6 +130,20 @@ TEST(Import, NarrowedGlossesBoundFormsAndNamesDoNotTakeTheWord) {
     EXPECT_TRUE(senses(lexicon, "sunday").empty());
 }
 
+TEST(Import, ZodiacTitlesLetterAbbreviationsAndCopulaPhrasesAreNoCandidates) {
+    const Lexicon lexicon = import_fixtures();
+    // 戌 glosses "the Dog (... zodiac)": a title, not a name. As the key
+    // "Dog" it would win over dog (犬) at the start of a sentence.
+    EXPECT_TRUE(senses(lexicon, "Dog").empty());
+    EXPECT_EQ(senses(lexicon, "dog"), (Senses{"noun 0x0004 - - - 犬"}));
+    // ＯＵＴ is written in full-width letters: no Japanese for "out".
+    EXPECT_TRUE(senses(lexicon, "out").empty());
+    // "to be quiet" (静まる) is the copula and the adjective quiet: as the
+    // expression be+quiet+ it would take every "is quiet".
+    EXPECT_TRUE(senses(lexicon, "be+quiet+").empty());
+    EXPECT_EQ(senses(lexicon, "quiet"), (Senses{"adjective - - - - 静かな"}));
+}
+
 TEST(Import, FieldsFromTagsFramesAndLexicographerFiles) {
     const Lexicon lexicon = import_fixtures();
     const struct {

@@ -59,6 +59,26 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The full-width Latin letters of a Japanese text, as upper-case ASCII
+// (Ａ..Ｚ U+FF21..FF3A: EF BC A1..BA; ａ..ｚ U+FF41..FF5A: EF BD 81..9A).
+std::string wide_latin(const std::string& s) {
+    std::string letters;
+    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]),
+                   b2 = static_cast<unsigned char>(s[i + 2]);
+        if (b0 != 0xEF) continue;
+        if (b1 == 0xBC && b2 >= 0xA1 && b2 <= 0xBA) letters += static_cast<char>('A' + (b2 - 0xA1));
+        if (b1 == 0xBD && b2 >= 0x81 && b2 <= 0x9A) letters += static_cast<char>('A' + (b2 - 0x81));
+    }
+    return letters;
+}
+
+bool has_upper(const std::string& s) {
+    for (char c : s)
+        if (std::isupper(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 bool all_katakana(const std::string& s) {
     // Katakana and the long-vowel mark are U+30A1..U+30FC: E3 82 A1 .. E3 83 BC.
     if (s.empty() || s.size() % 3 != 0) return false;
@@ -265,6 +285,18 @@ std::vector<Variant> variants(const EdictSense& sense, const std::string& text) 
     return out;
 }
 
+// "be quiet", "be full": the copula and an adjective, which the grammar reads
+// itself (静かである); as an expression the EDICT verb (落ち着く, to calm
+// down) would take every "is quiet". A participle stays (be born 生まれる).
+bool copula_and_adjective(const WordNet& wn, const std::string& phrase) {
+    const std::vector<std::string> words = split_words(phrase);
+    if (words.size() != 2 || words[0] != "be" || !wn.has(words[1], wn_adj)) return false;
+    if (ends_with(words[1], "ed")) return false;
+    for (const auto& [form, base] : wn.exceptions[wn_verb])
+        if (form == words[1]) return false;
+    return true;
+}
+
 bool in_any_pos(const WordNet& wn, const std::string& lemma) {
     for (int pos = 0; pos < 4; ++pos)
         if (wn.has(lemma, pos)) return true;
@@ -291,6 +323,12 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
             for (const EdictSense& any : entry.senses)
                 for (const char* tag : {"suf", "n-suf", "pref", "n-pref"})
                     if (has(any.pos, tag)) bound = true;
+        const bool letters_only = wide_latin(entry.headword).size() * 3 == entry.headword.size();
+        bool sign = has(sense.misc, "astron");
+        for (const std::string& g : sense.glosses)
+            if (g.find("zodiac") != std::string::npos ||
+                g.find("constellation") != std::string::npos)
+                sign = true;
         const int transitivity = has(sense.pos, "vt") ? 1 : has(sense.pos, "vi") ? -1 : 0;
         for (const Variant& v : variants(sense, text)) {
             // The other glosses of the sense, for the agreement with WordNet.
@@ -300,6 +338,27 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
             for (std::size_t gi = 0; gi < sense.glosses.size(); ++gi) {
                 const std::string& phrase = phrases[gi];
                 if (phrase.empty()) continue;
+                // "the Bird" (酉), "the Fish" (双魚宮): the title of a zodiac
+                // sign or a constellation, not a name that running text uses;
+                // as a key it would take the common word at the start of a
+                // sentence (Birds sing).
+                if (sign && std::isupper(static_cast<unsigned char>(phrase[0])) &&
+                    strip_parentheses(sense.glosses[gi]).compare(0, 4, "the ") == 0)
+                    continue;
+                // Ｍ for "one thousand", ＯＵＴ for "finished": a word written
+                // in full-width letters alone is an abbreviation, the Japanese
+                // of a lower-case key only where its letters are the initials
+                // of the phrase's words (ＣＤ for compact disk, ＬＥＤ for
+                // light-emitting diode; ＡＴＭ for ATM and Ｔシャツ stay too).
+                if (letters_only && !has_upper(phrase)) {
+                    std::string initials;
+                    for (std::size_t i = 0; i < phrase.size(); ++i)
+                        if (i == 0 || phrase[i - 1] == ' ' || phrase[i - 1] == '-')
+                            initials += static_cast<char>(
+                                std::toupper(static_cast<unsigned char>(phrase[i])));
+                    if (wide_latin(entry.headword) != initials) continue;
+                }
+                if (v.pos == p_verb && copula_and_adjective(wn, phrase)) continue;
                 const std::string lemma = lemma_of(phrase);
                 const bool multi = phrase.find(' ') != std::string::npos;
                 int score = 0;
