@@ -14,6 +14,7 @@
 #include "ej.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
+#include "support/core_dictionary_folder.h"
 #include "support/test_files.h"
 #include "syntax/rule_matcher.h"
 
@@ -45,33 +46,9 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
-// A scratch folder holding a copy of the default dictionary, made the
-// working folder for the test.
-class TranslatorTest : public ::testing::Test {
+// Works in a scratch folder with a copy of the core dictionary.
+class TranslatorTest : public test::CoreDictionaryFolder {
   protected:
-    void SetUp() override {
-        const std::string dictionary = std::string(EJ_BINARY_DIR) + "/dict/EJDIC";
-        ASSERT_TRUE(test::file_exists(dictionary + ".DBA")) << "the default dictionary is missing";
-        folder = test::make_scratch_folder("ej_translator_");
-        ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(test::copy_file(dictionary + ".DBA", folder + "/EJDIC.DBA"));
-        ASSERT_TRUE(test::copy_file(dictionary + ".DBB", folder + "/EJDIC.DBB"));
-        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        std::memset(&config, 0, sizeof config);
-        config.dict_count = 1;
-        std::strcpy(config.dict_name[0], "EJDIC");
-        config.ems_units[0] = 4;
-        ems_reset();
-    }
-    void TearDown() override {
-        if (saved_cwd[0] != 0) {
-            EXPECT_EQ(chdir(saved_cwd), 0);
-        }
-        test::remove_scratch_folder(folder);
-        ems_reset();
-    }
-
     // The output lines of the program run in batch mode over the sentences.
     // `dictionary` is the base name of the one dictionary of its CONFIG.EJ.
     std::vector<std::string> program_run(const std::vector<std::string>& sentences,
@@ -86,10 +63,6 @@ class TranslatorTest : public ::testing::Test {
         EXPECT_EQ(test::run_program(folder, {program, "/A", name + ".txt", name + ".jpn"}), 0);
         return split_lines(test::read_file(folder + "/" + name + ".jpn"));
     }
-
-    std::string folder;
-    char saved_cwd[PATH_MAX] = {};
-    Config config;
 };
 
 TEST_F(TranslatorTest, TwoTranslatorsInOneProcessGiveWhatTwoSeparateRunsGive) {

@@ -18,6 +18,7 @@
 #include "english/english.h"
 #include "platform/ems.h"
 #include "platform/platform.h"
+#include "support/core_dictionary_folder.h"
 #include "support/test_files.h"
 
 namespace ej {
@@ -62,33 +63,17 @@ Checked translate_and_check(Translator* translator, const std::string& english) 
     return checked;
 }
 
-class WordPresence : public ::testing::Test {
+class WordPresence : public test::CoreDictionaryFolder {
   protected:
     void SetUp() override {
-        const std::string dictionary = std::string(EJ_BINARY_DIR) + "/dict/EJDIC";
-        ASSERT_TRUE(test::file_exists(dictionary + ".DBA")) << "the default dictionary is missing";
-        folder = test::make_scratch_folder("ej_presence_");
-        ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(test::copy_file(dictionary + ".DBA", folder + "/EJDIC.DBA"));
-        ASSERT_TRUE(test::copy_file(dictionary + ".DBB", folder + "/EJDIC.DBB"));
-        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        ems_reset();
-        Config config;
-        std::memset(&config, 0, sizeof config);
-        config.dict_count = 1;
-        std::strcpy(config.dict_name[0], "EJDIC");
-        config.ems_units[0] = 4;
+        CoreDictionaryFolder::SetUp();
+        if (HasFatalFailure()) return;
         translator = new_translator(batch);
         ASSERT_EQ(open_dictionaries(translator, &config), 0);
     }
     void TearDown() override {
         free_translator(translator);
-        if (saved_cwd[0] != 0) {
-            EXPECT_EQ(chdir(saved_cwd), 0);
-        }
-        test::remove_scratch_folder(folder);
-        ems_reset();
+        CoreDictionaryFolder::TearDown();
     }
 
     // Every sentence of the corpus keeps all its words.
@@ -105,8 +90,6 @@ class WordPresence : public ::testing::Test {
         }
     }
 
-    std::string folder;
-    char saved_cwd[4096] = {};
     Translator* translator = nullptr;
 };
 
