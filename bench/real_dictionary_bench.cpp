@@ -360,6 +360,24 @@ ej::Translator* open_translator() {
     return t;
 }
 
+// The sentences of every text, each with its number of words.
+std::vector<std::pair<std::string, int>> all_sentences() {
+    std::vector<std::pair<std::string, int>> all;
+    for (const std::string& text : setup().texts) {
+        auto part = sentences_of(ej::bench::read_file(setup().folder + "/" + text));
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// Milliseconds the translator takes over one sentence.
+double translation_ms(ej::Translator* t, const std::string& sentence) {
+    double start = now();
+    std::string japanese = ej::translate_sentence(t, sentence.c_str());
+    benchmark::DoNotOptimize(japanese.data());
+    return seconds_since(start) * 1000.0;
+}
+
 struct Timed {
     double ms;
     int words;
@@ -370,19 +388,12 @@ void BM_Sentences(benchmark::State& state) {
     if (!setup().ready) return state.SkipWithError("no dictionaries or texts");
     ej::Translator* t = open_translator();
     if (t == nullptr) return state.SkipWithError("the dictionaries did not open");
-    std::vector<std::pair<std::string, int>> all;
-    for (const std::string& text : setup().texts) {
-        auto part = sentences_of(ej::bench::read_file(setup().folder + "/" + text));
-        all.insert(all.end(), part.begin(), part.end());
-    }
+    const std::vector<std::pair<std::string, int>> all = all_sentences();
     std::vector<Timed> timed;
     for (auto _ : state) {
         timed.clear();
         for (const auto& [sentence, words] : all) {
-            double start = now();
-            std::string japanese = ej::translate_sentence(t, sentence.c_str());
-            benchmark::DoNotOptimize(japanese.data());
-            timed.push_back(Timed{seconds_since(start) * 1000.0, words, sentence});
+            timed.push_back(Timed{translation_ms(t, sentence), words, sentence});
         }
     }
     ej::free_translator(t);
@@ -409,10 +420,7 @@ double cost_per_word(ej::Translator* t, const std::vector<std::pair<std::string,
     *count = 0;
     for (const auto& [sentence, n] : all) {
         if (n < first || n > last) continue;
-        double start = now();
-        std::string japanese = ej::translate_sentence(t, sentence.c_str());
-        benchmark::DoNotOptimize(japanese.data());
-        ms += seconds_since(start) * 1000.0;
+        ms += translation_ms(t, sentence);
         words += n;
         ++*count;
     }
@@ -423,11 +431,7 @@ void BM_LongSentences(benchmark::State& state) {
     if (!setup().ready) return state.SkipWithError("no dictionaries or texts");
     ej::Translator* t = open_translator();
     if (t == nullptr) return state.SkipWithError("the dictionaries did not open");
-    std::vector<std::pair<std::string, int>> all;
-    for (const std::string& text : setup().texts) {
-        auto part = sentences_of(ej::bench::read_file(setup().folder + "/" + text));
-        all.insert(all.end(), part.begin(), part.end());
-    }
+    const std::vector<std::pair<std::string, int>> all = all_sentences();
     double short_cost = 0, long_cost = 0;
     int short_count = 0, long_count = 0;
     for (auto _ : state) {
