@@ -1,9 +1,9 @@
 // Conversion between the program's Shift-JIS and the host's UTF-8.
 #include <iconv.h>
 
-#include <cerrno>
 #include <string>
 
+#include "platform/iconv_all.h"
 #include "platform/platform.h"
 
 namespace ej {
@@ -17,23 +17,12 @@ bool convert(const char* to, const char* from, const std::string& in, std::strin
     out->clear();
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    bool clean = true;
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    char buffer[256];
-    while (src_left > 0) {
-        char* dst = buffer;
-        std::size_t dst_left = sizeof buffer;
-        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
-        out->append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            clean = false;
-            if (!replacement) break;
-            out->append(replacement);
-            ++src;
-            --src_left;
-        }
-    }
+    bool clean = iconv_all(cd, in.data(), in.size(), out,
+                           [replacement](const unsigned char*, std::size_t, std::string* text) {
+                               if (replacement == nullptr) return std::size_t{0};
+                               text->append(replacement);
+                               return std::size_t{1};
+                           });
     iconv_close(cd);
     return clean;
 }

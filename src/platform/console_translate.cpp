@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/iconv_all.h"
+
 namespace ej {
 namespace {
 
@@ -32,9 +34,6 @@ constexpr BoxCharacter box_characters[] = {
     {0x5E, "\xE2\x94\x98", "+"},  // bottom right
 };
 
-bool is_lead_byte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 bool is_trail_byte(unsigned char c) {
     return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
 }
@@ -58,34 +57,24 @@ bool names_ascii(const char* codeset) {
 // "?" as the character takes columns. Rows 0x85 and 0x86 of the PC-9801 set
 // are one column wide.
 const char* replacement(const unsigned char* c, std::size_t left) {
-    if (left >= 2 && is_lead_byte(c[0])) return (c[0] == 0x85 || c[0] == 0x86) ? "?" : "??";
+    if (left >= 2 && is_sjis_lead_byte(c[0])) return (c[0] == 0x85 || c[0] == 0x86) ? "?" : "??";
     return "?";
 }
 
 std::size_t character_length(const unsigned char* c, std::size_t left) {
-    return (left >= 2 && is_lead_byte(c[0])) ? 2 : 1;
+    return (left >= 2 && is_sjis_lead_byte(c[0])) ? 2 : 1;
 }
 
 // Converts the collected text (whole characters only) into the host set.
 void flush_text(OutputTranslator* t, std::string* out) {
     if (t->text.empty()) return;
     iconv_t cd = descriptor(t->to_host);
-    char* src = t->text.data();
-    std::size_t src_left = t->text.size();
-    char buffer[512];
-    while (src_left > 0) {
-        char* dst = buffer;
-        std::size_t dst_left = sizeof buffer;
-        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
-        out->append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            const unsigned char* c = reinterpret_cast<const unsigned char*>(src);
-            out->append(replacement(c, src_left));
-            std::size_t skip = character_length(c, src_left);
-            src += skip;
-            src_left -= skip;
-        }
-    }
+    iconv_all(cd, t->text.data(), t->text.size(), out,
+              [](const unsigned char* c, std::size_t left, std::string* text) {
+                  text->append(replacement(c, left));
+                  return character_length(c, left);
+              });
+    char buffer[16];
     char* dst = buffer;
     std::size_t dst_left = sizeof buffer;
     iconv(cd, nullptr, nullptr, &dst, &dst_left);  // back to the initial shift state
@@ -260,7 +249,7 @@ void text_byte(OutputTranslator* t, unsigned char c, std::string* out) {
     } else if (c < 0x20 || c == 0x7F) {
         flush_text(t, out);
         control(t, c, out);
-    } else if (is_lead_byte(c)) {
+    } else if (is_sjis_lead_byte(c)) {
         t->lead = c;
     } else {
         t->text.push_back(static_cast<char>(c));

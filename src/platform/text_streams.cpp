@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/iconv_all.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 
@@ -234,29 +235,14 @@ struct TextWriter {
     std::string lead;  // first byte of a double-byte character split across writes
 };
 
-bool is_lead_byte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Whole Shift-JIS characters into the descriptor's character set; a
 // character that set cannot hold becomes "?".
 void convert_from_sjis(iconv_t cd, std::string* in, std::string* out) {
-    char* src = in->data();
-    std::size_t src_left = in->size();
-    char buffer[512];
-    while (src_left > 0) {
-        char* dst = buffer;
-        std::size_t dst_left = sizeof buffer;
-        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
-        out->append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            std::size_t skip =
-                (src_left >= 2 && is_lead_byte(static_cast<unsigned char>(*src))) ? 2 : 1;
-            out->push_back('?');
-            src += skip;
-            src_left -= skip;
-        }
-    }
+    iconv_all(cd, in->data(), in->size(), out,
+              [](const unsigned char* c, std::size_t left, std::string* text) {
+                  text->push_back('?');
+                  return (left >= 2 && is_sjis_lead_byte(c[0])) ? std::size_t{2} : std::size_t{1};
+              });
 }
 
 ssize_t writer_write(void* cookie, const char* bytes, std::size_t size) {
@@ -267,7 +253,7 @@ ssize_t writer_write(void* cookie, const char* bytes, std::size_t size) {
     // Keep a trailing first byte for the next write.
     std::size_t whole = 0;
     for (std::size_t i = 0; i < in.size();) {
-        std::size_t length = is_lead_byte(static_cast<unsigned char>(in[i])) ? 2 : 1;
+        std::size_t length = is_sjis_lead_byte(static_cast<unsigned char>(in[i])) ? 2 : 1;
         if (i + length > in.size()) break;
         i += length;
         whole = i;
