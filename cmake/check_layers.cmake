@@ -2,6 +2,7 @@
 # those of folders below it, never one above. Run as
 #   cmake -DSOURCE_DIR=<src> -DLAYERS="platform;base;..." -P check_layers.cmake
 # (lowest first); every offending include is listed and the run fails.
+include(${CMAKE_CURRENT_LIST_DIR}/source_lines.cmake)
 if(NOT SOURCE_DIR OR NOT LAYERS)
   message(FATAL_ERROR "check_layers: SOURCE_DIR and LAYERS are required")
 endif()
@@ -43,6 +44,5 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 if(errors)
-  list(JOIN errors "\n" text)
-  message(FATAL_ERROR "Includes against the layer order:\n${text}")
+  ej_fail_with_lines("Includes against the layer order" "${errors}")
 endif()

@@ -23,3 +23,16 @@ function(ej_report_line list_name file line)
   list(APPEND reported "${file}: ${line}")
   set(${list_name} "${reported}" PARENT_SCOPE)
 endfunction()
+
+# Fails the check with every reported line. The lines go out as plain notices,
+# one per line and never re-wrapped (an error message is wrapped to the
+# terminal's width, which would cut a long path from its line); the error that
+# ends the run only names the check.
+function(ej_fail_with_lines title lines)
+  message(NOTICE "${title}")
+  foreach(line IN LISTS lines)
+    message(NOTICE "${line}")
+  endforeach()
+  list(LENGTH lines count)
+  message(FATAL_ERROR "${title}: ${count}")
+endfunction()
