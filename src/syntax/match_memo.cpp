@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <string>
@@ -57,7 +58,7 @@ struct ParticleChange {
 };
 using Particles = std::vector<ParticleChange>;
 
-Particles particles_now() {
+Particles scan_particles() {
     Particles changes;
     for (int i = 0; i < pattern_slot_count; ++i) {
         const char* live = syntax.pattern_slots[i].particle;
@@ -136,6 +137,12 @@ struct Memo {
     long answered = 0;        // cancel questions a replay asked that are not asked again
     bool cancel_due = false;  // the question after those cancels
     std::size_t kept_words = 0;
+    // The word states of the open requests at their start, one after another.
+    std::vector<WordState> starts;
+    // The slot table as last scanned and its changes from the built one.
+    std::array<PatternSlot, pattern_slot_count> scanned_slots{};
+    Particles scanned;
+    bool scanned_valid = false;
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
     const RuleHeader* rules_of = nullptr;
@@ -143,6 +150,18 @@ struct Memo {
     std::array<bool, rule_count> nested{};
 };
 Memo memo;
+
+// The particles that differ from the built table now; the table is scanned
+// again only when some byte of it changed since the last scan.
+const Particles& particles_now() {
+    if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
+                                           sizeof(PatternSlot) * pattern_slot_count) != 0) {
+        memo.scanned = scan_particles();
+        memo.scanned_slots = syntax.pattern_slots;
+        memo.scanned_valid = true;
+    }
+    return memo.scanned;
+}
 
 void record_event(void*, const TraceEvent& e) {
     RecordedEvent& r = memo.events.emplace_back();
@@ -353,6 +372,8 @@ void drop_memo() {
     memo.kept_words = 0;
     memo.answered = 0;
     memo.cancel_due = false;
+    memo.starts.clear();
+    memo.scanned_valid = false;
 }
 
 }  // namespace
@@ -432,7 +453,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     }
 
     // Try the rules, noting what they do.
-    std::vector<WordState> before = states_from(0);
+    const std::size_t mark = memo.starts.size();
+    for (const WordNode* w : memo.words) memo.starts.push_back(state_of(w));
     Particles particles_before = particles_now();
     const int outer_low = memo.low;
     const int outer_deepest = memo.deepest;
@@ -462,7 +484,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.stop = range->stop;
         r.request = request;
         r.low = low;
-        r.before.assign(before.begin() + low, before.end());
+        r.before.assign(memo.starts.begin() + static_cast<std::ptrdiff_t>(mark + low),
+                        memo.starts.end());
         r.after = states_from(low);
         r.particles_before = std::move(particles_before);
         r.particles_after = particles_now();
@@ -479,6 +502,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         memo.kept_words += 2 * kept;
         ++memo.counts.remembered;
     }
+    memo.starts.resize(mark);
     memo.low = std::min(outer_low, low);
     memo.deepest = std::max(outer_deepest, deepest);
     return result;
