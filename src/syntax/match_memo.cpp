@@ -35,6 +35,28 @@ struct WordState {
     bool operator==(const WordState&) const = default;
 };
 
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+std::uint64_t hash_of(const WordState& s) {
+    std::uint64_t v = static_cast<std::uint16_t>(s.block);
+    v = v << 16 | static_cast<std::uint16_t>(s.slot);
+    v = v << 16 | static_cast<std::uint16_t>(s.expression_block);
+    v = v << 16 | static_cast<std::uint16_t>(s.expression_slot);
+    return mix(v, s.flags);
+}
+
+// The hash of the states from `first` to `last` (exclusive), combined from
+// the end, so that the hash of every tail of one sentence can be had in one
+// pass.
+std::uint64_t tail_hash(const WordState* first, const WordState* last) {
+    std::uint64_t h = 0;
+    while (last != first) h = mix(h, hash_of(*--last));
+    return h;
+}
+
 WordState state_of(const WordNode* word) {
     WordState s;
     s.block = word->sense->block;
@@ -101,6 +123,7 @@ struct Remembered {
     WordNode* stop = nullptr;
     CategoryRequest request{};
     int low = 0;                    // the first word compared and restored
+    std::uint64_t before_hash = 0;  // tail_hash of `before`
     std::vector<WordState> before;  // words low to the sentence's end, at the start
     std::vector<WordState> after;   // the same words when the request ended
     Particles particles_before;
@@ -120,12 +143,63 @@ struct Remembered {
 // make the memo grow without end: beyond it, requests are no longer stored.
 constexpr std::size_t max_remembered_words = 4u << 20;  // word states kept
 
+// What a request is remembered under: its start word, its range's stop and
+// the request itself.
+struct Key {
+    const WordNode* start;
+    const WordNode* stop;
+    std::int16_t mode;
+    std::int16_t category;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.start),
+                              reinterpret_cast<std::uintptr_t>(k.stop));
+        return mix(
+            h, static_cast<std::uint32_t>(k.mode) << 16 | static_cast<std::uint16_t>(k.category));
+    }
+};
+
+// The position of every word of the sentence: an open-addressed table.
+struct WordIndex {
+    std::vector<std::pair<const WordNode*, int>> cells;
+    std::size_t mask = 0;
+    static std::size_t spread(const WordNode* w) {
+        return static_cast<std::size_t>(mix(0, reinterpret_cast<std::uintptr_t>(w)));
+    }
+    void build(const std::vector<WordNode*>& words) {
+        std::size_t size = 16;
+        while (size < 2 * words.size()) size *= 2;
+        cells.assign(size, {nullptr, 0});
+        mask = size - 1;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::size_t c = spread(words[i]) & mask;
+            while (cells[c].first != nullptr) c = (c + 1) & mask;
+            cells[c] = {words[i], static_cast<int>(i)};
+        }
+    }
+    // The word's position, or -1 when it is not one of the sentence's.
+    int find(const WordNode* w) const {
+        if (cells.empty() || w == nullptr) return -1;
+        for (std::size_t c = spread(w) & mask;; c = (c + 1) & mask) {
+            if (cells[c].first == w) return cells[c].second;
+            if (cells[c].first == nullptr) return -1;
+        }
+    }
+    void clear() {
+        cells.clear();
+        mask = 0;
+    }
+};
+
 struct Memo {
     bool enabled = true;
     bool open = false;
     std::vector<WordNode*> words;
-    std::unordered_map<const WordNode*, int> index;
-    std::unordered_map<const WordNode*, std::vector<Remembered>> by_start;
+    WordIndex index;
+    std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
+    std::vector<std::uint64_t> tails;  // tail hashes of the current states
     std::deque<RecordedEvent> events;
     bool tracing = false;
     TraceHook observer;
@@ -230,8 +304,8 @@ void free_result(PhraseNode* result) {
 }
 
 int index_of(const WordNode* word) {
-    auto found = memo.index.find(word);
-    return found != memo.index.end() ? found->second : 0;
+    const int i = memo.index.find(word);
+    return i >= 0 ? i : 0;
 }
 
 std::vector<WordState> states_from(int low) {
@@ -362,10 +436,10 @@ void refresh_nested() {
 }
 
 void drop_memo() {
-    for (auto& [start, list] : memo.by_start) {
+    for (auto& [key, list] : memo.remembered) {
         for (Remembered& r : list) free_result(r.result);
     }
-    memo.by_start.clear();
+    memo.remembered.clear();
     memo.events.clear();
     memo.words.clear();
     memo.index.clear();
@@ -383,10 +457,8 @@ MemoScope::MemoScope(WordNode* first) {
     memo.counts = MemoCounts{};
     if (!memo.enabled || program.run_mode == interactive) return;
     while (first->prev != nullptr) first = first->prev;
-    for (WordNode* w = first; w != nullptr; w = w->next) {
-        memo.index.emplace(w, static_cast<int>(memo.words.size()));
-        memo.words.push_back(w);
-    }
+    for (WordNode* w = first; w != nullptr; w = w->next) memo.words.push_back(w);
+    memo.index.build(memo.words);
     memo.tracing = trace_hook.observe != nullptr;
     if (memo.tracing) {
         memo.observer = trace_hook;
@@ -431,20 +503,23 @@ bool memo_wanted(CategoryRequest request) {
 
 PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
     WordNode* start = syntax.rule_start;
-    auto known = memo.index.find(start);
-    if (known == memo.index.end()) return try_category_rules(range, request, flags);
-    const int start_index = known->second;
+    const int start_index = memo.index.find(start);
+    if (start_index < 0) return try_category_rules(range, request, flags);
 
     // While a cancel found by a replay is pending, the requests are tried for
     // real up to the place where it cancels.
     if (memo.answered > 0 || memo.cancel_due) return try_category_rules(range, request, flags);
-    auto list = memo.by_start.find(start);
-    if (list != memo.by_start.end()) {
+    const Key key{start, range->stop, request.mode, request.category};
+    auto list = memo.remembered.find(key);
+    if (list != memo.remembered.end()) {
+        // The hash of every tail of the sentence's current state.
+        const std::size_t n = memo.words.size();
+        memo.tails.assign(n + 1, 0);
+        for (std::size_t i = n; i-- > 0;)
+            memo.tails[i] = mix(memo.tails[i + 1], hash_of(state_of(memo.words[i])));
         std::vector<SenseMove> moves;
         for (const Remembered& r : list->second) {
-            if (r.stop != range->stop || r.request.mode != request.mode ||
-                r.request.category != request.category)
-                continue;
+            if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
             if (!replayable(r, &moves)) continue;
             PhraseNode* result = nullptr;
             if (replay(r, moves, flags, &result)) return result;
@@ -486,6 +561,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.low = low;
         r.before.assign(memo.starts.begin() + static_cast<std::ptrdiff_t>(mark + low),
                         memo.starts.end());
+        r.before_hash = tail_hash(r.before.data(), r.before.data() + r.before.size());
         r.after = states_from(low);
         r.particles_before = std::move(particles_before);
         r.particles_after = particles_now();
@@ -498,7 +574,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.first_event = first_event;
         r.end_event = memo.events.size();
         r.polls = memo.polls - polls;
-        memo.by_start[start].push_back(std::move(r));
+        memo.remembered[key].push_back(std::move(r));
         memo.kept_words += 2 * kept;
         ++memo.counts.remembered;
     }
