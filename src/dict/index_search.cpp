@@ -1,7 +1,10 @@
 // Index search and the cursor: key order, search in one dictionary and
 // across the dictionaries, stepping forward and back in key order.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
+#include "base/base.h"
 #include "dict/dict.h"
 
 namespace ej {
@@ -67,12 +70,14 @@ int first_slot_not_before(const IndexBlock* block, const char* text) {
     return low;
 }
 
-}  // namespace
-
-int find_in_index(const char* text, IndexPosition* position) {
+// find_in_index, also telling the last block it made resident (no_block when
+// the index is empty).
+int search_index(const char* text, IndexPosition* position, std::int16_t* last) {
     std::int16_t b = dict_state.header[dict_state.current].root_block;
+    *last = no_block;
     while (b != no_block) {
         make_resident(b);
+        *last = b;
         const IndexBlock* block = resident_block();
         int i = first_slot_not_before(block, text);
         if (i < block->count && compare_keys(block->keys[i], text) == 0) {
@@ -83,6 +88,95 @@ int find_in_index(const char* text, IndexPosition* position) {
         b = block->children[i];
     }
     return 0;
+}
+
+// The outcome of one search across the dictionaries, kept to answer the same
+// text again: the position found (dict -1: none), the dictionaries the search
+// selected (0 to last_dict) and the block it made resident last, in
+// dictionary mapped_dict (-1: none).
+struct Lookup {
+    DictPosition found;
+    std::int16_t last_dict;
+    std::int16_t mapped_dict;
+    std::int16_t mapped_block;
+};
+
+// What the searches remembered depend on: the dictionaries open (their data
+// files, headers and count), the translator's memory names and the changes
+// made to any index since. A batch or spell-check run changes no index, so
+// its words are looked up once each however often they are asked for; other
+// modes search every time.
+struct LookupMemo {
+    std::uint64_t changes = ~0ull;
+    std::int16_t dict_count = -1;
+    DictHeader header[max_dicts]{};
+    std::FILE* data_file[max_dicts]{};
+    char translator_name = 0;
+    std::unordered_map<std::string, Lookup> known;
+};
+LookupMemo lookup_memo;
+std::uint64_t index_changes = 0;
+
+constexpr std::size_t max_known_lookups = 1u << 16;
+
+bool lookup_memo_usable() {
+    if (program.run_mode != batch && program.run_mode != spell_check) return false;
+    LookupMemo& m = lookup_memo;
+    if (m.changes != index_changes || m.dict_count != program.dict_count ||
+        std::memcmp(m.header, dict_state.header, sizeof m.header) != 0 ||
+        std::memcmp(m.data_file, dict_state.data_file, sizeof m.data_file) != 0 ||
+        m.translator_name != pager.handle_name[5] || m.known.size() >= max_known_lookups) {
+        m.known.clear();
+        m.changes = index_changes;
+        m.dict_count = program.dict_count;
+        std::memcpy(m.header, dict_state.header, sizeof m.header);
+        std::memcpy(m.data_file, dict_state.data_file, sizeof m.data_file);
+        m.translator_name = pager.handle_name[5];
+    }
+    return true;
+}
+
+// Leaves the dictionaries and the memory window as the search left them.
+void replay_lookup(const Lookup& l) {
+    for (int d = 0; d <= l.last_dict; ++d) {
+        select_dictionary(d);
+        if (d == l.mapped_dict) make_resident(l.mapped_block);
+    }
+    dict_state.current = l.found.dict >= 0 ? l.found.dict : 0;
+}
+
+// find_key's search, told as a Lookup.
+Lookup search_dictionaries(const char* text) {
+    Lookup l{{-1, 0, 0}, -1, -1, no_block};
+    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
+         ++d) {
+        select_dictionary(d);
+        l.last_dict = static_cast<std::int16_t>(d);
+        IndexPosition found;
+        std::int16_t last = no_block;
+        const int hit = search_index(text, &found, &last);
+        if (last != no_block) {
+            l.mapped_dict = static_cast<std::int16_t>(d);
+            l.mapped_block = last;
+        }
+        if (hit) {
+            l.found = DictPosition{static_cast<std::int16_t>(d), found.block, found.slot};
+            return l;
+        }
+    }
+    dict_state.current = 0;
+    return l;
+}
+
+}  // namespace
+
+void note_index_change() {
+    ++index_changes;
+}
+
+int find_in_index(const char* text, IndexPosition* position) {
+    std::int16_t last = no_block;
+    return search_index(text, position, &last);
 }
 
 int seek_key(const char* text, IndexPosition* position) {
@@ -116,19 +210,22 @@ int seek_key(const char* text, IndexPosition* position) {
 }
 
 int find_key(const char* text, DictPosition* position) {
-    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
-         ++d) {
-        select_dictionary(d);
-        IndexPosition found;
-        if (find_in_index(text, &found)) {
-            position->dict = static_cast<std::int16_t>(d);
-            position->block = found.block;
-            position->slot = found.slot;
-            return 1;
+    Lookup l;
+    if (lookup_memo_usable()) {
+        auto known = lookup_memo.known.find(text);
+        if (known != lookup_memo.known.end()) {
+            l = known->second;
+            replay_lookup(l);
+        } else {
+            l = search_dictionaries(text);
+            lookup_memo.known.emplace(text, l);
         }
+    } else {
+        l = search_dictionaries(text);
     }
-    dict_state.current = 0;
-    return 0;
+    if (l.found.dict < 0) return 0;
+    *position = l.found;
+    return 1;
 }
 
 int next_position(IndexPosition* position) {
