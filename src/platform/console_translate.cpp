@@ -332,6 +332,17 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
                       std::string* out) {
     for (std::size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (t->state == 0 && t->lead < 0 && c >= 0x20 && c < 0x7F) {
+            // A run of printable ASCII is text as it stands.
+            std::size_t end = i + 1;
+            while (end < length && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
+                   static_cast<unsigned char>(bytes[end]) < 0x7F)
+                ++end;
+            t->text.append(bytes + i, end - i);
+            t->line_open = true;
+            i = end - 1;
+            continue;
+        }
         if (t->state == 1) {
             if (c == '[') {
                 t->state = 2;
