@@ -203,7 +203,6 @@ struct Memo {
     std::deque<RecordedEvent> events;
     bool tracing = false;
     TraceHook observer;
-    int low = 0;
     int deepest = 0;
     long refused = 0;
     long diagnostics = 0;
@@ -211,8 +210,20 @@ struct Memo {
     long answered = 0;        // cancel questions a replay asked that are not asked again
     bool cancel_due = false;  // the question after those cancels
     std::size_t kept_words = 0;
-    // The word states of the open requests at their start, one after another.
+    // The word states of the open requests at their start word and after it,
+    // one request after another.
     std::vector<WordState> starts;
+    // The open requests being tried: where their states begin in `starts`,
+    // their start word and the first word they reached, with the states of
+    // the words from that one to the start word (taken when first reached,
+    // before anything could change them).
+    struct Frame {
+        std::size_t mark;
+        int start;
+        int low;
+        std::vector<WordState> below;
+    };
+    std::vector<Frame> frames;
     // The slot table as last scanned and its changes from the built one.
     std::array<PatternSlot, pattern_slot_count> scanned_slots{};
     Particles scanned;
@@ -394,6 +405,18 @@ bool polls_pass(long polls) {
     return true;
 }
 
+// Word i is reached: every open request that had not reached it yet takes
+// the states of the words from it to its first word reached, as they are now.
+void reach(int i) {
+    for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
+        std::vector<WordState> more;
+        more.reserve(static_cast<std::size_t>(f->low - i));
+        for (int k = i; k < f->low; ++k) more.push_back(state_of(memo.words[k]));
+        f->below.insert(f->below.begin(), more.begin(), more.end());
+        f->low = i;
+    }
+}
+
 // Replays `r`; false when the cancel check stopped the replay before it
 // changed anything.
 bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlags* flags,
@@ -401,6 +424,7 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     const int depth = analysis.clause_depth;
     if (!polls_pass(r.polls)) return false;
     memo.polls += r.polls;
+    reach(r.low);
     replay_events(r.first_event, r.end_event);
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
     for (std::size_t i = 0; i < r.after.size(); ++i)
@@ -413,7 +437,6 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
         flags->clause_flags |= r.flags.clause_flags;
     }
     analysis.work += r.work;
-    memo.low = std::min(memo.low, r.low);
     memo.deepest = std::max(memo.deepest, depth + r.depth_reach);
     ++memo.counts.replayed;
     *result = copy_result(r.result);
@@ -447,6 +470,7 @@ void drop_memo() {
     memo.answered = 0;
     memo.cancel_due = false;
     memo.starts.clear();
+    memo.frames.clear();
     memo.scanned_valid = false;
 }
 
@@ -512,10 +536,14 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     const Key key{start, range->stop, request.mode, request.category};
     auto list = memo.remembered.find(key);
     if (list != memo.remembered.end()) {
-        // The hash of every tail of the sentence's current state.
-        const std::size_t n = memo.words.size();
-        memo.tails.assign(n + 1, 0);
-        for (std::size_t i = n; i-- > 0;)
+        // The hashes of the tails of the sentence's current state, from its
+        // end down to the first word the remembered requests compare.
+        std::size_t lowest = memo.words.size();
+        for (const Remembered& r : list->second)
+            lowest = std::min(lowest, static_cast<std::size_t>(r.low));
+        memo.tails.resize(memo.words.size() + 1);
+        memo.tails[memo.words.size()] = 0;
+        for (std::size_t i = memo.words.size(); i-- > lowest;)
             memo.tails[i] = mix(memo.tails[i + 1], hash_of(state_of(memo.words[i])));
         std::vector<SenseMove> moves;
         for (const Remembered& r : list->second) {
@@ -528,10 +556,12 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     }
 
     // Try the rules, noting what they do.
+    reach(start_index);
     const std::size_t mark = memo.starts.size();
-    for (const WordNode* w : memo.words) memo.starts.push_back(state_of(w));
+    for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
+        memo.starts.push_back(state_of(memo.words[i]));
+    memo.frames.push_back(Memo::Frame{mark, start_index, start_index, {}});
     Particles particles_before = particles_now();
-    const int outer_low = memo.low;
     const int outer_deepest = memo.deepest;
     const long refused = memo.refused;
     const long diagnostics = memo.diagnostics;
@@ -540,7 +570,6 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     const int depth = analysis.clause_depth;
     const bool exhausted = analysis.exhausted;
     const std::size_t first_event = memo.events.size();
-    memo.low = start_index;
     memo.deepest = depth;
 
     ClauseFlags set{};
@@ -550,7 +579,9 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         flags->clause_flags |= set.clause_flags;
     }
 
-    const int low = memo.low;
+    Memo::Frame frame = std::move(memo.frames.back());
+    memo.frames.pop_back();
+    const int low = frame.low;
     const int deepest = memo.deepest;
     const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
     if (!exhausted && !analysis.exhausted && memo.refused == refused &&
@@ -559,7 +590,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.stop = range->stop;
         r.request = request;
         r.low = low;
-        r.before.assign(memo.starts.begin() + static_cast<std::ptrdiff_t>(mark + low),
+        r.before = std::move(frame.below);
+        r.before.insert(r.before.end(), memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
                         memo.starts.end());
         r.before_hash = tail_hash(r.before.data(), r.before.data() + r.before.size());
         r.after = states_from(low);
@@ -579,7 +611,6 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         ++memo.counts.remembered;
     }
     memo.starts.resize(mark);
-    memo.low = std::min(outer_low, low);
     memo.deepest = std::max(outer_deepest, deepest);
     return result;
 }
@@ -589,7 +620,7 @@ void memo_note_word(const WordNode* word) {
     int i = index_of(word);
     if (word->expression != nullptr && word->expression->first != nullptr)
         i = std::min(i, index_of(word->expression->first));
-    memo.low = std::min(memo.low, i);
+    reach(i);
 }
 
 void memo_note_depth() {
