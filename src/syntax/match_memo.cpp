@@ -271,17 +271,23 @@ void record_event(void*, const TraceEvent& e) {
     if (memo.observer.observe != nullptr) memo.observer.observe(memo.observer.context, e);
 }
 
-void replay_events(std::size_t first, std::size_t end) {
+// Tells the recorded events again; true when it set slot particles to show
+// them as they were told.
+bool replay_events(std::size_t first, std::size_t end) {
+    bool particles = false;
     for (std::size_t i = first; i < end; ++i) {
         const RecordedEvent& r = memo.events[i];
         TraceEvent e = r.event;
         e.entry = r.has_entry ? &r.entry : nullptr;
         e.text = r.has_text ? r.text.c_str() : nullptr;
-        for (std::size_t k = 0; k < r.particles.size(); ++k)
+        for (std::size_t k = 0; k < r.particles.size(); ++k) {
             std::copy_n(r.particles[k].begin(), 3,
                         syntax.pattern_slots[e.first_slot + static_cast<int>(k)].particle);
+            particles = true;
+        }
         trace(e);
     }
+    return particles;
 }
 
 PhraseNode* copy_tree(const PhraseNode* node) {
@@ -425,11 +431,13 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     if (!polls_pass(r.polls)) return false;
     memo.polls += r.polls;
     reach(r.low);
-    replay_events(r.first_event, r.end_event);
+    const bool shown = replay_events(r.first_event, r.end_event);
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
     for (std::size_t i = 0; i < r.after.size(); ++i)
         memo.words[r.low + i]->flags = r.after[i].flags;
-    set_particles(r.particles_after);
+    // The table is as the request found it (replayable checked that), and
+    // most requests leave it so.
+    if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
     if (dict_state.current != r.dictionary) select_dictionary(r.dictionary);
     syntax.cursor = r.cursor;
     if (flags != nullptr) {
