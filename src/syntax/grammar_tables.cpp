@@ -64,7 +64,7 @@ constexpr RuleRow rule_listing[] = {
     {27, 20, RuleAction::noun_words, ":p2 +p4 +p4 +p1"},
     {28, 20, RuleAction::noun_words, ":p2 +p4 +p1"},
     {29, 20, RuleAction::noun_words, ":p2 +p1 +p1"},
-    {30, 20, RuleAction::noun_words, ":p2 +p1 +c40 =c45"},
+    {30, 20, RuleAction::noun_before_clause, ":p2 +p1 +c40 =c45 ={-1}"},
     {31, 20, RuleAction::noun_words, ":p2 +p1"},
     {32, 20, RuleAction::people_adjective, ":c37 +p4"},
     {33, 20, RuleAction::negative_words, ":p4 =c14 +p1"},

@@ -31,9 +31,9 @@ TEST(RuleTable, HeadersCoverTheElementTableInOrder) {
         EXPECT_GT(rule_headers[i].count, 0);
         next += rule_headers[i].count;
     }
-    EXPECT_EQ(next, 459);
+    EXPECT_EQ(next, 460);
     EXPECT_EQ(rule_headers.size(), 138u);
-    EXPECT_EQ(rule_elements.size(), 459u);
+    EXPECT_EQ(rule_elements.size(), 460u);
 }
 
 TEST(RuleTable, KeysAscendAndFallIntoTheirRequestRanges) {
@@ -131,7 +131,7 @@ TEST(RuleTable, RowsMatchTheListing) {
         }
     }
     EXPECT_EQ(rule_headers[9].first, 28);  // rules 0 to 8 have 28 elements
-    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 459);
+    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 460);
 }
 
 TEST(RuleTable, CategoryTwentySixSpansRulesSeventeenToEightySeven) {
@@ -271,7 +271,7 @@ TEST(RuleActionsOfTheListing, EveryRuleHasItsNamedAction) {
         {RuleAction::present_participles, {17, 18, 19}},
         {RuleAction::past_participles, {20, 21, 22}},
         {RuleAction::numeral, {24, 25}},
-        {RuleAction::noun_words, {26, 27, 28, 29, 30, 31, 39, 40, 41, 42, 43, 44, 45, 46,
+        {RuleAction::noun_words, {26, 27, 28, 29, 31, 39, 40, 41, 42, 43, 44, 45, 46,
                                   47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61}},
         {RuleAction::people_adjective, {32}},
         {RuleAction::negative_words, {33, 34, 35}},
@@ -295,6 +295,7 @@ TEST(RuleActionsOfTheListing, EveryRuleHasItsNamedAction) {
           132}},
         {RuleAction::indirect_question, {124, 125, 126, 127, 128, 129}},
         {RuleAction::relative_whose, {109}},
+        {RuleAction::noun_before_clause, {30}},
         {RuleAction::reported_speech, {63}},
         {RuleAction::as_as, {65, 66}},
         {RuleAction::preposition_list, {75}},
