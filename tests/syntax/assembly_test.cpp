@@ -107,8 +107,8 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     // "The dog in the park runs": the prepositional phrase shares the
     // subject's slot and is read first.
     verb("1走る", 2);
-    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
-    add(before_verb, phrase(word("公園で"), 24, "公園で"), 85);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 94);
+    add(before_verb, phrase(word("公園で"), 24, "公園で"), 94);
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
@@ -129,10 +129,10 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {sentence_mode, 0, 85, "彼は、泳ぐ"},
-        {nested | subject_expected, 0, 85, "彼が泳ぐ"},
-        {sentence_mode, ClauseFlags::inverted, 85, "彼が泳ぐ"},
-        {sentence_mode, 0, 94, "彼泳ぐ"},  // a slot without particle: no comma either
+        {sentence_mode, 0, 94, "彼は、泳ぐ"},
+        {nested | subject_expected, 0, 94, "彼が泳ぐ"},
+        {sentence_mode, ClauseFlags::inverted, 94, "彼が泳ぐ"},
+        {sentence_mode, 0, 103, "彼泳ぐ"},  // a slot without particle: no comma either
         {sentence_mode, 0, 34, "彼が、泳ぐ"},
     };
     for (const Case& c : cases) {
@@ -150,8 +150,8 @@ TEST_F(Assembly, InvertedClauseMarksItsMovedSubjectWithGa) {
     // a slot whose particle is "は".
     verb("0ある", 2);
     flags.clause_flags = ClauseFlags::inverted;
-    add(before_verb, phrase(word("本"), 20, "本"), 85);
-    add(after_verb, phrase(word("そこに"), 26, "そこに"), 82);
+    add(before_verb, phrase(word("本"), 20, "本"), 94);
+    add(after_verb, phrase(word("そこに"), 26, "そこに"), 91);
     EXPECT_EQ(clause(), shown("本がそこにある"));
 }
 

@@ -86,7 +86,7 @@ TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 0);
     EXPECT_EQ(match(nested | subject_expected | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{85});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{94});
 }
 
 TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmpty) {
@@ -404,14 +404,14 @@ TEST_F(ClauseAnalysis, IndirectQuestionInTheFrontMarginLosesItsWhWord) {
     PhraseNode* question = phrase(when, 92, "か");
     question->first_child = phrase(came, 0, "いつ彼が来た");
     before(question);
-    parts.list[before_verb].head->slot = 88;  // pattern 38: -2 92 0
+    parts.list[before_verb].head->slot = 97;  // pattern 41: -2 92 0
     before(noun("I", human, "私"));
-    parts.list[before_verb].tail->slot = 89;
+    parts.list[before_verb].tail->slot = 98;
     reorder_parts(&parts, &margins);
     ASSERT_NE(margins.front, nullptr);
     EXPECT_EQ(shown(margins.front->text), shown("彼が来た、"));
     EXPECT_EQ(margins.front->first_child, nullptr);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{89});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{98});
 }
 
 TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
@@ -435,6 +435,31 @@ TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
     EXPECT_EQ(margins.back->next->prev, margins.back);
     EXPECT_EQ(margins.back->next->next, nullptr);
     EXPECT_EQ(parts.list[after_verb].head, nullptr);
+}
+
+// "He was late because he missed the bus", "He sleeps in the park and she
+// reads": an intransitive verb's adverb or prepositional phrase does not
+// take the clause after it as a modifier; the clause fills a margin slot of
+// its own (front for 93, back for 90).
+TEST_F(ClauseAnalysis, IntransitiveClauseSendsAClauseAfterItsComplementToAMargin) {
+    struct Case {
+        int complement, clause, category_of_slot;
+    };
+    const Case cases[] = {{26, 93, 93}, {24, 93, 93}, {26, 90, 90}, {24, 90, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.complement) + " then " + std::to_string(c.clause));
+        clause_testing::free_parts(&parts);
+        verb(Entry{6, 2, {77}, "1走る"});
+        WordNode* w = words.add("x", Entry{8, 0, {}, ""});
+        before(noun("John", human, "ジョン"));
+        after(phrase(w, c.complement, "A"));
+        after(phrase(w, c.clause, "B"));
+        EXPECT_EQ(match(), 2);
+        const PhraseLink* clause = parts.list[after_verb].tail;
+        EXPECT_NE(clause->slot, parts.list[after_verb].head->slot);
+        EXPECT_EQ(syntax.pattern_slots[clause->slot].category, c.category_of_slot);
+        EXPECT_EQ(syntax.pattern_slots[clause->slot].order, 0);
+    }
 }
 
 }  // namespace

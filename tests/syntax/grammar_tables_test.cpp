@@ -173,10 +173,10 @@ TEST(PatternTable, SlotsAreWellFormed) {
     }
 }
 
-TEST(PatternTable, PatternFortyThreeMatchesTheListing) {
-    // 99: -3 22 +2 に ; 100: -2 25 -2 ; 101: -1 20 -1 は ; 102: +1 24 +1
-    const PatternHeader& h = pattern_headers[43];
-    EXPECT_EQ(h.first, 99);
+TEST(PatternTable, PatternFortySixMatchesTheListing) {
+    // 108: -3 22 +2 に ; 109: -2 25 -2 ; 110: -1 20 -1 は ; 111: +1 24 +1
+    const PatternHeader& h = pattern_headers[46];
+    EXPECT_EQ(h.first, 108);
     ASSERT_EQ(h.count, 4);
     struct Row {
         int position, category, order;
@@ -201,11 +201,11 @@ TEST(PatternTable, ParticlesAreShiftJisAndWhereTheListingPutsThem) {
         ASSERT_TRUE(name_of.count(hex)) << "slot " << s << " holds " << hex;
         slots_of[name_of.at(hex)].push_back(s);
     }
-    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 123, 124, 126, 207, 255}));
+    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 126, 127, 129, 207, 255}));
     EXPECT_EQ(slots_of["no"], (std::vector<int>{36, 43}));
     EXPECT_EQ(slots_of["ni"],
-              (std::vector<int>{99, 241, 244, 246, 261, 267, 273, 279, 282, 292, 296}));
-    EXPECT_EQ(slots_of["wo"], (std::vector<int>{84,  240, 243, 247, 249, 252, 256, 258, 262, 264,
+              (std::vector<int>{108, 241, 244, 246, 261, 267, 273, 279, 282, 292, 296}));
+    EXPECT_EQ(slots_of["wo"], (std::vector<int>{93,  240, 243, 247, 249, 252, 256, 258, 262, 264,
                                                 268, 271, 274, 277, 280, 283, 286, 288, 293, 297}));
     EXPECT_EQ(slots_of["wa"].size(), 105u);
     EXPECT_EQ(slots_of["wa"].front(), 0);
