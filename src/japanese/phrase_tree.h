@@ -138,6 +138,7 @@ struct MarginPair {
 struct SegmentFrame {
     std::int16_t next_sense = 0;  // sense number a retry at this phrase resumes from
     WordNode* start = nullptr;    // first word of the recorded phrase
+    ClauseFlags flags_before;     // the clause's flags before the phrase was found
     SegmentFrame* below = nullptr;
 };
 struct SegmentStack {

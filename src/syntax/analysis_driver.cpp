@@ -301,6 +301,9 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         WordNode* here = w;
         PhraseNode* phrase = nullptr;
         int found_sense = -1;
+        // A phrase's rule may mark the clause (a fronted auxiliary makes it
+        // negative); a phrase given up on a retry takes its marks with it.
+        ClauseFlags flags_before = *flags;
 
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
@@ -310,7 +313,10 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                                         flags);
                 if (phrase != nullptr) break;
             }
-            if (phrase != nullptr) push_frame(stack, 0, here);
+            if (phrase != nullptr) {
+                push_frame(stack, 0, here);
+                stack->top->flags_before = flags_before;
+            }
         }
         // Second try: a phrase triggered by one of the word's codes; on a
         // retry, from the sense after the one that gave the discarded phrase.
@@ -321,6 +327,8 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                 PhraseNode* discarded = list->tail->node;
                 remove_last_link(list);
                 free_phrase_tree(discarded);
+                *flags = stack->top->flags_before;
+                flags_before = *flags;
                 pop_frame(stack);
             }
             for (; phrase == nullptr && select_sense(w, m); ++m) {
@@ -337,8 +345,10 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                     }
                 }
             }
-            if (phrase != nullptr)
+            if (phrase != nullptr) {
                 push_frame(stack, static_cast<std::int16_t>(found_sense + 1), here);
+                stack->top->flags_before = flags_before;
+            }
         }
 
         if (phrase != nullptr) {

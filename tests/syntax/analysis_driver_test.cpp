@@ -288,6 +288,22 @@ TEST_F(AnalysisDriver, SegmentationRetriesTheLastPhraseWithItsTriggerCodes) {
     free_stack(&stack);
 }
 
+// "does not" first reads as a fronted auxiliary, whose rule makes the
+// clause negative; "swim" then starts no phrase and the retries give that
+// phrase up: the clause is left as it was, not negative.
+TEST_F(AnalysisDriver, PhraseGivenUpOnARetryLeavesTheClauseFlagsAsTheyWere) {
+    read("he does not swim.");
+    reset_analysis_state();
+    LinkList list;
+    SegmentStack stack;
+    WordRange part{sentence.first, nullptr};
+    flags.clause_flags = ClauseFlags::past;  // a mark made before the part
+    EXPECT_FALSE(segment_part(&part, &list, &flags, sentence_mode, &stack, 0));
+    EXPECT_EQ(flags.verb_flags, 0);
+    EXPECT_EQ(flags.clause_flags, ClauseFlags::past);
+    free_stack(&stack);
+}
+
 TEST_F(AnalysisDriver, PartThatCannotBeCutIsEmptyAndFreed) {
     read("the book came.");
     reset_analysis_state();
