@@ -96,6 +96,25 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
     return nullptr;
 }
 
+// True when the word comes right after a coordinating conjunction read in
+// its clause sense ("and he swims"): the clause it starts is coordinated.
+bool follows_coordinator(const WordNode* word) {
+    const WordNode* before = word != nullptr ? word->prev : nullptr;
+    return before != nullptr && has_pos(before, pos_conjunction) &&
+           has_code(before, code_coordinating_conjunction);
+}
+
+// True when the back margin begins with a clause joined by a conjunction
+// that reads as nothing ("and" in its clause sense).
+bool continued_by_and(const PhraseNode* back) {
+    if (back == nullptr || back->word == nullptr) return false;
+    if (!has_pos(back->word, pos_conjunction) ||
+        !has_code(back->word, code_coordinating_conjunction))
+        return false;
+    const Sense* sense = back->word->sense;
+    return sense != nullptr && sense->entry != nullptr && sense->entry->japanese[0] == '\0';
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -158,7 +177,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 if (fit != 0) {
                     MarginPair margins;
                     if (fit == 2) reorder_parts(&parts, &margins);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, E);
+                    ClauseMode assembly_mode = mode;
+                    if ((mode & nested) && follows_coordinator(range->start))
+                        assembly_mode = assembly_mode | coordinated;
+                    if (continued_by_and(margins.back)) assembly_mode = assembly_mode | continued;
+                    PhraseNode* clause = assemble_clause(&parts, group, flags, assembly_mode, E);
                     return attach_margins(&margins, clause);
                 }
                 ++n;

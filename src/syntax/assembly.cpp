@@ -56,7 +56,8 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
                 t = adjective_complement(t);
             } else if (!before) {
                 t = append_text(t, particle);
-            } else if ((mode & nested) || (flags->clause_flags & ClauseFlags::inverted)) {
+            } else if (((mode & nested) && !(mode & coordinated)) ||
+                       (flags->clause_flags & ClauseFlags::inverted)) {
                 t = append_text(t, "が");
             } else {
                 t = append_text(t, particle);
@@ -142,6 +143,36 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
     ClauseFlags rest = *flags;
     rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
     return append_conjugated(text, conjugate_verb, "2いる", &rest);
+}
+
+// The verb of a clause that goes on with an "and" clause, in its て-form
+// (歌って、彼は、踊る; 開けて、本を…). A negative, modal or progressive group,
+// and the copula, keep the form they have. `verb` is consumed.
+char* continued_text(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E,
+                     char* verb) {
+    constexpr std::uint16_t kept = ClauseFlags::negative | ClauseFlags::potential |
+                                   ClauseFlags::permission | ClauseFlags::obligation |
+                                   ClauseFlags::possibility | ClauseFlags::certainty;
+    if ((flags->verb_flags & kept) || progressive_group(group) || E == nullptr ||
+        E->attr == verb_svc)
+        return verb;
+    ClauseFlags past = *flags;
+    past.clause_flags |= ClauseFlags::past;
+    char* text = translate_verb_group(group, &past, E);
+    const std::size_t length = std::strlen(text);
+    static const char past_ta[] = "た";
+    static const char past_da[] = "だ";
+    const std::size_t kana = sizeof past_ta - 1;
+    const char* te = nullptr;
+    if (length >= kana && std::memcmp(text + length - kana, past_ta, kana) == 0) te = "て";
+    if (length >= kana && std::memcmp(text + length - kana, past_da, kana) == 0) te = "で";
+    if (te == nullptr) {
+        std::free(text);
+        return verb;
+    }
+    std::memcpy(text + length - kana, te, kana);
+    std::free(verb);
+    return text;
 }
 
 bool ends_with(const char* text, const char* tail) {
@@ -331,6 +362,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
                                             : translate_verb_group(group, flags, E);
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
+    if (causative == nullptr && (mode & continued)) verb = continued_text(group, flags, E, verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

@@ -462,5 +462,30 @@ TEST_F(ClauseAnalysis, IntransitiveClauseSendsAClauseAfterItsComplementToAMargin
     }
 }
 
+// A clause joined by "but" or "and" in the back margin: a conjunction that
+// reads as one kana or nothing ends the clause before it, ahead of the comma
+// (one that reads as a word of its own, だから, stays at the head of its
+// clause: the closed-class sentences show it).
+TEST_F(ClauseAnalysis, CoordinatedClauseInTheBackMarginJoinsAtItsConnective) {
+    struct Case {
+        const char* conjunction;
+        const char* expected;
+    };
+    const Case cases[] = {{"が", "が、B"}, {"", "、B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.conjunction));
+        clause_testing::free_parts(&parts);
+        free_phrase_tree(margins.back);
+        margins.back = nullptr;
+        WordNode* conjunction = words.add("but", Entry{8, 0, {90}, c.conjunction});
+        WordNode* w = words.add("x", Entry{8, 0, {}, ""});
+        after(clause_testing::then(phrase(conjunction, 90, nullptr), phrase(w, 0, "B")));
+        parts.list[after_verb].tail->slot = 2;  // +2 90 0: the back margin
+        reorder_parts(&parts, &margins);
+        ASSERT_NE(margins.back, nullptr);
+        EXPECT_EQ(shown(margins.back->text), shown(c.expected));
+    }
+}
+
 }  // namespace
 }  // namespace ej

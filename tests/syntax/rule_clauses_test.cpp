@@ -45,7 +45,8 @@ TEST_F(RuleClauses, NounClauseIsReadBeforeItsConjunction) {
 }
 
 TEST_F(RuleClauses, CoordinatedClauseFollowsItsConjunction) {
-    // Rule 121 (key 90, +{2}): "and he swims", the conjunction read first.
+    // Rule 121 (key 90, +{2}): "and he swims", the conjunction read first;
+    // the clause after a coordinating conjunction reads as a main clause.
     Words words;
     WordNode* and_word = words.add("and", 8, {90}, "、そして");
     words.add("he", 3, {40, 45}, "彼", 0x0002);
@@ -56,7 +57,7 @@ TEST_F(RuleClauses, CoordinatedClauseFollowsItsConjunction) {
     ASSERT_NE(p.node->next, nullptr);
     EXPECT_EQ(p.node->next->prev, p.node);
     EXPECT_EQ(p.node->first_child, nullptr);
-    EXPECT_TRUE(reads_as(p.node, "、そして彼が泳ぐ"));
+    EXPECT_TRUE(reads_as(p.node, "、そして彼は、泳ぐ"));
 }
 
 TEST_F(RuleClauses, IndirectQuestionEndsInKa) {
