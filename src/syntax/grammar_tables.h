@@ -15,8 +15,8 @@ namespace ej {
 
 inline constexpr int rule_count = 138;
 inline constexpr int rule_element_count = 460;
-inline constexpr int pattern_count = 112;
-inline constexpr int pattern_slot_count = 299;
+inline constexpr int pattern_count = 113;
+inline constexpr int pattern_slot_count = 301;
 inline constexpr int attribute_mask_count = 16;
 inline constexpr int verb_type_count = 5;
 

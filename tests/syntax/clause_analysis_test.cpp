@@ -58,10 +58,10 @@ TEST_F(ClauseAnalysis, TransitiveClauseFillsSubjectAndObjectAndStoresTheParticle
     before(noun("John", human, "ジョン"));
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(), 1);
-    // Patterns 57 to 63 want a third phrase; pattern 64 is subject and object.
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{154});
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{155});
-    EXPECT_EQ(particle(155), shown("を"));
+    // Patterns 58 to 64 want a third phrase; pattern 65 is subject and object.
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{156});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{157});
+    EXPECT_EQ(particle(157), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) {
@@ -71,14 +71,14 @@ TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) 
     EXPECT_EQ(match(nested | object_expected), 0);
     EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{0});
     EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{0});
-    EXPECT_EQ(particle(155), "") << "no particle is stored by a failed search";
+    EXPECT_EQ(particle(157), "") << "no particle is stored by a failed search";
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedTheSubjectSlotStaysEmpty) {
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(nested | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{155});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{157});
 }
 
 TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
@@ -94,8 +94,8 @@ TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmp
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{154});
-    EXPECT_EQ(particle(155), "") << "the empty object slot receives no particle";
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{156});
+    EXPECT_EQ(particle(157), "") << "the empty object slot receives no particle";
 }
 
 // Two noun phrases after a ditransitive verb: the second is tested as the
@@ -108,8 +108,8 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         std::vector<int> after_slots;
     };
     const Case cases[] = {
-        {inanimate, 1, {261, 262}},  // passes the complement mask: its own slot
-        {human, 1, {261, 261}},      // fails it, passes the object mask
+        {inanimate, 1, {263, 264}},  // passes the complement mask: its own slot
+        {human, 1, {263, 263}},      // fails it, passes the object mask
         {animal, 0, {}},             // fails both: the verb sense fails
     };
     for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         if (c.result != 0) {
             EXPECT_EQ(slots_of(parts.list[after_verb]), c.after_slots)
                 << "attr " << test::hex(c.second_attr);
-            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{260});
+            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{262});
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(ClauseAnalysis, ExtraPhrasesAfterTheObject) {
     after(phrase(in, 24));
     // A prepositional phrase shares the object's slot (it modifies it).
     EXPECT_EQ(match(), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{155, 155}));
+    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{157, 157}));
 
     // A second noun phrase fills no slot of any pattern and rejects them all.
     after(noun("desk", inanimate, "机"));
@@ -182,14 +182,14 @@ TEST_F(ClauseAnalysis, StoredParticlePersistsUntilAnotherVerbFillsTheSlot) {
         return match();
     };
     ASSERT_EQ(clause("1に会う", 3), 1);
-    EXPECT_EQ(particle(155), shown("に"));
+    EXPECT_EQ(particle(157), shown("に"));
     // A ditransitive verb uses other slots: the particle stays.
     ASSERT_EQ(clause("2与える", 5), 0);  // one object only: no type-5 pattern
     ASSERT_EQ(clause("0である", 1), 1);  // type 1 stores into a slot of its own
     EXPECT_EQ(particle(15), shown("で"));
-    EXPECT_EQ(particle(155), shown("に"));
+    EXPECT_EQ(particle(157), shown("に"));
     ASSERT_EQ(clause("1を見る", 3), 1);
-    EXPECT_EQ(particle(155), shown("を"));
+    EXPECT_EQ(particle(157), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, StoreParticleCopiesTheTwoBytesAfterTheClassDigit) {
@@ -485,6 +485,23 @@ TEST_F(ClauseAnalysis, CoordinatedClauseInTheBackMarginJoinsAtItsConnective) {
         ASSERT_NE(margins.back, nullptr);
         EXPECT_EQ(shown(margins.back->text), shown(c.expected));
     }
+}
+
+// "She cried when she heard the news": the when-clause after an intransitive
+// verb is read like the indirect question it begins as, and goes to the
+// front margin, where "when" reads in its subordinating sense.
+TEST_F(ClauseAnalysis, IntransitiveVerbTakesAWhenClauseAfterIt) {
+    verb(Entry{6, 2, {77}, "1泣く"});
+    WordNode* when = words.add("when", Entry{5, 0x400, {61, 92}, "いつ"});
+    before(noun("she", human, "彼女"));
+    after(phrase(when, 92, "か"));
+    ASSERT_EQ(match(), 2);
+    const PhraseLink* clause = parts.list[after_verb].head;
+    EXPECT_EQ(syntax.pattern_slots[clause->slot].category, 92);
+    EXPECT_EQ(syntax.pattern_slots[clause->slot].order, 0);
+    reorder_parts(&parts, &margins);
+    ASSERT_NE(margins.front, nullptr);
+    EXPECT_EQ(parts.list[after_verb].head, nullptr);
 }
 
 }  // namespace

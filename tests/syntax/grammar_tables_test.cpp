@@ -149,8 +149,8 @@ TEST(PatternTable, HeadersCoverTheSlotTableInOrder) {
         EXPECT_GT(pattern_headers[i].count, 0) << i;
         next += pattern_headers[i].count;
     }
-    EXPECT_EQ(next, 299);
-    EXPECT_EQ(pattern_headers.size(), 112u);
+    EXPECT_EQ(next, 301);
+    EXPECT_EQ(pattern_headers.size(), 113u);
 }
 
 TEST(PatternTable, SlotsAreWellFormed) {
@@ -201,15 +201,15 @@ TEST(PatternTable, ParticlesAreShiftJisAndWhereTheListingPutsThem) {
         ASSERT_TRUE(name_of.count(hex)) << "slot " << s << " holds " << hex;
         slots_of[name_of.at(hex)].push_back(s);
     }
-    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 126, 127, 129, 207, 255}));
+    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 126, 127, 129, 209, 257}));
     EXPECT_EQ(slots_of["no"], (std::vector<int>{36, 43}));
     EXPECT_EQ(slots_of["ni"],
-              (std::vector<int>{108, 241, 244, 246, 261, 267, 273, 279, 282, 292, 296}));
-    EXPECT_EQ(slots_of["wo"], (std::vector<int>{93,  240, 243, 247, 249, 252, 256, 258, 262, 264,
-                                                268, 271, 274, 277, 280, 283, 286, 288, 293, 297}));
-    EXPECT_EQ(slots_of["wa"].size(), 105u);
+              (std::vector<int>{108, 243, 246, 248, 263, 269, 275, 281, 284, 294, 298}));
+    EXPECT_EQ(slots_of["wo"], (std::vector<int>{93,  242, 245, 249, 251, 254, 258, 260, 264, 266,
+                                                270, 273, 276, 279, 282, 285, 288, 290, 295, 299}));
+    EXPECT_EQ(slots_of["wa"].size(), 106u);
     EXPECT_EQ(slots_of["wa"].front(), 0);
-    EXPECT_EQ(slots_of["wa"].back(), 295);
+    EXPECT_EQ(slots_of["wa"].back(), 297);
     // The literal in the source compiles to the same bytes.
     EXPECT_STREQ(initial_pattern_slots[0].particle, "は");
 }
@@ -238,7 +238,7 @@ TEST(AttributeMasks, EntriesAsListed) {
 TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
     struct Row {
         int type, first, last;
-    } rows[] = {{1, 0, 30}, {2, 31, 56}, {3, 57, 92}, {4, 93, 99}, {5, 100, 111}};
+    } rows[] = {{1, 0, 30}, {2, 31, 57}, {3, 58, 93}, {4, 94, 100}, {5, 101, 112}};
     for (const Row& r : rows) {
         const TypeRange* range = type_range(r.type);
         ASSERT_NE(range, nullptr) << r.type;
