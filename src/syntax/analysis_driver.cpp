@@ -4,6 +4,7 @@
 // assembles the clause. Nested clauses (relative, subordinate, infinitive)
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
+#include <cstring>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -71,9 +72,22 @@ bool cancelled(char* answer) {
 // translation, so the candidate is not taken (the list is left empty).
 bool segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* flags,
                   ClauseMode mode) {
-    WordRange part{start, stop};
+    // A nested clause's part ends at its first comma, which counts as
+    // consumed; no phrase may run over it ("he eats breakfast, he runs":
+    // not the apposition "breakfast, he").
+    WordNode* comma_word = nullptr;
+    if (mode & nested) {
+        for (WordNode* w = start; w != nullptr && w != stop; w = w->next) {
+            if (w->flags & comma) {
+                comma_word = w;
+                break;
+            }
+        }
+    }
+    WordRange part{start, comma_word != nullptr && comma_word != start ? comma_word : stop};
     SegmentStack stack;
-    const bool whole = segment_part(&part, list, flags, mode, &stack, 0);
+    bool whole = segment_part(&part, list, flags, mode, &stack, 0);
+    if (whole && comma_word != nullptr) syntax.cursor = comma_word;
     if (!whole) free_link_list(list);
     free_stack(&stack);
     return whole;
@@ -102,6 +116,23 @@ bool follows_coordinator(const WordNode* word) {
     const WordNode* before = word != nullptr ? word->prev : nullptr;
     return before != nullptr && has_pos(before, pos_conjunction) &&
            has_code(before, code_coordinating_conjunction);
+}
+
+// A clause read before 後 (after) is in the past, whatever the English tense:
+// After I finish my work, … 仕事を終えた後で、…. `start` is the clause's first
+// word; the subordinating conjunction, in the sense that took the clause,
+// stands before it.
+void tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
+    const WordNode* before = start != nullptr ? start->prev : nullptr;
+    if (before == nullptr || !has_pos(before, pos_conjunction) ||
+        !has_code(before, code_adverbial_conjunction))
+        return;
+    const Sense* sense = before->sense;
+    if (sense == nullptr || sense->entry == nullptr) return;
+    const char* japanese = sense->entry->japanese;
+    static const char back[] = "後";
+    if (std::strncmp(japanese, back, sizeof back - 1) == 0)
+        flags->clause_flags |= ClauseFlags::past;
 }
 
 // True when the back margin begins with a clause joined by a conjunction
@@ -181,6 +212,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     if ((mode & nested) && follows_coordinator(range->start))
                         assembly_mode = assembly_mode | coordinated;
                     if (continued_by_and(margins.back)) assembly_mode = assembly_mode | continued;
+                    if (mode & nested) tense_for_subordinator(range->start, flags);
                     PhraseNode* clause = assemble_clause(&parts, group, flags, assembly_mode, E);
                     return attach_margins(&margins, clause);
                 }
