@@ -135,6 +135,22 @@ void tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
         flags->clause_flags |= ClauseFlags::past;
 }
 
+// True when the first phrase after the verb is a noun phrase, the object's
+// category.
+bool object_follows(const LinkList& after) {
+    return after.head != nullptr && after.head->node->category == category_noun_phrase;
+}
+
+// True when a form of "be" in the group stands before a past participle
+// (was not locked): a passive, never a transitive verb without its object.
+bool be_with_participle(const VerbGroup* group) {
+    if (!has_code(group->verb, code_past_participle)) return false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_be)) return true;
+    }
+    return false;
+}
+
 // True when the back margin begins with a clause joined by a conjunction
 // that reads as nothing ("and" in its clause sense).
 bool continued_by_and(const PhraseNode* back) {
@@ -196,29 +212,51 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // would vanish. The verb's senses are still walked, so the group
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
-            for (;;) {
-                const DictEntry* E = verb_entry(group->verb);
-                TraceEvent chosen;
-                chosen.kind = TraceKind::verb_chosen;
-                chosen.word = group->verb;
-                chosen.entry = E;
-                trace(chosen);
-                int fit =
-                    cut && E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
-                if (fit != 0) {
-                    MarginPair margins;
-                    if (fit == 2) reorder_parts(&parts, &margins);
-                    ClauseMode assembly_mode = mode;
-                    if ((mode & nested) && follows_coordinator(range->start))
-                        assembly_mode = assembly_mode | coordinated;
-                    if (continued_by_and(margins.back)) assembly_mode = assembly_mode | continued;
-                    if (mode & nested) tense_for_subordinator(range->start, flags);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, assembly_mode, E);
-                    return attach_margins(&margins, clause);
+            // Every verb sense is tried as the clause stands; then, when no
+            // noun phrase follows the verb, its transitive senses once more
+            // without their object (you study, he did not answer, we eat
+            // and they sing): the object slot stays empty, as in a relative
+            // clause. A passive missed by the group (was not locked) is no
+            // such use.
+            const int first_sense = n;
+            const bool objectless = (mode & subject_expected) && (mode & object_expected) &&
+                                    !object_follows(parts.list[after_verb]) &&
+                                    !be_with_participle(group);
+            for (int pass = 0; pass < (objectless ? 2 : 1); ++pass) {
+                const ClauseMode fit_mode =
+                    pass == 0 ? mode : static_cast<ClauseMode>(mode & ~object_expected);
+                if (pass == 1) {
+                    n = first_sense;
+                    if (!select_sense(group->verb, n)) break;
                 }
-                ++n;
-                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
-                if (!spend_work()) break;
+                for (;;) {
+                    const DictEntry* E = verb_entry(group->verb);
+                    TraceEvent chosen;
+                    chosen.kind = TraceKind::verb_chosen;
+                    chosen.word = group->verb;
+                    chosen.entry = E;
+                    trace(chosen);
+                    int fit = 0;
+                    if (cut && E != nullptr && (pass == 0 || E->attr == verb_svo))
+                        fit = match_verb_pattern(&parts, group, flags, fit_mode, E);
+                    if (fit != 0) {
+                        MarginPair margins;
+                        if (fit == 2) reorder_parts(&parts, &margins);
+                        ClauseMode assembly_mode = mode;
+                        if ((mode & nested) && follows_coordinator(range->start))
+                            assembly_mode = assembly_mode | coordinated;
+                        if (continued_by_and(margins.back))
+                            assembly_mode = assembly_mode | continued;
+                        if (mode & nested) tense_for_subordinator(range->start, flags);
+                        PhraseNode* clause =
+                            assemble_clause(&parts, group, flags, assembly_mode, E);
+                        return attach_margins(&margins, clause);
+                    }
+                    ++n;
+                    if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
+                    if (!spend_work()) break;
+                }
+                if (analysis.exhausted) break;
             }
 
             // The candidate failed: start afresh with the next one.

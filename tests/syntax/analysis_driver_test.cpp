@@ -64,6 +64,10 @@ const std::vector<Row> lexicon = {
     {"come", Entry{6, 2, {75, 76}, "3来る"}},
     {"if", Entry{8, 0, {91}, "かどうか"}},
     {"if", Entry{8, 0, {93}, "ならば"}},
+    {"plays", Entry{6, 3, {76}, "4をする", human, things}},
+    {"and", Entry{8, 0, {90}, "と"}},
+    {"and", Entry{8, 0, {90}, ""}},
+    {"plays", Entry{6, 2, {76}, "1遊ぶ", human}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -119,6 +123,15 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // A conditional clause goes to the front margin, where "if" reads
         // in its subordinating sense.
         {"If he comes, I read the book.", "彼が来るならば、私は、本を読む"},
+        // A transitive verb with no noun phrase after it is used without
+        // its object; an intransitive sense, when the verb has one, comes
+        // first.
+        {"He reads.", "彼は、読む"},
+        {"He does not read.", "彼は、読まない"},
+        {"He plays.", "彼は、遊ぶ"},
+        {"He plays the book.", "彼は、本をする"},
+        // A clause after "and" reads as a main clause of its own.
+        {"He reads and she swims.", "彼は、読んで、彼女は、泳ぐ"},
     };
     for (const Case& c : cases) {
         read(c.english);
