@@ -13,6 +13,7 @@
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
+#include "syntax/grammar_tables.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"
 
@@ -135,6 +136,50 @@ void tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
         flags->clause_flags |= ClauseFlags::past;
 }
 
+// The first order-0 slot of the table whose category is the given one: a
+// slot of the front margin for 91, 92 and 93. -1 when there is none.
+int margin_slot_of(int category) {
+    for (int s = 0; s < pattern_slot_count; ++s) {
+        const PatternSlot& slot = syntax.pattern_slots[s];
+        if (slot.category == category && slot.order == 0) return s;
+    }
+    return -1;
+}
+
+// An imperative has no subject, so nothing may stand before its verb but a
+// fronted clause (If you are tired, sleep; When he comes, call me): such
+// clauses, and the commas after them, go to the front margin at once, as
+// the clause's patterns would send them. Anything else stays, and fails the
+// patterns as before.
+void fronted_clauses_to_margin(PartLists* parts, MarginPair* margins) {
+    LinkList* before = &parts->list[before_verb];
+    for (PhraseLink* link = before->head; link != nullptr; link = link->next) {
+        const int category = link->node->category;
+        const bool clause = category == category_noun_clause ||
+                            category == category_indirect_question ||
+                            category == category_adverbial_clause;
+        const bool comma_word = link->node->word != nullptr && (link->node->word->flags & comma);
+        if (!clause && !comma_word) return;
+        if (clause && margin_slot_of(category) < 0) return;
+    }
+    PhraseLink* link = before->head;
+    while (link != nullptr) {
+        PhraseLink* next = link->next;
+        if (link->node->word != nullptr && (link->node->word->flags & comma) &&
+            link->node->category != category_noun_clause &&
+            link->node->category != category_indirect_question &&
+            link->node->category != category_adverbial_clause) {
+            unlink_link(before, link);
+            free_phrase_tree(link->node);
+            std::free(link);
+        } else {
+            link->slot = static_cast<std::int16_t>(margin_slot_of(link->node->category));
+            extract_margin_phrase(parts, before_verb, link, margins);
+        }
+        link = next;
+    }
+}
+
 // True when the first phrase after the verb is a noun phrase, the object's
 // category.
 bool object_follows(const LinkList& after) {
@@ -212,6 +257,9 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // would vanish. The verb's senses are still walked, so the group
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
+            MarginPair margins;
+            if (cut && (flags->clause_flags & ClauseFlags::imperative))
+                fronted_clauses_to_margin(&parts, &margins);
             // Every verb sense is tried as the clause stands; then, when no
             // noun phrase follows the verb, its transitive senses once more
             // without their object (you study, he did not answer, we eat
@@ -240,7 +288,6 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     if (cut && E != nullptr && (pass == 0 || E->attr == verb_svo))
                         fit = match_verb_pattern(&parts, group, flags, fit_mode, E);
                     if (fit != 0) {
-                        MarginPair margins;
                         if (fit == 2) reorder_parts(&parts, &margins);
                         ClauseMode assembly_mode = mode;
                         if ((mode & nested) && follows_coordinator(range->start))
@@ -260,6 +307,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             }
 
             // The candidate failed: start afresh with the next one.
+            free_phrase_tree(margins.front);
+            free_phrase_tree(margins.back);
             flags->verb_flags = 0;
             flags->clause_flags = 0;
             mode |= subject_expected | object_expected;
@@ -341,8 +390,9 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         group->first = expression_end(w, -1);
         w = group->first->prev;
     }
-    // A group that begins the sentence may be an imperative.
-    if (w == nullptr) {
+    // A group that begins the sentence may be an imperative; so may one
+    // that begins after a comma (If you are tired, sleep.).
+    if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
         match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
     }

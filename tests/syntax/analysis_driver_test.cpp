@@ -130,6 +130,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"He does not read.", "彼は、読まない"},
         {"He plays.", "彼は、遊ぶ"},
         {"He plays the book.", "彼は、本をする"},
+        // An imperative after a fronted clause: the clause goes to the front
+        // margin, the verb after the comma is the imperative.
+        {"If he comes, read the book.", "彼が来るならば、本を読むこと"},
         // A clause after "and" reads as a main clause of its own.
         {"He reads and she swims.", "彼は、読んで、彼女は、泳ぐ"},
     };
