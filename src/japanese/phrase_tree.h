@@ -113,6 +113,9 @@ enum ClauseMode : std::uint16_t {
     // Likewise for assembly only: the clause goes on with an "and" clause in
     // its back margin, so its verb takes the て-form (箱を開けて、…).
     continued = 0x0800,
+    // Likewise: the clause is read before 前 (before), whose clause is in
+    // the non-past whatever the English tense (寝る前に).
+    non_past = 0x1000,
 };
 // A whole sentence is analysed with this mode.
 inline constexpr ClauseMode sentence_mode = static_cast<ClauseMode>(0x0300);

@@ -120,20 +120,23 @@ bool follows_coordinator(const WordNode* word) {
 }
 
 // A clause read before 後 (after) is in the past, whatever the English tense:
-// After I finish my work, … 仕事を終えた後で、…. `start` is the clause's first
-// word; the subordinating conjunction, in the sense that took the clause,
-// stands before it.
-void tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
+// After I finish my work, … 仕事を終えた後で、…; one read before 前 (before)
+// is in the non-past: true is returned for it, and assembly writes the
+// non-past (寝る前に). `start` is the clause's first word; the subordinating
+// conjunction, in the sense that took the clause, stands before it.
+bool tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
     const WordNode* before = start != nullptr ? start->prev : nullptr;
     if (before == nullptr || !has_pos(before, pos_conjunction) ||
         !has_code(before, code_adverbial_conjunction))
-        return;
+        return false;
     const Sense* sense = before->sense;
-    if (sense == nullptr || sense->entry == nullptr) return;
+    if (sense == nullptr || sense->entry == nullptr) return false;
     const char* japanese = sense->entry->japanese;
+    static const char front[] = "前";
     static const char back[] = "後";
     if (std::strncmp(japanese, back, sizeof back - 1) == 0)
         flags->clause_flags |= ClauseFlags::past;
+    return std::strncmp(japanese, front, sizeof front - 1) == 0;
 }
 
 // The first order-0 slot of the table whose category is the given one: a
@@ -294,7 +297,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             assembly_mode = assembly_mode | coordinated;
                         if (continued_by_and(margins.back))
                             assembly_mode = assembly_mode | continued;
-                        if (mode & nested) tense_for_subordinator(range->start, flags);
+                        if ((mode & nested) && tense_for_subordinator(range->start, flags))
+                            assembly_mode = assembly_mode | non_past;
                         PhraseNode* clause =
                             assemble_clause(&parts, group, flags, assembly_mode, E);
                         return attach_margins(&margins, clause);

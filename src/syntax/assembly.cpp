@@ -175,6 +175,37 @@ char* continued_text(const VerbGroup* group, const ClauseFlags* flags, const Dic
     return text;
 }
 
+// The verb group's text in the non-past: when the text ends with the verb's
+// own past form (寝た), that form gives way to the non-past (寝る); any other
+// text (a form the group built from pieces) is kept. `verb` is consumed.
+char* non_past_text(const ClauseFlags* flags, const DictEntry* E, char* verb) {
+    if (E == nullptr || !(flags->clause_flags & ClauseFlags::past)) return verb;
+    const std::size_t length = strnlen(E->japanese, sizeof E->japanese);
+    char input[conjugation_input_size] = "";
+    if ((E->attr == verb_svc || E->attr == verb_svo) && length > 3) {
+        // The class digit, then the verb after its two-byte particle.
+        input[0] = E->japanese[0];
+        std::memcpy(input + 1, E->japanese + 3, length - 3);
+        input[length - 2] = '\0';
+    } else if (length < sizeof input) {
+        std::memcpy(input, E->japanese, length);
+        input[length] = '\0';
+    }
+    if (input[0] == '\0') return verb;
+    char* past = append_conjugated(nullptr, conjugate_verb, input, flags);
+    const std::size_t verb_length = std::strlen(verb), past_length = std::strlen(past);
+    if (past_length == 0 || verb_length < past_length ||
+        std::strcmp(verb + verb_length - past_length, past) != 0) {
+        std::free(past);
+        return verb;
+    }
+    ClauseFlags present = *flags;
+    present.clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::past);
+    verb[verb_length - past_length] = '\0';
+    std::free(past);
+    return append_conjugated(verb, conjugate_verb, input, &present);
+}
+
 bool ends_with(const char* text, const char* tail) {
     const std::size_t n = std::strlen(text), m = std::strlen(tail);
     return n >= m && std::memcmp(text + n - m, tail, m) == 0;
@@ -363,6 +394,8 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
     if (causative == nullptr && (mode & continued)) verb = continued_text(group, flags, E, verb);
+    if (causative == nullptr && (mode & non_past) && !is_copula(E))
+        verb = non_past_text(flags, E, verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);
