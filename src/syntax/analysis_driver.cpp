@@ -328,6 +328,19 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     return nullptr;
 }
 
+// A sentence the analysis gave up on is read word by word: a coordinating
+// conjunction left on the sense that joins clauses (which may read as
+// nothing, or as a particle) goes back to its first sense, so the word by
+// word reading keeps it (お茶と彼女, not お茶彼女).
+void conjunctions_to_first_sense(const ClauseRange* range) {
+    for (WordNode* w = range->start; w != nullptr && w != range->stop; w = w->next) {
+        if (!has_pos(w, pos_conjunction) || !has_code(w, code_coordinating_conjunction)) continue;
+        for (int m = 0; select_sense(w, m); ++m) {
+            if (has_pos(w, pos_conjunction) && has_code(w, code_coordinating_conjunction)) break;
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -345,6 +358,7 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
     ++analysis.clause_depth;
     PhraseNode* tree = analyse_candidates(range, mode, group, flags);
     --analysis.clause_depth;
+    if (tree == nullptr && !(mode & nested)) conjunctions_to_first_sense(range);
     return tree;
 }
 
