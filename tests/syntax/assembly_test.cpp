@@ -61,13 +61,13 @@ class Assembly : public ::testing::Test {
 
 TEST_F(Assembly, MainClauseReadsSubjectSideObjectSideThenVerb) {
     verb("1を読む", 3);
-    add(before_verb, phrase(word("彼"), 20, "彼"), 154);
-    std::strcpy(syntax.pattern_slots[155].particle, "を");
-    add(after_verb, phrase(word("本"), 20, "本"), 155);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 156);
+    std::strcpy(syntax.pattern_slots[157].particle, "を");
+    add(after_verb, phrase(word("本"), 20, "本"), 157);
     EXPECT_EQ(clause(), shown("彼は、本を読む"));
 }
 
-// An adjective complement of the object (slot 241: +2 21 +2 に) takes its
+// An adjective complement of the object (slot 243: +2 21 +2 に) takes its
 // adverbial form; another phrase in that slot takes に.
 TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
     struct Case {
@@ -84,9 +84,9 @@ TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
         SCOPED_TRACE(c.text);
         clause_testing::free_parts(&parts);
         verb("4する", 4);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 239);
-        add(after_verb, phrase(word("彼女"), 20, "彼女"), 240);
-        add(after_verb, phrase(word(c.text), c.category, c.text), 241);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 241);
+        add(after_verb, phrase(word("彼女"), 20, "彼女"), 242);
+        add(after_verb, phrase(word(c.text), c.category, c.text), 243);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -107,17 +107,17 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     // "The dog in the park runs": the prepositional phrase shares the
     // subject's slot and is read first.
     verb("1走る", 2);
-    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
-    add(before_verb, phrase(word("公園で"), 24, "公園で"), 85);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 94);
+    add(before_verb, phrase(word("公園で"), 24, "公園で"), 94);
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
-    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
-    add(after_verb, phrase(word("公園で"), 24, "公園で"), 261);
-    add(after_verb, phrase(word("本"), 20, "本"), 262);
-    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 260);
+    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 263);
+    add(after_verb, phrase(word("公園で"), 24, "公園で"), 263);
+    add(after_verb, phrase(word("本"), 20, "本"), 264);
+    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 262);
     EXPECT_EQ(clause(), shown("ジョンは、公園でメアリーに本を与える"));
 }
 
@@ -129,10 +129,10 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {sentence_mode, 0, 85, "彼は、泳ぐ"},
-        {nested | subject_expected, 0, 85, "彼が泳ぐ"},
-        {sentence_mode, ClauseFlags::inverted, 85, "彼が泳ぐ"},
-        {sentence_mode, 0, 94, "彼泳ぐ"},  // a slot without particle: no comma either
+        {sentence_mode, 0, 94, "彼は、泳ぐ"},
+        {nested | subject_expected, 0, 94, "彼が泳ぐ"},
+        {sentence_mode, ClauseFlags::inverted, 94, "彼が泳ぐ"},
+        {sentence_mode, 0, 103, "彼泳ぐ"},  // a slot without particle: no comma either
         {sentence_mode, 0, 34, "彼が、泳ぐ"},
     };
     for (const Case& c : cases) {
@@ -150,15 +150,15 @@ TEST_F(Assembly, InvertedClauseMarksItsMovedSubjectWithGa) {
     // a slot whose particle is "は".
     verb("0ある", 2);
     flags.clause_flags = ClauseFlags::inverted;
-    add(before_verb, phrase(word("本"), 20, "本"), 85);
-    add(after_verb, phrase(word("そこに"), 26, "そこに"), 82);
+    add(before_verb, phrase(word("本"), 20, "本"), 94);
+    add(after_verb, phrase(word("そこに"), 26, "そこに"), 91);
     EXPECT_EQ(clause(), shown("本がそこにある"));
 }
 
 TEST_F(Assembly, SecondInfinitiveOfAGroupReadsAsPurpose) {
-    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 179);
-    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 179);
-    add(after_verb, phrase(word("走る"), 95, "走る"), 179);
+    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 181);
+    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 181);
+    add(after_verb, phrase(word("走る"), 95, "走る"), 181);
     EXPECT_EQ(group_of(after_verb), shown("走るために勝つために泳ぐこと"));
     EXPECT_EQ(parts.list[after_verb].head->node->category, 95);
     EXPECT_EQ(parts.list[after_verb].tail->node->category, 96);
