@@ -138,9 +138,10 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
             decide_tense(w, flags, &tense_open);
         }
         WordNode* step_end = w;  // the last word this step consumes
-        if ((w->flags & literal) && w != g->verb) {
+        if ((w->flags & literal) && w != g->verb && w->expression == nullptr) {
             // A word no dictionary holds that a rule took into the group (an
-            // unknown participle after "has") is written as it stands.
+            // unknown participle after "has") is written as it stands; in an
+            // expression (be able to) the expression's meaning stands for it.
             result = append_text(result, w->text);
         } else if (has_pos(w, pos_adverb)) {
             if ((w->flags & own_sense) && !(w->flags & inserted)) {

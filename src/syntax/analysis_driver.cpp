@@ -96,6 +96,83 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
     return nullptr;
 }
 
+// The modal meaning of the first of the codes that has one (82 to 86), or 0.
+std::uint16_t modal_bit(const std::uint16_t* codes, int count) {
+    static constexpr std::uint16_t modal_bits[] = {
+        ClauseFlags::potential,    // 82
+        ClauseFlags::permission,   // 83
+        ClauseFlags::obligation,   // 84
+        ClauseFlags::possibility,  // 85
+        ClauseFlags::certainty,    // 86
+    };
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] >= code_potential && codes[i] <= code_certainty)
+            return modal_bits[codes[i] - code_potential];
+    }
+    return 0;
+}
+
+// The entry of the word's expression when the word ends a modal expression
+// that begins with a verb (be able to, have to). The words of such an
+// expression keep their own senses and codes, so the grammar sees "to", not
+// an auxiliary; only the expression's entry says what the words are.
+const DictEntry* ending_auxiliary_expression(const WordNode* w) {
+    if (w->expression == nullptr || w->expression->last != w || !(w->flags & own_sense))
+        return nullptr;
+    const DictEntry* entry =
+        w->expression->sense != nullptr ? w->expression->sense->entry : nullptr;
+    return entry != nullptr && entry->pos == pos_auxiliary ? entry : nullptr;
+}
+
+// A modal expression before the verb joins the group as one auxiliary: its
+// entry's codes are tried at its last word like an auxiliary's, its modal
+// code gives the meaning (is able to swim: 泳げる; has to go: 行かなければ
+// ならない), and a negation inserted in it (is not able to) negates the
+// group. False when the word ends no such expression or no rule takes it.
+bool join_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
+    const DictEntry* entry = ending_auxiliary_expression(w);
+    if (entry == nullptr) return false;
+    std::uint16_t codes[sizeof entry->codes];
+    int count = 0;
+    for (std::uint8_t code : entry->codes) {
+        if (code != 0) codes[count++] = code;
+    }
+    WordRange open{nullptr, nullptr};
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        syntax.rule_start = w;
+        CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
+        if (match_category(&open, request, flags) != nullptr) {
+            found = true;
+            if (codes[i] == code_auxiliary) flags->verb_flags |= modal_bit(codes, count);
+        }
+    }
+    if (!found) return false;
+    for (WordNode* x = w->expression->first; x != nullptr && x != w; x = x->next) {
+        if ((x->flags & inserted) && has_code(x, code_negation))
+            flags->verb_flags |= ClauseFlags::negative;
+    }
+    return true;
+}
+
+// Before a modal expression that joined the group, an auxiliary (will be
+// able to) or a negation (will not be able to) joins it too: the rules of
+// auxiliaries and negation look for a verb next, and the expression's first
+// word is none.
+bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (has_pos(w, pos_auxiliary) && has_code(w, code_auxiliary)) {
+            apply_modal_codes(w, flags);
+            return true;
+        }
+        if (has_pos(w, pos_adverb) && has_code(w, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+    }
+    return false;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -226,6 +303,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordNode* limit = range->start != nullptr ? range->start->prev : nullptr;
     WordNode* w = group->first->prev;
     WordRange open{nullptr, nullptr};
+    bool auxiliary_expression_joined = false;
     while (w != limit && w != nullptr) {
         bool found = false;
         for (int m = 0; !found && select_sense(w, m); ++m) {
@@ -243,6 +321,11 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                     found = true;
                 }
             }
+        }
+        if (!found && join_auxiliary_expression(w, flags)) {
+            found = auxiliary_expression_joined = true;
+        } else if (!found && auxiliary_expression_joined) {
+            found = join_before_auxiliary_expression(w, flags);
         }
         if (!found) break;
         group->first = expression_end(w, -1);
@@ -267,21 +350,9 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
 }
 
 void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
-    static constexpr std::uint16_t modal_bits[] = {
-        ClauseFlags::potential,    // 82
-        ClauseFlags::permission,   // 83
-        ClauseFlags::obligation,   // 84
-        ClauseFlags::possibility,  // 85
-        ClauseFlags::certainty,    // 86
-    };
     std::uint16_t codes[8];
     int count = collect_codes(word, codes);
-    for (int i = 0; i < count; ++i) {
-        if (codes[i] >= code_potential && codes[i] <= code_certainty) {
-            flags->verb_flags |= modal_bits[codes[i] - code_potential];
-            return;
-        }
-    }
+    flags->verb_flags |= modal_bit(codes, count);
 }
 
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
