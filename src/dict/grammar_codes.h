@@ -46,6 +46,7 @@ enum WordCode : std::int16_t {
     code_obligation = 84,
     code_possibility = 85,
     code_certainty = 86,
+    code_advice = 87,                    // "should": what ought to be done (べきである)
     code_coordinating_conjunction = 90,  // "and", "or", "but"
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
     code_expression_piece = 98,          // word of an expression with "~" pieces

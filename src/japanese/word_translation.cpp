@@ -82,17 +82,14 @@ const char* next_marker(const char* p, const char* end) {
 // auxiliary gives its meaning. Without them the fallback would turn "did not
 // go" into 行った.
 void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
-    static constexpr std::uint16_t modal_bits[] = {
-        ClauseFlags::potential, ClauseFlags::permission, ClauseFlags::obligation,
-        ClauseFlags::possibility, ClauseFlags::certainty};
     bool modal_found = false;
     for (WordNode* w = g->first; w != nullptr; w = w->next) {
         std::uint16_t codes[8];
         const int count = collect_codes(w, codes);
         for (int i = 0; i < count; ++i) {
             if (codes[i] == code_negation) flags->verb_flags |= ClauseFlags::negative;
-            if (!modal_found && codes[i] >= code_potential && codes[i] <= code_certainty) {
-                flags->verb_flags |= modal_bits[codes[i] - code_potential];
+            if (!modal_found && modal_flag(codes[i]) != 0) {
+                flags->verb_flags |= modal_flag(codes[i]);
                 modal_found = true;
             }
         }

@@ -96,18 +96,10 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
     return nullptr;
 }
 
-// The modal meaning of the first of the codes that has one (82 to 86), or 0.
+// The modal meaning of the first of the codes that has one, or 0.
 std::uint16_t modal_bit(const std::uint16_t* codes, int count) {
-    static constexpr std::uint16_t modal_bits[] = {
-        ClauseFlags::potential,    // 82
-        ClauseFlags::permission,   // 83
-        ClauseFlags::obligation,   // 84
-        ClauseFlags::possibility,  // 85
-        ClauseFlags::certainty,    // 86
-    };
     for (int i = 0; i < count; ++i) {
-        if (codes[i] >= code_potential && codes[i] <= code_certainty)
-            return modal_bits[codes[i] - code_potential];
+        if (modal_flag(codes[i]) != 0) return modal_flag(codes[i]);
     }
     return 0;
 }

@@ -179,6 +179,7 @@ char* adjective_for_copula(const char* form) {
     static constexpr Seam seams[] = {
         {"あった", "かった", false},
         {"あって", "くて", false},
+        {"あるべき", "くあるべき", false},  // should be: 高くあるべきである
         {"ある", "い", false},
         {"な", "く", true},
     };
