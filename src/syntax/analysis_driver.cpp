@@ -228,6 +228,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     MarginPair margins;
                     if (fit == 2) reorder_parts(&parts, &margins);
                     PhraseNode* clause = assemble_clause(&parts, group, flags, mode, E);
+                    te_form_before_margin(clause, &margins, flags, E);
                     return attach_margins(&margins, clause);
                 }
                 ++n;

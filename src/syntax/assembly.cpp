@@ -341,6 +341,27 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     return clause;
 }
 
+void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const ClauseFlags* flags,
+                           const DictEntry* E) {
+    static const char comma[] = "、";
+    if (clause == nullptr || clause->text == nullptr || margins->back == nullptr ||
+        margins->back->text == nullptr || !starts_with(margins->back->text, comma))
+        return;
+    char* text = clause->text;
+    const std::size_t length = std::strlen(text);
+    // かった ends an adjective's past (寒かった) or a negative (行かなかった)
+    // only after the copula or a negation; a verb such as 分かる keeps it.
+    const bool negative = flags != nullptr && (flags->verb_flags & ClauseFlags::negative);
+    if ((negative || is_copula(E)) && ends_with(text, "かった")) {
+        text[length - std::strlen("かった")] = '\0';
+        clause->text = append_text(text, "くて");
+    } else if (ends_with(text, "た")) {
+        std::memcpy(text + length - std::strlen("た"), "て", std::strlen("て"));
+    } else if (ends_with(text, "だ")) {
+        std::memcpy(text + length - std::strlen("だ"), "で", std::strlen("で"));
+    }
+}
+
 char* group_text(PhraseLink** position) {
     PhraseLink* first = *position;
     PhraseLink* last = first;
