@@ -215,6 +215,13 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // would vanish. The verb's senses are still walked, so the group
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
+            const int first_sense = n;
+            // A transitive verb that ends a sentence (She reads. Have you
+            // eaten?) has its object left unsaid: once no sense fits as the
+            // clause stands, its transitive senses are tried again with the
+            // object slot left empty. A nested clause keeps what its rule
+            // expects, so that another rule can read it.
+            bool without_object = false;
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
                 TraceEvent chosen;
@@ -222,17 +229,27 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 chosen.word = group->verb;
                 chosen.entry = E;
                 trace(chosen);
-                int fit =
-                    cut && E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
+                const ClauseMode fitted_mode =
+                    without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
+                int fit = cut && E != nullptr && (!without_object || E->attr == verb_svo)
+                              ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
+                              : 0;
                 if (fit != 0) {
                     MarginPair margins;
                     if (fit == 2) reorder_parts(&parts, &margins);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, E);
+                    PhraseNode* clause = assemble_clause(&parts, group, flags, fitted_mode, E);
                     te_form_before_margin(clause, &margins, flags, E);
                     return attach_margins(&margins, clause);
                 }
                 ++n;
-                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
+                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
+                    const bool retry = !without_object && cut && !(mode & nested) &&
+                                       (mode & object_expected) &&
+                                       parts.list[after_verb].head == nullptr;
+                    if (!retry || !select_sense(group->verb, first_sense)) break;
+                    without_object = true;
+                    n = first_sense;
+                }
                 if (!spend_work()) break;
             }
 
