@@ -28,6 +28,7 @@ enum WordCode : std::int16_t {
     code_genitive = 46,               // "my", "his", the ending "'s"
     code_object_case = 47,            // "me", "him", relative "whom"
     code_standalone_possessive = 48,  // "mine", "yours"
+    code_determiner = 50,             // "this", "that", "some", "every" before a noun
     code_numeral = 51,                // cardinal numeral whose Japanese begins with digits
     code_comparative = 54,            // comparative (ending "er"), also "than"
     code_superlative = 55,            // superlative (ending "est")
