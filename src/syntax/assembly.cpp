@@ -21,13 +21,16 @@ namespace {
 
 // An adjective as the complement of the object (make her happy, paint it
 // green) in its adverbial form instead of adjective + に: 幸せな gives 幸せに,
-// 悲しい gives 悲しく. Other texts take に. `text` is consumed.
+// 緑の gives 緑に, 悲しい gives 悲しく. Other texts take に. `text` is
+// consumed.
 char* adjective_complement(char* text) {
     static const char na[] = "な";
+    static const char no[] = "の";
     static const char i_ending[] = "い";
     const std::size_t kana = sizeof na - 1;
     const std::size_t length = std::strlen(text);
-    if (length >= kana && std::memcmp(text + length - kana, na, kana) == 0) {
+    if (length >= kana && (std::memcmp(text + length - kana, na, kana) == 0 ||
+                           std::memcmp(text + length - kana, no, kana) == 0)) {
         text[length - kana] = '\0';
         return append_text(text, "に");
     }
