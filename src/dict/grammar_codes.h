@@ -50,6 +50,7 @@ enum WordCode : std::int16_t {
     code_advice = 87,                    // "should": what ought to be done (べきである)
     code_coordinating_conjunction = 90,  // "and", "or", "but"
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
+    code_infinitive_to = 95,             // "to", before a verb or a noun phrase
     code_expression_piece = 98,          // word of an expression with "~" pieces
 };
 

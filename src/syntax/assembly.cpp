@@ -303,6 +303,49 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     return adverbs;
 }
 
+// True for the speaker as an object: me or us (in any case).
+bool speaker_word(const WordNode* word) {
+    if (word == nullptr || word->text == nullptr || !has_pos(word, pos_pronoun)) return false;
+    for (const char* speaker : {"me", "us"}) {
+        const char* t = word->text;
+        const char* s = speaker;
+        while (*s != '\0' && (*t | 0x20) == *s) ++t, ++s;
+        if (*s == '\0' && *t == '\0') return true;
+    }
+    return false;
+}
+
+// True when an after-verb phrase is the speaker receiving: me or us, alone
+// or after to (gave me a book, gave a book to me).
+bool speaker_receives(const LinkList* after) {
+    for (const PhraseLink* link = after->head; link != nullptr; link = link->next) {
+        const PhraseNode* node = link->node;
+        if (speaker_word(phrase_head(node))) return true;
+        if (node->word != nullptr && has_pos(node->word, pos_preposition) &&
+            has_code(node->word, code_infinitive_to) && node->first_child != nullptr &&
+            speaker_word(phrase_head(node->first_child)))
+            return true;
+    }
+    return false;
+}
+
+// Giving to the speaker is くれる, not あげる or やる (彼女は、私に贈り物を
+// くれた): when the verb gives and the speaker receives, `given` is filled
+// with the verb's entry read as くれる and returned; otherwise E.
+const DictEntry* giving_to_speaker(const DictEntry* E, const LinkList* after, DictEntry* given) {
+    static const char* const giving[] = {"2あげる", "1やる"};
+    static const char receiving[] = "2くれる";
+    if (E == nullptr || E->attr != verb_svoo) return E;
+    bool gives = false;
+    for (const char* verb : giving)
+        gives = gives || std::strncmp(E->japanese, verb, sizeof E->japanese) == 0;
+    if (!gives || !speaker_receives(after)) return E;
+    *given = *E;
+    std::memset(given->japanese, 0, sizeof given->japanese);
+    std::memcpy(given->japanese, receiving, sizeof receiving - 1);
+    return given;
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -330,9 +373,11 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         back = append_text(back, complement_text);
         std::free(complement_text);
     }
+    DictEntry given;
+    const DictEntry* verb_entry = giving_to_speaker(E, &parts->list[after_verb], &given);
     char* verb = causative != nullptr       ? causative
-                 : progressive_group(group) ? progressive_text(group, flags, E)
-                                            : translate_verb_group(group, flags, E);
+                 : progressive_group(group) ? progressive_text(group, flags, verb_entry)
+                                            : translate_verb_group(group, flags, verb_entry);
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
 
