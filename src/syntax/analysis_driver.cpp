@@ -9,6 +9,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/japanese.h"
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -269,6 +270,32 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     return nullptr;
 }
 
+// A sentence that is one verb expression in its base form (Sit down. Look
+// out.) has no subject: it is an imperative, read 座ること like any other.
+void whole_sentence_imperative(PhraseNode* node) {
+    WordNode* first = node->word;
+    if (first->expression == nullptr || first->expression->sense == nullptr) return;
+    const DictEntry* entry = first->expression->sense->entry;
+    if (entry == nullptr || entry->pos != pos_verb) return;
+    std::uint16_t codes[8];
+    const int count = collect_codes(first, codes);
+    bool base = false;
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] == code_base_form) base = true;
+        if (codes[i] == code_past_form || codes[i] == code_past_participle ||
+            codes[i] == code_present_participle)
+            return;
+    }
+    if (!base) return;
+    VerbGroup group{};
+    group.first = group.verb = first;
+    group.last = first->expression->last;
+    ClauseFlags imperative;
+    imperative.clause_flags = ClauseFlags::imperative;
+    std::free(node->text);
+    node->text = translate_verb_group(&group, &imperative, entry);
+}
+
 }  // namespace
 
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -280,7 +307,9 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
     }
     if (range->start != nullptr && (range->start->flags & whole_sentence)) {
         NodeList single;
-        return append_word_node(range->start, &single);
+        PhraseNode* node = append_word_node(range->start, &single);
+        whole_sentence_imperative(node);
+        return node;
     }
     if (analysis.exhausted || analysis.clause_depth >= max_clause_depth) return nullptr;
     ++analysis.clause_depth;
