@@ -373,7 +373,20 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     // A group that begins the sentence may be an imperative.
     if (w == nullptr) {
         syntax.rule_start = group->first;
-        match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        PhraseNode* imperative =
+            match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        // Adverbs before the verb (Never give up. Always be kind.) leave it
+        // an imperative: the rules are tried again at the first word after
+        // them.
+        WordNode* after_adverbs = group->first;
+        while (imperative == nullptr && after_adverbs != group->last &&
+               has_pos(after_adverbs, pos_adverb)) {
+            after_adverbs = expression_end(after_adverbs, 1)->next;
+            if (after_adverbs == nullptr || has_pos(after_adverbs, pos_adverb)) continue;
+            syntax.rule_start = after_adverbs;
+            imperative =
+                match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        }
     }
     // Forwards over what the verb-group rules absorb.
     w = group->last;
