@@ -239,7 +239,25 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
     const bool adjective = head != nullptr && has_pos(head, pos_adjective);
     const std::size_t back_length = std::strlen(*back) - std::strlen(copula_particle);
     const std::string_view complement(*back, back_length);
-    if (adjective && bare_form && complement.ends_with("い")) {
+    const bool imperative =
+        flags != nullptr && (flags->clause_flags & ClauseFlags::imperative) != 0;
+    if (adjective && bare_form && imperative) {
+        // Be quiet: the adjective's adverbial form and する, which takes the
+        // imperative (静かにすること, うるさくしないこと).
+        (*back)[back_length] = '\0';
+        const std::size_t kana = std::strlen("い");
+        if (complement.ends_with("い")) {
+            (*back)[back_length - kana] = '\0';
+            *back = append_text(*back, "く");
+        } else {
+            if (complement.ends_with("な") || complement.ends_with("の") ||
+                complement.ends_with("だ"))
+                (*back)[back_length - kana] = '\0';
+            *back = append_text(*back, "に");
+        }
+        std::free(*verb);
+        *verb = append_conjugated(nullptr, conjugate_verb, "4する", flags);
+    } else if (adjective && bare_form && complement.ends_with("い")) {
         char* joined = adjective_for_copula(form);
         if (joined != nullptr) {
             (*back)[back_length - std::strlen("い")] = '\0';
