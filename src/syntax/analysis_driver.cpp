@@ -4,6 +4,7 @@
 // assembles the clause. Nested clauses (relative, subordinate, infinitive)
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
+#include <cstring>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -296,6 +297,36 @@ void whole_sentence_imperative(PhraseNode* node) {
     node->text = translate_verb_group(&group, &imperative, entry);
 }
 
+// True when the word was split from "'s" (he's), which may stand for has.
+bool from_apostrophe_s(const WordNode* w) {
+    const std::size_t length = w->text != nullptr ? std::strlen(w->text) : 0;
+    return length >= 2 && w->text[length - 2] == '\'';
+}
+
+// The rule of "be" + negation takes "was not" before the passive rule can
+// see the participle, so "was not locked" would lose its passive: a past
+// participle after be and a negation in the group makes it passive too
+// (施錠されなかった).
+void negated_passive(const VerbGroup* group, ClauseFlags* flags) {
+    if (flags->verb_flags & ClauseFlags::passive) return;
+    for (WordNode* be = group->first; be != nullptr && be != group->last; be = be->next) {
+        if (!has_code(be, code_be) || from_apostrophe_s(be)) continue;
+        bool negated = false;
+        WordNode* x = be->next;
+        while (x != nullptr && x != group->last && has_pos(x, pos_adverb)) {
+            negated = negated || has_code(x, code_negation);
+            x = x->next;
+        }
+        if (!negated || x == nullptr) continue;
+        for (int m = 0; select_sense(x, m); ++m) {
+            if (has_pos(x, pos_verb) && has_code(x, code_past_participle)) {
+                flags->verb_flags |= ClauseFlags::passive;
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -399,6 +430,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         group->last = reached;
         w = reached;
     }
+    negated_passive(group, flags);
 }
 
 void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
