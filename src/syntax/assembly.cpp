@@ -115,10 +115,19 @@ bool progressive_group(const VerbGroup* group) {
 // The verb group of a progressive: the verb in its て-form followed by いる,
 // which takes the negation, the tense and the modal meaning (読んでいる,
 // 読んでいなかった). Causative and passive stay on the verb itself.
+char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E);
+
 char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEntry* E) {
-    constexpr std::uint16_t own_bits = ClauseFlags::causative | ClauseFlags::passive;
     // The tense comes from the group's words ("is" or "was").
     std::free(translate_verb_group(group, flags, nullptr));
+    return te_form_and_iru(group, flags, E);
+}
+
+// The verb of the group in its て-form followed by いる, which takes the
+// flags' negation, tense and modal meaning; causative and passive stay on
+// the verb. `flags` are final (the tense decided).
+char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E) {
+    constexpr std::uint16_t own_bits = ClauseFlags::causative | ClauseFlags::passive;
     ClauseFlags te;
     te.verb_flags = flags->verb_flags & own_bits;
     te.clause_flags = ClauseFlags::past;
@@ -139,12 +148,53 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
         // A verb text without a past ending (not a conjugated verb): the
         // group as it stands.
         std::free(text);
-        return translate_verb_group(group, flags, E);
+        ClauseFlags as_given = *flags;
+        return translate_verb_group(group, &as_given, E);
     }
     std::memcpy(text + length - kana, replacement, kana);
     ClauseFlags rest = *flags;
     rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
     return append_conjugated(text, conjugate_verb, "2いる", &rest);
+}
+
+// True when the group is a negative perfect (has not eaten, had never
+// seen): a form of the perfect "have" before the verb, which is a past
+// participle, and a negation.
+bool negative_perfect_group(const VerbGroup* group, const ClauseFlags* flags) {
+    if (!(flags->verb_flags & ClauseFlags::negative)) return false;
+    if (!has_code(group->verb, code_past_participle)) return false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_perfect)) return true;
+    }
+    return false;
+}
+
+// The verb group of a negative perfect: what has not happened yet is a
+// state, the verb's て-form and いない (食べていない), or いなかった after
+// "had". The tense comes from the "have" word alone, not from the
+// participle.
+char* negative_perfect_text(const VerbGroup* group, ClauseFlags* flags, const DictEntry* E) {
+    bool had = false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_perfect)) {
+            had = has_code(w, code_past_form) != 0;
+            break;
+        }
+    }
+    if (had) {
+        flags->clause_flags |= ClauseFlags::past;
+    } else {
+        flags->clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::past);
+    }
+    VerbGroup verb_only = *group;
+    verb_only.first = verb_only.last = group->verb;
+    // The adverbs of the group (never: 決して) come first.
+    ClauseFlags none;
+    char* adverbs = translate_verb_group(group, &none, nullptr);
+    char* text = te_form_and_iru(&verb_only, flags, E);
+    char* joined = append_text(adverbs, text);
+    std::free(text);
+    return joined;
 }
 
 bool ends_with(const char* text, const char* tail) {
@@ -393,7 +443,9 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     }
     DictEntry given;
     const DictEntry* verb_entry = giving_to_speaker(E, &parts->list[after_verb], &given);
-    char* verb = causative != nullptr       ? causative
+    char* verb = causative != nullptr ? causative
+                 : negative_perfect_group(group, flags)
+                     ? negative_perfect_text(group, flags, verb_entry)
                  : progressive_group(group) ? progressive_text(group, flags, verb_entry)
                                             : translate_verb_group(group, flags, verb_entry);
     if (causative == nullptr)
