@@ -414,11 +414,35 @@ const DictEntry* giving_to_speaker(const DictEntry* E, const LinkList* after, Di
     return given;
 }
 
+// "may be" and "could be" say what is possible, not what is allowed or
+// what one was able to do: He may be right, It could be true (正しいかもしれ
+// ない, 本当であるかもしれない). A negative "could not be" keeps its
+// meaning of what cannot be.
+// `spoken` is the group the verb text is read from: "could" that begins it
+// is left out, since its past is no tense here.
+void possible_being(ClauseFlags* flags, const DictEntry* E, VerbGroup* spoken) {
+    if (E == nullptr || std::strncmp(E->base_form, "be", sizeof E->base_form) != 0) return;
+    std::uint16_t& bits = flags->verb_flags;
+    const bool may = (bits & ClauseFlags::permission) != 0;
+    bool could = false;
+    if ((bits & ClauseFlags::potential) && !(bits & ClauseFlags::negative) &&
+        !(flags->clause_flags & ClauseFlags::past) && spoken->first != spoken->verb &&
+        has_pos(spoken->first, pos_auxiliary) && has_code(spoken->first, code_potential) &&
+        has_code(spoken->first, code_past_form))
+        could = true;
+    if (!may && !could) return;
+    bits &= static_cast<std::uint16_t>(~(ClauseFlags::permission | ClauseFlags::potential));
+    bits |= ClauseFlags::possibility;
+    if (could) spoken->first = spoken->first->next;
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E) {
     if (group->verb == nullptr) return nullptr;
+    VerbGroup spoken = *group;
+    possible_being(flags, E, &spoken);
     PhraseLink* complement = causative_complement(parts, group);
     char* causative = nullptr;
     char* complement_text = nullptr;
@@ -444,10 +468,10 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     DictEntry given;
     const DictEntry* verb_entry = giving_to_speaker(E, &parts->list[after_verb], &given);
     char* verb = causative != nullptr ? causative
-                 : negative_perfect_group(group, flags)
-                     ? negative_perfect_text(group, flags, verb_entry)
-                 : progressive_group(group) ? progressive_text(group, flags, verb_entry)
-                                            : translate_verb_group(group, flags, verb_entry);
+                 : negative_perfect_group(&spoken, flags)
+                     ? negative_perfect_text(&spoken, flags, verb_entry)
+                 : progressive_group(&spoken) ? progressive_text(&spoken, flags, verb_entry)
+                                              : translate_verb_group(&spoken, flags, verb_entry);
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
 
