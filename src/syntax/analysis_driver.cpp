@@ -98,6 +98,15 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
     return nullptr;
 }
 
+// True when one of the list's phrases is a noun phrase, which could be an
+// object.
+bool holds_noun_phrase(const LinkList* list) {
+    for (const PhraseLink* link = list->head; link != nullptr; link = link->next) {
+        if (link->node->category == category_noun_phrase) return true;
+    }
+    return false;
+}
+
 // The modal meaning of the first of the codes that has one, or 0.
 std::uint16_t modal_bit(const std::uint16_t* codes, int count) {
     for (int i = 0; i < count; ++i) {
@@ -218,11 +227,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
             const int first_sense = n;
-            // A transitive verb that ends a sentence (She reads. Have you
-            // eaten?) has its object left unsaid: once no sense fits as the
-            // clause stands, its transitive senses are tried again with the
-            // object slot left empty. A nested clause keeps what its rule
-            // expects, so that another rule can read it.
+            // A transitive verb with no noun phrase after it (She reads.
+            // Have you eaten? You must study hard.) has its object left
+            // unsaid: once no sense fits as the clause stands, its transitive
+            // senses are tried again with the object slot left empty. A nested clause keeps what
+            // its rule expects, so that another rule can read it.
             bool without_object = false;
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
@@ -247,7 +256,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
                     const bool retry = !without_object && cut && !(mode & nested) &&
                                        (mode & object_expected) &&
-                                       parts.list[after_verb].head == nullptr;
+                                       !holds_noun_phrase(&parts.list[after_verb]);
                     if (!retry || !select_sense(group->verb, first_sense)) break;
                     without_object = true;
                     n = first_sense;
