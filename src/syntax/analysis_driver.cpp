@@ -5,6 +5,8 @@
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -98,6 +100,72 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
     return nullptr;
 }
 
+void restore_span(struct DetachedSpan* detached);
+
+// A verb expression whose words are read apart for another try, and the
+// flags its words had. Leaving the analysis without taking that reading
+// puts the words back.
+struct DetachedSpan {
+    ExpressionSpan* span = nullptr;
+    std::vector<std::pair<WordNode*, std::uint8_t>> words;
+    DetachedSpan() = default;
+    DetachedSpan(const DetachedSpan&) = delete;
+    DetachedSpan& operator=(const DetachedSpan&) = delete;
+    ~DetachedSpan() {
+        if (span != nullptr) restore_span(this);
+    }
+};
+
+// True when the candidate begins a verb expression of contiguous words
+// (written in: 書き入れる) that may be read apart, as a verb and the words
+// after it (written, in English).
+bool detachable(const WordNode* d) {
+    const ExpressionSpan* span = d->expression;
+    if (span == nullptr || span->first != d || span->sense == nullptr ||
+        span->sense->entry == nullptr || span->sense->entry->pos != pos_verb)
+        return false;
+    const DictEntry* entry = span->sense->entry;
+    if (std::memchr(entry->japanese, '~', sizeof entry->japanese) != nullptr) return false;
+    for (const WordNode* w = span->first; w != nullptr; w = w->next) {
+        if (w->expression != span && !(w->flags & inserted)) return false;
+        if (w == span->last) return true;
+    }
+    return false;
+}
+
+// Takes the words out of their expression: each is read as itself.
+void detach_span(DetachedSpan* detached, ExpressionSpan* span) {
+    detached->span = span;
+    for (WordNode* w = span->first; w != nullptr; w = w->next) {
+        if (w->expression == span) {
+            detached->words.emplace_back(w, w->flags);
+            w->expression = nullptr;
+            w->flags &= static_cast<std::uint8_t>(~(own_sense | inserted));
+        }
+        if (w == span->last) break;
+    }
+}
+
+// Puts the words back into their expression as they were.
+void restore_span(DetachedSpan* detached) {
+    for (auto& [word, flags] : detached->words) {
+        word->expression = detached->span;
+        word->flags = flags;
+    }
+    detached->words.clear();
+    detached->span = nullptr;
+}
+
+// The words stay apart: the expression no word points to any more is
+// released.
+void release_span(DetachedSpan* detached) {
+    if (detached->span == nullptr) return;
+    free_sense(detached->span->sense);
+    std::free(detached->span);
+    detached->span = nullptr;
+    detached->words.clear();
+}
+
 // True when one of the list's phrases is a noun phrase, which could be an
 // object.
 bool holds_noun_phrase(const LinkList* list) {
@@ -180,6 +248,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                ClauseFlags* flags) {
     char answer = 'y';
     PartLists parts;
+    DetachedSpan detached;
     WordNode* d = range->search_from;
     while (d != range->stop && d != nullptr) {
         if (cancelled(&answer) || !spend_work()) return nullptr;
@@ -250,6 +319,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     if (fit == 2) reorder_parts(&parts, &margins);
                     PhraseNode* clause = assemble_clause(&parts, group, flags, fitted_mode, E);
                     te_form_before_margin(clause, &margins, flags, E);
+                    release_span(&detached);
                     return attach_margins(&margins, clause);
                 }
                 ++n;
@@ -271,6 +341,23 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             free_link_list(&parts.list[before_verb]);
             free_link_list(&parts.list[after_verb]);
             if (analysis.exhausted) return nullptr;
+            // A group with a verb expression that fits no pattern is tried
+            // once more with the expression's words read as themselves (are
+            // written in English: the passive of write, not 書き入れる).
+            if (detached.span == nullptr) {
+                WordNode* apart = nullptr;
+                for (WordNode* w = group->first; w != nullptr && apart == nullptr; w = w->next) {
+                    if (detachable(w)) apart = w;
+                    if (w == group->last) break;
+                }
+                if (apart != nullptr) {
+                    detach_span(&detached, apart->expression);
+                    continue;
+                }
+            } else {
+                restore_span(&detached);
+                group->last = expression_end(group->last, 1);
+            }
             // The group may have reached the end of the range.
             if (range_holds(d, group->last, range->stop)) return nullptr;
             d = group->last;
