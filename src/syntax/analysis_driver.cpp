@@ -175,6 +175,15 @@ bool holds_noun_phrase(const LinkList* list) {
     return false;
 }
 
+// True when the verb sense may leave an object unsaid: a transitive verb
+// with no noun phrase after it (She reads. You must study hard.), or a
+// verb of two objects that names only the thing (He never tells a lie: the
+// one it goes to is left unsaid, 嘘を話す).
+bool object_may_go_unsaid(const DictEntry* E, const PartLists* parts) {
+    if (E->attr == verb_svo) return !holds_noun_phrase(&parts->list[after_verb]);
+    return E->attr == verb_svoo;
+}
+
 // The modal meaning of the first of the codes that has one, or 0.
 std::uint16_t modal_bit(const std::uint16_t* codes, int count) {
     for (int i = 0; i < count; ++i) {
@@ -311,9 +320,10 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 trace(chosen);
                 const ClauseMode fitted_mode =
                     without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
-                int fit = cut && E != nullptr && (!without_object || E->attr == verb_svo)
-                              ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
-                              : 0;
+                int fit =
+                    cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
+                        ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
+                        : 0;
                 if (fit != 0) {
                     MarginPair margins;
                     if (fit == 2) reorder_parts(&parts, &margins);
@@ -324,9 +334,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 }
                 ++n;
                 if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
-                    const bool retry = !without_object && cut && !(mode & nested) &&
-                                       (mode & object_expected) &&
-                                       !holds_noun_phrase(&parts.list[after_verb]);
+                    const bool retry =
+                        !without_object && cut && !(mode & nested) && (mode & object_expected);
                     if (!retry || !select_sense(group->verb, first_sense)) break;
                     without_object = true;
                     n = first_sense;
