@@ -417,12 +417,21 @@ const DictEntry* giving_to_speaker(const DictEntry* E, const LinkList* after, Di
 // "may be" and "could be" say what is possible, not what is allowed or
 // what one was able to do: He may be right, It could be true (正しいかもしれ
 // ない, 本当であるかもしれない). A negative "could not be" keeps its
-// meaning of what cannot be.
+// meaning of what cannot be; "may not" of other verbs forbids.
 // `spoken` is the group the verb text is read from: "could" that begins it
 // is left out, since its past is no tense here.
 void possible_being(ClauseFlags* flags, const DictEntry* E, VerbGroup* spoken) {
-    if (E == nullptr || std::strncmp(E->base_form, "be", sizeof E->base_form) != 0) return;
+    if (E == nullptr) return;
     std::uint16_t& bits = flags->verb_flags;
+    if (std::strncmp(E->base_form, "be", sizeof E->base_form) != 0) {
+        // "may not" of an act withholds the permission, as "must not"
+        // does: 売ってはいけない, not 売らなくてもよい (need not).
+        if ((bits & ClauseFlags::permission) && (bits & ClauseFlags::negative)) {
+            bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+            bits |= ClauseFlags::obligation;
+        }
+        return;
+    }
     const bool may = (bits & ClauseFlags::permission) != 0;
     bool could = false;
     if ((bits & ClauseFlags::potential) && !(bits & ClauseFlags::negative) &&
