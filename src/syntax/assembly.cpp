@@ -162,7 +162,10 @@ char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const Di
 // participle, and a negation.
 bool negative_perfect_group(const VerbGroup* group, const ClauseFlags* flags) {
     if (!(flags->verb_flags & ClauseFlags::negative)) return false;
-    if (!has_code(group->verb, code_past_participle)) return false;
+    // "has not been" is no state of having done (いていない): it keeps the
+    // past.
+    if (!has_code(group->verb, code_past_participle) || has_code(group->verb, code_be))
+        return false;
     for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
         if (has_code(w, code_perfect)) return true;
     }
