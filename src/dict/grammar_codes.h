@@ -48,6 +48,7 @@ enum WordCode : std::int16_t {
     code_possibility = 85,
     code_certainty = 86,
     code_advice = 87,                    // "should": what ought to be done (べきである)
+    code_intention = 88,                 // "be going to": what one means to do (つもりである)
     code_coordinating_conjunction = 90,  // "and", "or", "but"
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
     code_infinitive_to = 95,             // "to", before a verb or a noun phrase

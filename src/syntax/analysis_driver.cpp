@@ -258,122 +258,144 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     char answer = 'y';
     PartLists parts;
     DetachedSpan detached;
-    WordNode* d = range->search_from;
-    while (d != range->stop && d != nullptr) {
-        if (cancelled(&answer) || !spend_work()) return nullptr;
+    // A modal expression that leaves the clause without a verb (is going to
+    // the park: no verb after "to") is read apart for a second search.
+    DetachedSpan auxiliary;
+    const ClauseMode initial_mode = mode;
+    for (;;) {
+        WordNode* d = range->search_from;
+        while (d != range->stop && d != nullptr) {
+            if (cancelled(&answer) || !spend_work()) return nullptr;
 
-        // Candidate test: the first verb sense of the word.
-        bool verb_sense = false;
-        for (int m = 0; select_sense(d, m); ++m) {
-            if (has_pos(d, pos_verb)) {
-                verb_sense = true;
-                break;
-            }
-        }
-        bool candidate = verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
-        if (candidate) {
-            if (d->expression != nullptr) {
-                group->first = d->expression->first;
-                group->last = d->expression->last;
-                for (WordNode* w = d; w != nullptr; w = w->next) {
-                    w->flags |= own_sense;
-                    if (w == group->last) break;
+            // Candidate test: the first verb sense of the word.
+            bool verb_sense = false;
+            for (int m = 0; select_sense(d, m); ++m) {
+                if (has_pos(d, pos_verb)) {
+                    verb_sense = true;
+                    break;
                 }
-            } else {
-                d->flags |= own_sense;
-                group->first = group->last = d;
             }
-            WordRange whole{range->start, range->stop};
-            extend_verb_group(&whole, group, flags);
+            bool candidate =
+                verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
+            if (candidate) {
+                if (d->expression != nullptr) {
+                    group->first = d->expression->first;
+                    group->last = d->expression->last;
+                    for (WordNode* w = d; w != nullptr; w = w->next) {
+                        w->flags |= own_sense;
+                        if (w == group->last) break;
+                    }
+                } else {
+                    d->flags |= own_sense;
+                    group->first = group->last = d;
+                }
+                WordRange whole{range->start, range->stop};
+                extend_verb_group(&whole, group, flags);
 
-            bool cut =
-                segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
-            // A group that reaches the end of the range leaves nothing after it.
-            WordNode* after_start = group->last->next;
-            if (range_holds(d, group->last, range->stop)) after_start = range->stop;
-            if (cut)
-                cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
+                bool cut =
+                    segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+                // A group that reaches the end of the range leaves nothing after it.
+                WordNode* after_start = group->last->next;
+                if (range_holds(d, group->last, range->stop)) after_start = range->stop;
+                if (cut)
+                    cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
+                                       mode);
 
-            int n = 0;
-            if (!find_verb_word(group, &n)) {
+                int n = 0;
+                if (!find_verb_word(group, &n)) {
+                    free_link_list(&parts.list[before_verb]);
+                    free_link_list(&parts.list[after_verb]);
+                    return nullptr;
+                }
+                // A part whose words fit no phrase fails the candidate: its words
+                // would vanish. The verb's senses are still walked, so the group
+                // the fallback reads is left as after a failed fit.
+                if (cut) adjust_expectations(&parts, flags, &mode);
+                const int first_sense = n;
+                // A transitive verb with no noun phrase after it (She reads.
+                // Have you eaten? You must study hard.) has its object left
+                // unsaid: once no sense fits as the clause stands, its transitive
+                // senses are tried again with the object slot left empty. A nested clause keeps
+                // what its rule expects, so that another rule can read it.
+                bool without_object = false;
+                for (;;) {
+                    const DictEntry* E = verb_entry(group->verb);
+                    TraceEvent chosen;
+                    chosen.kind = TraceKind::verb_chosen;
+                    chosen.word = group->verb;
+                    chosen.entry = E;
+                    trace(chosen);
+                    const ClauseMode fitted_mode =
+                        without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
+                    int fit =
+                        cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
+                            ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
+                            : 0;
+                    if (fit != 0) {
+                        MarginPair margins;
+                        if (fit == 2) reorder_parts(&parts, &margins);
+                        PhraseNode* clause = assemble_clause(&parts, group, flags, fitted_mode, E);
+                        te_form_before_margin(clause, &margins, flags, E);
+                        release_span(&detached);
+                        release_span(&auxiliary);
+                        return attach_margins(&margins, clause);
+                    }
+                    ++n;
+                    if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
+                        const bool retry =
+                            !without_object && cut && !(mode & nested) && (mode & object_expected);
+                        if (!retry || !select_sense(group->verb, first_sense)) break;
+                        without_object = true;
+                        n = first_sense;
+                    }
+                    if (!spend_work()) break;
+                }
+
+                // The candidate failed: start afresh with the next one.
+                flags->verb_flags = 0;
+                flags->clause_flags = 0;
+                mode |= subject_expected | object_expected;
                 free_link_list(&parts.list[before_verb]);
                 free_link_list(&parts.list[after_verb]);
-                return nullptr;
+                if (analysis.exhausted) return nullptr;
+                // A group with a verb expression that fits no pattern is tried
+                // once more with the expression's words read as themselves (are
+                // written in English: the passive of write, not 書き入れる).
+                if (detached.span == nullptr) {
+                    WordNode* apart = nullptr;
+                    for (WordNode* w = group->first; w != nullptr && apart == nullptr;
+                         w = w->next) {
+                        if (detachable(w)) apart = w;
+                        if (w == group->last) break;
+                    }
+                    if (apart != nullptr) {
+                        detach_span(&detached, apart->expression);
+                        continue;
+                    }
+                } else {
+                    restore_span(&detached);
+                    group->last = expression_end(group->last, 1);
+                }
+                // The group may have reached the end of the range.
+                if (range_holds(d, group->last, range->stop)) break;
+                d = group->last;
             }
-            // A part whose words fit no phrase fails the candidate: its words
-            // would vanish. The verb's senses are still walked, so the group
-            // the fallback reads is left as after a failed fit.
-            if (cut) adjust_expectations(&parts, flags, &mode);
-            const int first_sense = n;
-            // A transitive verb with no noun phrase after it (She reads.
-            // Have you eaten? You must study hard.) has its object left
-            // unsaid: once no sense fits as the clause stands, its transitive
-            // senses are tried again with the object slot left empty. A nested clause keeps what
-            // its rule expects, so that another rule can read it.
-            bool without_object = false;
-            for (;;) {
-                const DictEntry* E = verb_entry(group->verb);
-                TraceEvent chosen;
-                chosen.kind = TraceKind::verb_chosen;
-                chosen.word = group->verb;
-                chosen.entry = E;
-                trace(chosen);
-                const ClauseMode fitted_mode =
-                    without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
-                int fit =
-                    cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
-                        ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
-                        : 0;
-                if (fit != 0) {
-                    MarginPair margins;
-                    if (fit == 2) reorder_parts(&parts, &margins);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, fitted_mode, E);
-                    te_form_before_margin(clause, &margins, flags, E);
-                    release_span(&detached);
-                    return attach_margins(&margins, clause);
-                }
-                ++n;
-                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
-                    const bool retry =
-                        !without_object && cut && !(mode & nested) && (mode & object_expected);
-                    if (!retry || !select_sense(group->verb, first_sense)) break;
-                    without_object = true;
-                    n = first_sense;
-                }
-                if (!spend_work()) break;
-            }
-
-            // The candidate failed: start afresh with the next one.
-            flags->verb_flags = 0;
-            flags->clause_flags = 0;
-            mode |= subject_expected | object_expected;
-            free_link_list(&parts.list[before_verb]);
-            free_link_list(&parts.list[after_verb]);
-            if (analysis.exhausted) return nullptr;
-            // A group with a verb expression that fits no pattern is tried
-            // once more with the expression's words read as themselves (are
-            // written in English: the passive of write, not 書き入れる).
-            if (detached.span == nullptr) {
-                WordNode* apart = nullptr;
-                for (WordNode* w = group->first; w != nullptr && apart == nullptr; w = w->next) {
-                    if (detachable(w)) apart = w;
-                    if (w == group->last) break;
-                }
-                if (apart != nullptr) {
-                    detach_span(&detached, apart->expression);
-                    continue;
-                }
-            } else {
-                restore_span(&detached);
-                group->last = expression_end(group->last, 1);
-            }
-            // The group may have reached the end of the range.
-            if (range_holds(d, group->last, range->stop)) return nullptr;
-            d = group->last;
+            d = d->next;
         }
-        d = d->next;
+        if (analysis.exhausted || auxiliary.span != nullptr) return nullptr;
+        WordNode* apart = nullptr;
+        for (WordNode* w = range->start; w != nullptr && w != range->stop && apart == nullptr;
+             w = w->next) {
+            if (w->expression != nullptr && w->expression->first == w &&
+                ending_auxiliary_expression(w->expression->last) != nullptr)
+                apart = w;
+        }
+        if (apart == nullptr) return nullptr;
+        detach_span(&auxiliary, apart->expression);
+        mode = initial_mode;
+        flags->verb_flags = 0;
+        flags->clause_flags = 0;
     }
-    return nullptr;
 }
 
 // A sentence that is one verb expression in its base form (Sit down. Look

@@ -448,6 +448,24 @@ void possible_being(ClauseFlags* flags, const DictEntry* E, VerbGroup* spoken) {
     if (could) spoken->first = spoken->first->next;
 }
 
+// Only a person means to do something: after another subject "be going to"
+// is the plain future (It is going to rain: 降る, not 降るつもりである).
+void intention_of_a_person(ClauseFlags* flags, const PartLists* parts) {
+    if (!(flags->verb_flags & ClauseFlags::intention)) return;
+    for (const PhraseLink* link = parts->list[before_verb].head; link != nullptr;
+         link = link->next) {
+        if (link->node->category != category_noun_phrase) continue;
+        const WordNode* head = phrase_head(link->node);
+        if (head == nullptr || !(has_pos(head, pos_noun) || has_pos(head, pos_pronoun))) return;
+        const DictEntry* entry = head->expression != nullptr && head->expression->sense != nullptr
+                                     ? head->expression->sense->entry
+                                     : (head->sense != nullptr ? head->sense->entry : nullptr);
+        if (entry != nullptr && !(entry->attr & attr_human))
+            flags->verb_flags &= static_cast<std::uint16_t>(~ClauseFlags::intention);
+        return;
+    }
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -455,6 +473,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     if (group->verb == nullptr) return nullptr;
     VerbGroup spoken = *group;
     possible_being(flags, E, &spoken);
+    intention_of_a_person(flags, parts);
     PhraseLink* complement = causative_complement(parts, group);
     char* causative = nullptr;
     char* complement_text = nullptr;
