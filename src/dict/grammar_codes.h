@@ -49,6 +49,7 @@ enum WordCode : std::int16_t {
     code_certainty = 86,
     code_advice = 87,                    // "should": what ought to be done (べきである)
     code_intention = 88,                 // "be going to": what one means to do (つもりである)
+    code_polite_request = 89,            // "please": an imperative asks politely (て下さい)
     code_coordinating_conjunction = 90,  // "and", "or", "but"
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
     code_infinitive_to = 95,             // "to", before a verb or a noun phrase

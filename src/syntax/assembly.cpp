@@ -4,6 +4,7 @@
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/base.h"
@@ -466,6 +467,43 @@ void intention_of_a_person(ClauseFlags* flags, const PartLists* parts) {
     }
 }
 
+// True when a word of the group asks politely (please) and the clause is an
+// imperative.
+bool polite_request(const VerbGroup* group, const ClauseFlags* flags) {
+    if (!(flags->clause_flags & ClauseFlags::imperative)) return false;
+    for (const WordNode* w = group->first; w != nullptr; w = w->next) {
+        if (has_code(w, code_polite_request)) return true;
+        if (w == group->last) break;
+    }
+    return false;
+}
+
+// The verb group of a polite request: the て-form and 下さい (手伝って下さい),
+// or the negative and で下さい (走らないで下さい).
+char* polite_request_text(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E) {
+    ClauseFlags plain = *flags;
+    plain.clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::imperative);
+    const bool negative = (plain.verb_flags & ClauseFlags::negative) != 0;
+    if (!negative) plain.clause_flags |= ClauseFlags::past;
+    char* text = translate_verb_group(group, &plain, E);
+    // The word that asks (please: どうぞ) is carried by 下さい.
+    for (const WordNode* w = group->first; w != nullptr; w = w->next) {
+        const char* asking = has_code(w, code_polite_request) ? japanese_text(w) : nullptr;
+        const std::size_t n = asking != nullptr ? strnlen(asking, sizeof(DictEntry::japanese)) : 0;
+        char* found = n > 0 ? std::strstr(text, std::string(asking, n).c_str()) : nullptr;
+        if (found != nullptr) std::memmove(found, found + n, std::strlen(found + n) + 1);
+        if (w == group->last) break;
+    }
+    if (negative) return append_text(text, "で下さい");
+    const std::size_t length = std::strlen(text);
+    if (ends_with(text, "た")) {
+        std::memcpy(text + length - std::strlen("た"), "て", std::strlen("て"));
+    } else if (ends_with(text, "だ")) {
+        std::memcpy(text + length - std::strlen("だ"), "で", std::strlen("で"));
+    }
+    return append_text(text, "下さい");
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -498,7 +536,8 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     }
     DictEntry given;
     const DictEntry* verb_entry = giving_to_speaker(E, &parts->list[after_verb], &given);
-    char* verb = causative != nullptr ? causative
+    char* verb = causative != nullptr             ? causative
+                 : polite_request(&spoken, flags) ? polite_request_text(&spoken, flags, verb_entry)
                  : negative_perfect_group(&spoken, flags)
                      ? negative_perfect_text(&spoken, flags, verb_entry)
                  : progressive_group(&spoken) ? progressive_text(&spoken, flags, verb_entry)

@@ -10,8 +10,8 @@
 // conjunction (the verb's own particle can stand in its place), existential
 // "there", anticipatory "it", the multipliers of a number (one thousand
 // two hundred is 1200), a causative verb whose complement's verb carries
-// the causative (made me go: 行かせた) and giving to the speaker, which is
-// くれる (gave me: くれた).
+// the causative (made me go: 行かせた), giving to the speaker, which is
+// くれる (gave me: くれた), and "please", carried by 下さい.
 #pragma once
 
 #include <cstring>
@@ -95,6 +95,9 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         // A causative verb (made me go, let me drive) is carried by the
         // causative ending of its complement's verb (行かせた).
         if (has_code(w, code_causative_verb) && japanese.find("せ") != std::string::npos)
+            return true;
+        // "please" asking politely is carried by 下さい (手伝って下さい).
+        if (has_code(w, code_polite_request) && japanese.find("下さい") != std::string::npos)
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
