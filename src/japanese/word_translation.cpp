@@ -148,7 +148,7 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
                 if (adverbs_open) {
                     const char* adverb = japanese_text(w);
                     if (adverb != nullptr) {
-                        result = append_conjugated(result, conjugate_adverb, adverb, flags);
+                        result = append_adverb(result, w, adverb);
                     }
                 }
                 step_end = expression_end(w, 1);
@@ -191,6 +191,17 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
         std::free(extra);
     }
     return result;
+}
+
+char* append_adverb(char* s, const WordNode* w, const char* text) {
+    static const char da[] = "だ";
+    const DictEntry* own =
+        w->expression == nullptr && w->sense != nullptr ? w->sense->entry : nullptr;
+    const std::size_t length = strnlen(text, entry_text_limit);
+    if (own != nullptr && own->pos == pos_adverb && length >= sizeof da - 1 &&
+        std::memcmp(text + length - (sizeof da - 1), da, sizeof da - 1) == 0)
+        return append_bytes(s, text, length);
+    return append_conjugated(s, conjugate_adverb, text, nullptr);
 }
 
 char* words_text(WordNode* first, WordNode* stop) {

@@ -159,14 +159,15 @@ char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const Di
 }
 
 // True when the group is a negative perfect (has not eaten, had never
-// seen): a form of the perfect "have" before the verb, which is a past
-// participle, and a negation.
+// seen): a form of the perfect "have" before the verb and a negation.
 bool negative_perfect_group(const VerbGroup* group, const ClauseFlags* flags) {
-    if (!(flags->verb_flags & ClauseFlags::negative)) return false;
+    // The rules of the negative perfect (has not + participle) set the
+    // negation and the past together.
+    if (!(flags->verb_flags & ClauseFlags::negative) || !(flags->clause_flags & ClauseFlags::past))
+        return false;
     // "has not been" is no state of having done (いていない): it keeps the
     // past.
-    if (!has_code(group->verb, code_past_participle) || has_code(group->verb, code_be))
-        return false;
+    if (has_code(group->verb, code_be)) return false;
     for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
         if (has_code(w, code_perfect)) return true;
     }

@@ -70,7 +70,7 @@ void plain_walk(Visit visit) {
 void add_adverbial_form(PhraseNode* node, const WordNode* word) {
     const char* japanese = japanese_text(word);
     if (japanese == nullptr) return;
-    node->text = append_conjugated(node->text, conjugate_adverb, japanese, nullptr);
+    node->text = append_adverb(node->text, word, japanese);
 }
 
 // The genitive of a noun: noun form 7 (…の) inside the phrase, 8 (…のもの)
