@@ -16,6 +16,7 @@
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
+#include "syntax/match_memo.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"
 
@@ -64,6 +65,12 @@ bool range_holds(const WordNode* first, const WordNode* last, const WordNode* st
 // The cancel check between words; a cancelled analysis ends like one whose
 // work budget ran out.
 bool cancelled(char* answer) {
+    const int known = memo_forced_answer();
+    if (known == 0) return false;
+    if (known == 1) {
+        analysis.exhausted = true;
+        return true;
+    }
     if (cancel_check.cancelled == nullptr || !cancel_check.cancelled(cancel_check.context, answer))
         return false;
     analysis.exhausted = true;
@@ -463,14 +470,23 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
         analysis.exhausted = false;
         analysis.clause_depth = 0;
     }
+    memo_note_word(range->start);
     if (range->start != nullptr && (range->start->flags & whole_sentence)) {
         NodeList single;
         PhraseNode* node = append_word_node(range->start, &single);
         whole_sentence_imperative(node);
         return node;
     }
-    if (analysis.exhausted || analysis.clause_depth >= max_clause_depth) return nullptr;
+    if (analysis.exhausted) return nullptr;
+    if (analysis.clause_depth >= max_clause_depth) {
+        memo_note_refused();
+        return nullptr;
+    }
+    // The sentence's requests are remembered while its top-level analysis
+    // runs, and forgotten when it ends.
+    MemoScope scope(!(mode & nested) ? range->start : nullptr);
     ++analysis.clause_depth;
+    memo_note_depth();
     PhraseNode* tree = analyse_candidates(range, mode, group, flags);
     --analysis.clause_depth;
     return tree;
@@ -502,6 +518,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordRange open{nullptr, nullptr};
     bool auxiliary_expression_joined = false;
     while (w != limit && w != nullptr) {
+        memo_note_word(w);
         bool found = false;
         for (int m = 0; !found && select_sense(w, m); ++m) {
             std::uint16_t codes[8];
@@ -526,6 +543,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         }
         if (!found) break;
         group->first = expression_end(w, -1);
+        memo_note_word(group->first);
         w = group->first->prev;
     }
     // A group that begins the sentence may be an imperative.
