@@ -28,6 +28,7 @@ enum WordCode : std::int16_t {
     code_genitive = 46,               // "my", "his", the ending "'s"
     code_object_case = 47,            // "me", "him", relative "whom"
     code_standalone_possessive = 48,  // "mine", "yours"
+    code_determiner = 50,             // "this", "that", "some", "every" before a noun
     code_numeral = 51,                // cardinal numeral whose Japanese begins with digits
     code_comparative = 54,            // comparative (ending "er"), also "than"
     code_superlative = 55,            // superlative (ending "est")
@@ -46,8 +47,12 @@ enum WordCode : std::int16_t {
     code_obligation = 84,
     code_possibility = 85,
     code_certainty = 86,
+    code_advice = 87,                    // "should": what ought to be done (べきである)
+    code_intention = 88,                 // "be going to": what one means to do (つもりである)
+    code_polite_request = 89,            // "please": an imperative asks politely (て下さい)
     code_coordinating_conjunction = 90,  // "and", "or", "but"
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
+    code_infinitive_to = 95,             // "to", before a verb or a noun phrase
     code_expression_piece = 98,          // word of an expression with "~" pieces
 };
 

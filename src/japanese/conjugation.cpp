@@ -27,6 +27,8 @@ constexpr const char* te_voiced = "で";
 constexpr const char* euphonic_tsu = "っ";
 constexpr const char* iku_ending = "行く";  // 行く: 行った, 行って
 constexpr const char* piece_certainty = "にちがい";
+constexpr const char* piece_advice = "べき";       // before the copula である
+constexpr const char* piece_intention = "つもり";  // before the copula である
 constexpr const char* euphonic_n = "ん";
 constexpr const char* class0_prefix = "で";
 constexpr const char* suru_ending = "する";
@@ -226,6 +228,21 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
             state.row = row_passive_reru;
         }
         state.consonant_stem = state.suru_stem = false;
+    }
+    // Advice (should) and intention (be going to): the terminal form, then
+    // べき or つもり and the copula である, which takes the negation and the
+    // tense: 書くべきである, 書くべきではない, 書くつもりであった.
+    if (verb_flags & (ClauseFlags::advice | ClauseFlags::intention)) {
+        put(area, cell(state, 2));
+        put(area, (verb_flags & ClauseFlags::advice) ? piece_advice : piece_intention);
+        // No intention is つもりはない, not つもりではない.
+        const bool no_intention =
+            !(verb_flags & ClauseFlags::advice) && (verb_flags & ClauseFlags::negative);
+        put(area, no_intention ? piece_copula_negative : class0_prefix);
+        state.verb_class = '0';
+        state.row = row_aru;
+        state.consonant_stem = !no_intention;
+        state.suru_stem = state.voiced = state.iku = false;
     }
     // "must not" is a prohibition, not a negative obligation: 書いてはいけない.
     const bool prohibition = (verb_flags & ClauseFlags::negative) &&

@@ -58,6 +58,11 @@ void adverbial_form(ConjugationArea* area);
 // by the conjugated form of `text`.
 char* append_conjugated(char* s, int kind, const char* text, const ClauseFlags* flags);
 
+// `s` followed by the adverbial form of the adverb w's Japanese `text`: an
+// adjective's text gives its adverbial form (速い: 速く), while an adverb
+// whose own text ends in だ already is one (まだ, ただ; not まに).
+char* append_adverb(char* s, const WordNode* w, const char* text);
+
 // ---- Noun phrase forms ------------------------------------------------------
 
 // The text of word w in form n (1 to 8): 1 counted number, 2 people

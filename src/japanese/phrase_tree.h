@@ -89,6 +89,8 @@ struct ClauseFlags {
         obligation = 0x0100,
         possibility = 0x0200,
         certainty = 0x0400,
+        advice = 0x1000,     // should: 読むべきである
+        intention = 0x2000,  // be going to: 読むつもりである
     };
     // Bits of `clause_flags`.
     enum ClauseBits : std::uint16_t {
@@ -100,6 +102,28 @@ struct ClauseFlags {
     std::uint16_t verb_flags = 0;
     std::uint16_t clause_flags = 0;
 };
+
+// The verb-flag bit of a modal code (82 to 88), or 0 for any other code.
+inline std::uint16_t modal_flag(int code) {
+    switch (code) {
+        case code_potential:
+            return ClauseFlags::potential;
+        case code_permission:
+            return ClauseFlags::permission;
+        case code_obligation:
+            return ClauseFlags::obligation;
+        case code_possibility:
+            return ClauseFlags::possibility;
+        case code_certainty:
+            return ClauseFlags::certainty;
+        case code_advice:
+            return ClauseFlags::advice;
+        case code_intention:
+            return ClauseFlags::intention;
+        default:
+            return 0;
+    }
+}
 
 // The expectations handed to clause analysis, passed by value.
 enum ClauseMode : std::uint16_t {

@@ -82,17 +82,14 @@ const char* next_marker(const char* p, const char* end) {
 // auxiliary gives its meaning. Without them the fallback would turn "did not
 // go" into 行った.
 void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
-    static constexpr std::uint16_t modal_bits[] = {
-        ClauseFlags::potential, ClauseFlags::permission, ClauseFlags::obligation,
-        ClauseFlags::possibility, ClauseFlags::certainty};
     bool modal_found = false;
     for (WordNode* w = g->first; w != nullptr; w = w->next) {
         std::uint16_t codes[8];
         const int count = collect_codes(w, codes);
         for (int i = 0; i < count; ++i) {
             if (codes[i] == code_negation) flags->verb_flags |= ClauseFlags::negative;
-            if (!modal_found && codes[i] >= code_potential && codes[i] <= code_certainty) {
-                flags->verb_flags |= modal_bits[codes[i] - code_potential];
+            if (!modal_found && modal_flag(codes[i]) != 0) {
+                flags->verb_flags |= modal_flag(codes[i]);
                 modal_found = true;
             }
         }
@@ -138,9 +135,10 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
             decide_tense(w, flags, &tense_open);
         }
         WordNode* step_end = w;  // the last word this step consumes
-        if ((w->flags & literal) && w != g->verb) {
+        if ((w->flags & literal) && w != g->verb && w->expression == nullptr) {
             // A word no dictionary holds that a rule took into the group (an
-            // unknown participle after "has") is written as it stands.
+            // unknown participle after "has") is written as it stands; in an
+            // expression (be able to) the expression's meaning stands for it.
             result = append_text(result, w->text);
         } else if (has_pos(w, pos_adverb)) {
             if ((w->flags & own_sense) && !(w->flags & inserted)) {
@@ -150,7 +148,7 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
                 if (adverbs_open) {
                     const char* adverb = japanese_text(w);
                     if (adverb != nullptr) {
-                        result = append_conjugated(result, conjugate_adverb, adverb, flags);
+                        result = append_adverb(result, w, adverb);
                     }
                 }
                 step_end = expression_end(w, 1);
@@ -193,6 +191,17 @@ char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEnt
         std::free(extra);
     }
     return result;
+}
+
+char* append_adverb(char* s, const WordNode* w, const char* text) {
+    static const char da[] = "だ";
+    const DictEntry* own =
+        w->expression == nullptr && w->sense != nullptr ? w->sense->entry : nullptr;
+    const std::size_t length = strnlen(text, entry_text_limit);
+    if (own != nullptr && own->pos == pos_adverb && length >= sizeof da - 1 &&
+        std::memcmp(text + length - (sizeof da - 1), da, sizeof da - 1) == 0)
+        return append_bytes(s, text, length);
+    return append_conjugated(s, conjugate_adverb, text, nullptr);
 }
 
 char* words_text(WordNode* first, WordNode* stop) {

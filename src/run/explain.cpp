@@ -51,6 +51,7 @@ std::string flag_names(const ClauseFlags& flags) {
         {false, ClauseFlags::negative, "否定"},    {false, ClauseFlags::potential, "可能"},
         {false, ClauseFlags::permission, "許可"},  {false, ClauseFlags::obligation, "義務"},
         {false, ClauseFlags::possibility, "推量"}, {false, ClauseFlags::certainty, "確信"},
+        {false, ClauseFlags::intention, "意図"},   {false, ClauseFlags::advice, "当為"},
         {true, ClauseFlags::past, "過去"},         {true, ClauseFlags::imperative, "命令"},
         {true, ClauseFlags::inverted, "倒置"},     {true, ClauseFlags::extraposed, "外置"},
     };

@@ -140,6 +140,12 @@ void number_paired_phrases(PhraseLink* first, int count);
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E);
 
+// A clause in the past followed by a clause joined with "、" (its back
+// margin) ends in its て-form: 泳いで、, 行かなくて、, and an adjective
+// complement's 寒くて、 (not 寒かって、 as a repair of the text would give).
+void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const ClauseFlags* flags,
+                           const DictEntry* E);
+
 // The text of the slot group starting at *position (links with the same
 // slot), read last to first except for a category-29 group; advances
 // *position past the group. New string owned by the caller.

@@ -5,11 +5,14 @@
 // come back here through the rule matcher's clause elements.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/base.h"
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/japanese.h"
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
@@ -190,12 +193,6 @@ void fronted_clauses_to_margin(PartLists* parts, MarginPair* margins) {
     }
 }
 
-// True when the first phrase after the verb is a noun phrase, the object's
-// category.
-bool object_follows(const LinkList& after) {
-    return after.head != nullptr && after.head->node->category == category_noun_phrase;
-}
-
 // True when a form of "be" in the group stands before a past participle
 // (was not locked): a passive, never a transitive verb without its object.
 bool be_with_participle(const VerbGroup* group) {
@@ -217,76 +214,231 @@ bool continued_by_and(const PhraseNode* back) {
     return sense != nullptr && sense->entry != nullptr && sense->entry->japanese[0] == '\0';
 }
 
+void restore_span(struct DetachedSpan* detached);
+
+// A verb expression whose words are read apart for another try, and the
+// flags its words had. Leaving the analysis without taking that reading
+// puts the words back.
+struct DetachedSpan {
+    ExpressionSpan* span = nullptr;
+    std::vector<std::pair<WordNode*, std::uint8_t>> words;
+    DetachedSpan() = default;
+    DetachedSpan(const DetachedSpan&) = delete;
+    DetachedSpan& operator=(const DetachedSpan&) = delete;
+    ~DetachedSpan() {
+        if (span != nullptr) restore_span(this);
+    }
+};
+
+// True when the candidate begins a verb expression of contiguous words
+// (written in: 書き入れる) that may be read apart, as a verb and the words
+// after it (written, in English).
+bool detachable(const WordNode* d) {
+    const ExpressionSpan* span = d->expression;
+    if (span == nullptr || span->first != d || span->sense == nullptr ||
+        span->sense->entry == nullptr || span->sense->entry->pos != pos_verb)
+        return false;
+    const DictEntry* entry = span->sense->entry;
+    if (std::memchr(entry->japanese, '~', sizeof entry->japanese) != nullptr) return false;
+    for (const WordNode* w = span->first; w != nullptr; w = w->next) {
+        if (w->expression != span && !(w->flags & inserted)) return false;
+        if (w == span->last) return true;
+    }
+    return false;
+}
+
+// Takes the words out of their expression: each is read as itself.
+void detach_span(DetachedSpan* detached, ExpressionSpan* span) {
+    detached->span = span;
+    for (WordNode* w = span->first; w != nullptr; w = w->next) {
+        if (w->expression == span) {
+            detached->words.emplace_back(w, w->flags);
+            w->expression = nullptr;
+            w->flags &= static_cast<std::uint8_t>(~(own_sense | inserted));
+        }
+        if (w == span->last) break;
+    }
+}
+
+// Puts the words back into their expression as they were.
+void restore_span(DetachedSpan* detached) {
+    for (auto& [word, flags] : detached->words) {
+        word->expression = detached->span;
+        word->flags = flags;
+    }
+    detached->words.clear();
+    detached->span = nullptr;
+}
+
+// The words stay apart: the expression no word points to any more is
+// released.
+void release_span(DetachedSpan* detached) {
+    if (detached->span == nullptr) return;
+    free_sense(detached->span->sense);
+    std::free(detached->span);
+    detached->span = nullptr;
+    detached->words.clear();
+}
+
+// True when one of the list's phrases is a noun phrase, which could be an
+// object.
+bool holds_noun_phrase(const LinkList* list) {
+    for (const PhraseLink* link = list->head; link != nullptr; link = link->next) {
+        if (link->node->category == category_noun_phrase) return true;
+    }
+    return false;
+}
+
+// True when the verb sense may leave an object unsaid: a transitive verb
+// with no noun phrase after it (She reads. You must study hard.), or a
+// verb of two objects that names only the thing (He never tells a lie: the
+// one it goes to is left unsaid, 嘘を話す).
+bool object_may_go_unsaid(const DictEntry* E, const PartLists* parts) {
+    if (E->attr == verb_svo) return !holds_noun_phrase(&parts->list[after_verb]);
+    return E->attr == verb_svoo;
+}
+
+// The modal meaning of the first of the codes that has one, or 0.
+std::uint16_t modal_bit(const std::uint16_t* codes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (modal_flag(codes[i]) != 0) return modal_flag(codes[i]);
+    }
+    return 0;
+}
+
+// The entry of the word's expression when the word ends a modal expression
+// that begins with a verb (be able to, have to). The words of such an
+// expression keep their own senses and codes, so the grammar sees "to", not
+// an auxiliary; only the expression's entry says what the words are.
+const DictEntry* ending_auxiliary_expression(const WordNode* w) {
+    if (w->expression == nullptr || w->expression->last != w || !(w->flags & own_sense))
+        return nullptr;
+    const DictEntry* entry =
+        w->expression->sense != nullptr ? w->expression->sense->entry : nullptr;
+    return entry != nullptr && entry->pos == pos_auxiliary ? entry : nullptr;
+}
+
+// A modal expression before the verb joins the group as one auxiliary: its
+// entry's codes are tried at its last word like an auxiliary's, its modal
+// code gives the meaning (is able to swim: 泳げる; has to go: 行かなければ
+// ならない), and a negation inserted in it (is not able to) negates the
+// group. False when the word ends no such expression or no rule takes it.
+bool join_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
+    const DictEntry* entry = ending_auxiliary_expression(w);
+    if (entry == nullptr) return false;
+    std::uint16_t codes[sizeof entry->codes];
+    int count = 0;
+    for (std::uint8_t code : entry->codes) {
+        if (code != 0) codes[count++] = code;
+    }
+    WordRange open{nullptr, nullptr};
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        syntax.rule_start = w;
+        CategoryRequest request{request_by_code, static_cast<std::int16_t>(codes[i])};
+        if (match_category(&open, request, flags) != nullptr) {
+            found = true;
+            if (codes[i] == code_auxiliary) flags->verb_flags |= modal_bit(codes, count);
+        }
+    }
+    if (!found) return false;
+    for (WordNode* x = w->expression->first; x != nullptr && x != w; x = x->next) {
+        if ((x->flags & inserted) && has_code(x, code_negation))
+            flags->verb_flags |= ClauseFlags::negative;
+    }
+    return true;
+}
+
+// Before a modal expression that joined the group, an auxiliary (will be
+// able to) or a negation (will not be able to) joins it too: the rules of
+// auxiliaries and negation look for a verb next, and the expression's first
+// word is none.
+bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (has_pos(w, pos_auxiliary) && has_code(w, code_auxiliary)) {
+            apply_modal_codes(w, flags);
+            return true;
+        }
+        if (has_pos(w, pos_adverb) && has_code(w, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+    }
+    return false;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
     PartLists parts;
-    WordNode* d = range->search_from;
-    while (d != range->stop && d != nullptr) {
-        if (cancelled(&answer) || !spend_work()) return nullptr;
+    DetachedSpan detached;
+    // A modal expression that leaves the clause without a verb (is going to
+    // the park: no verb after "to") is read apart for a second search.
+    DetachedSpan auxiliary;
+    const ClauseMode initial_mode = mode;
+    for (;;) {
+        WordNode* d = range->search_from;
+        while (d != range->stop && d != nullptr) {
+            if (cancelled(&answer) || !spend_work()) return nullptr;
 
-        // Candidate test: the first verb sense of the word.
-        bool verb_sense = false;
-        for (int m = 0; select_sense(d, m); ++m) {
-            if (has_pos(d, pos_verb)) {
-                verb_sense = true;
-                break;
-            }
-        }
-        bool candidate = verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
-        if (candidate) {
-            if (d->expression != nullptr) {
-                group->first = d->expression->first;
-                group->last = d->expression->last;
-                for (WordNode* w = d; w != nullptr; w = w->next) {
-                    w->flags |= own_sense;
-                    if (w == group->last) break;
+            // Candidate test: the first verb sense of the word.
+            bool verb_sense = false;
+            for (int m = 0; select_sense(d, m); ++m) {
+                if (has_pos(d, pos_verb)) {
+                    verb_sense = true;
+                    break;
                 }
-            } else {
-                d->flags |= own_sense;
-                group->first = group->last = d;
             }
-            WordRange whole{range->start, range->stop};
-            extend_verb_group(&whole, group, flags);
-
-            bool cut =
-                segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
-            // A group that reaches the end of the range leaves nothing after it.
-            WordNode* after_start = group->last->next;
-            if (range_holds(d, group->last, range->stop)) after_start = range->stop;
-            if (cut)
-                cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
-
-            int n = 0;
-            if (!find_verb_word(group, &n)) {
-                free_link_list(&parts.list[before_verb]);
-                free_link_list(&parts.list[after_verb]);
-                return nullptr;
-            }
-            // A part whose words fit no phrase fails the candidate: its words
-            // would vanish. The verb's senses are still walked, so the group
-            // the fallback reads is left as after a failed fit.
-            if (cut) adjust_expectations(&parts, flags, &mode);
-            MarginPair margins;
-            if (cut && (flags->clause_flags & ClauseFlags::imperative))
-                fronted_clauses_to_margin(&parts, &margins);
-            // Every verb sense is tried as the clause stands; then, when no
-            // noun phrase follows the verb, its transitive senses once more
-            // without their object (you study, he did not answer, we eat
-            // and they sing): the object slot stays empty, as in a relative
-            // clause. A passive missed by the group (was not locked) is no
-            // such use.
-            const int first_sense = n;
-            const bool objectless = (mode & subject_expected) && (mode & object_expected) &&
-                                    !object_follows(parts.list[after_verb]) &&
-                                    !be_with_participle(group);
-            for (int pass = 0; pass < (objectless ? 2 : 1); ++pass) {
-                const ClauseMode fit_mode =
-                    pass == 0 ? mode : static_cast<ClauseMode>(mode & ~object_expected);
-                if (pass == 1) {
-                    n = first_sense;
-                    if (!select_sense(group->verb, n)) break;
+            bool candidate =
+                verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
+            if (candidate) {
+                if (d->expression != nullptr) {
+                    group->first = d->expression->first;
+                    group->last = d->expression->last;
+                    for (WordNode* w = d; w != nullptr; w = w->next) {
+                        w->flags |= own_sense;
+                        if (w == group->last) break;
+                    }
+                } else {
+                    d->flags |= own_sense;
+                    group->first = group->last = d;
                 }
+                WordRange whole{range->start, range->stop};
+                extend_verb_group(&whole, group, flags);
+
+                bool cut =
+                    segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+                // A group that reaches the end of the range leaves nothing after it.
+                WordNode* after_start = group->last->next;
+                if (range_holds(d, group->last, range->stop)) after_start = range->stop;
+                if (cut)
+                    cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
+                                       mode);
+
+                int n = 0;
+                if (!find_verb_word(group, &n)) {
+                    free_link_list(&parts.list[before_verb]);
+                    free_link_list(&parts.list[after_verb]);
+                    return nullptr;
+                }
+                // A part whose words fit no phrase fails the candidate: its words
+                // would vanish. The verb's senses are still walked, so the group
+                // the fallback reads is left as after a failed fit.
+                if (cut) adjust_expectations(&parts, flags, &mode);
+                MarginPair margins;
+                if (cut && (flags->clause_flags & ClauseFlags::imperative))
+                    fronted_clauses_to_margin(&parts, &margins);
+                const int first_sense = n;
+                // Every verb sense is tried as the clause stands; then the
+                // senses that may leave their object unsaid once more: a
+                // transitive verb with no noun phrase after it (She reads. Have
+                // you eaten? He did not answer.), a verb of two objects that
+                // names only the thing (He gave a book.). The slot stays
+                // empty, as in a relative clause. A passive missed by the
+                // group (was not locked) is no such use.
+                const bool objectless = cut && (mode & subject_expected) &&
+                                        (mode & object_expected) && !be_with_participle(group);
+                bool without_object = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
                     TraceEvent chosen;
@@ -294,12 +446,15 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     chosen.word = group->verb;
                     chosen.entry = E;
                     trace(chosen);
-                    int fit = 0;
-                    if (cut && E != nullptr && (pass == 0 || E->attr == verb_svo))
-                        fit = match_verb_pattern(&parts, group, flags, fit_mode, E);
+                    const ClauseMode fitted_mode =
+                        without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
+                    int fit =
+                        cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
+                            ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
+                            : 0;
                     if (fit != 0) {
                         if (fit == 2) reorder_parts(&parts, &margins);
-                        ClauseMode assembly_mode = mode;
+                        ClauseMode assembly_mode = fitted_mode;
                         if ((mode & nested) && follows_coordinator(range->start))
                             assembly_mode = assembly_mode | coordinated;
                         if (continued_by_and(margins.back))
@@ -308,31 +463,125 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             assembly_mode = assembly_mode | non_past;
                         PhraseNode* clause =
                             assemble_clause(&parts, group, flags, assembly_mode, E);
+                        te_form_before_margin(clause, &margins, flags, E);
+                        release_span(&detached);
+                        release_span(&auxiliary);
                         return attach_margins(&margins, clause);
                     }
                     ++n;
-                    if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
+                    if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
+                        if (without_object || !objectless ||
+                            !select_sense(group->verb, first_sense))
+                            break;
+                        without_object = true;
+                        n = first_sense;
+                    }
                     if (!spend_work()) break;
                 }
-                if (analysis.exhausted) break;
-            }
 
-            // The candidate failed: start afresh with the next one.
-            free_phrase_tree(margins.front);
-            free_phrase_tree(margins.back);
-            flags->verb_flags = 0;
-            flags->clause_flags = 0;
-            mode |= subject_expected | object_expected;
-            free_link_list(&parts.list[before_verb]);
-            free_link_list(&parts.list[after_verb]);
-            if (analysis.exhausted) return nullptr;
-            // The group may have reached the end of the range.
-            if (range_holds(d, group->last, range->stop)) return nullptr;
-            d = group->last;
+                // The candidate failed: start afresh with the next one.
+                free_phrase_tree(margins.front);
+                free_phrase_tree(margins.back);
+                flags->verb_flags = 0;
+                flags->clause_flags = 0;
+                mode |= subject_expected | object_expected;
+                free_link_list(&parts.list[before_verb]);
+                free_link_list(&parts.list[after_verb]);
+                if (analysis.exhausted) return nullptr;
+                // A group with a verb expression that fits no pattern is tried
+                // once more with the expression's words read as themselves (are
+                // written in English: the passive of write, not 書き入れる).
+                if (detached.span == nullptr) {
+                    WordNode* apart = nullptr;
+                    for (WordNode* w = group->first; w != nullptr && apart == nullptr;
+                         w = w->next) {
+                        if (detachable(w)) apart = w;
+                        if (w == group->last) break;
+                    }
+                    if (apart != nullptr) {
+                        detach_span(&detached, apart->expression);
+                        continue;
+                    }
+                } else {
+                    restore_span(&detached);
+                    group->last = expression_end(group->last, 1);
+                }
+                // The group may have reached the end of the range.
+                if (range_holds(d, group->last, range->stop)) break;
+                d = group->last;
+            }
+            d = d->next;
         }
-        d = d->next;
+        if (analysis.exhausted || auxiliary.span != nullptr) return nullptr;
+        WordNode* apart = nullptr;
+        for (WordNode* w = range->start; w != nullptr && w != range->stop && apart == nullptr;
+             w = w->next) {
+            if (w->expression != nullptr && w->expression->first == w &&
+                ending_auxiliary_expression(w->expression->last) != nullptr)
+                apart = w;
+        }
+        if (apart == nullptr) return nullptr;
+        detach_span(&auxiliary, apart->expression);
+        mode = initial_mode;
+        flags->verb_flags = 0;
+        flags->clause_flags = 0;
     }
-    return nullptr;
+}
+
+// A sentence that is one verb expression in its base form (Sit down. Look
+// out.) has no subject: it is an imperative, read 座ること like any other.
+void whole_sentence_imperative(PhraseNode* node) {
+    WordNode* first = node->word;
+    if (first->expression == nullptr || first->expression->sense == nullptr) return;
+    const DictEntry* entry = first->expression->sense->entry;
+    if (entry == nullptr || entry->pos != pos_verb) return;
+    std::uint16_t codes[8];
+    const int count = collect_codes(first, codes);
+    bool base = false;
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] == code_base_form) base = true;
+        if (codes[i] == code_past_form || codes[i] == code_past_participle ||
+            codes[i] == code_present_participle)
+            return;
+    }
+    if (!base) return;
+    VerbGroup group{};
+    group.first = group.verb = first;
+    group.last = first->expression->last;
+    ClauseFlags imperative;
+    imperative.clause_flags = ClauseFlags::imperative;
+    std::free(node->text);
+    node->text = translate_verb_group(&group, &imperative, entry);
+}
+
+// True when the word was split from "'s" (he's), which may stand for has.
+bool from_apostrophe_s(const WordNode* w) {
+    const std::size_t length = w->text != nullptr ? std::strlen(w->text) : 0;
+    return length >= 2 && w->text[length - 2] == '\'';
+}
+
+// The rule of "be" + negation takes "was not" before the passive rule can
+// see the participle, so "was not locked" would lose its passive: a past
+// participle after be and a negation in the group makes it passive too
+// (施錠されなかった).
+void negated_passive(const VerbGroup* group, ClauseFlags* flags) {
+    if (flags->verb_flags & ClauseFlags::passive) return;
+    for (WordNode* be = group->first; be != nullptr && be != group->last; be = be->next) {
+        if (!has_code(be, code_be) || from_apostrophe_s(be)) continue;
+        bool negated = false;
+        WordNode* x = be->next;
+        while (x != nullptr && x != group->last && has_pos(x, pos_adverb)) {
+            negated = negated || has_code(x, code_negation);
+            x = x->next;
+        }
+        if (!negated || x == nullptr) continue;
+        for (int m = 0; select_sense(x, m); ++m) {
+            if (has_pos(x, pos_verb) && has_code(x, code_past_participle)) {
+                flags->verb_flags |= ClauseFlags::passive;
+                return;
+            }
+        }
+    }
 }
 
 // A sentence the analysis gave up on is read word by word: a coordinating
@@ -360,7 +609,9 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
     memo_note_word(range->start);
     if (range->start != nullptr && (range->start->flags & whole_sentence)) {
         NodeList single;
-        return append_word_node(range->start, &single);
+        PhraseNode* node = append_word_node(range->start, &single);
+        whole_sentence_imperative(node);
+        return node;
     }
     if (analysis.exhausted) return nullptr;
     if (analysis.clause_depth >= max_clause_depth) {
@@ -402,6 +653,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordNode* limit = range->start != nullptr ? range->start->prev : nullptr;
     WordNode* w = group->first->prev;
     WordRange open{nullptr, nullptr};
+    bool auxiliary_expression_joined = false;
     while (w != limit && w != nullptr) {
         memo_note_word(w);
         bool found = false;
@@ -421,6 +673,11 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                 }
             }
         }
+        if (!found && join_auxiliary_expression(w, flags)) {
+            found = auxiliary_expression_joined = true;
+        } else if (!found && auxiliary_expression_joined) {
+            found = join_before_auxiliary_expression(w, flags);
+        }
         if (!found) break;
         group->first = expression_end(w, -1);
         memo_note_word(group->first);
@@ -430,7 +687,20 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     // that begins after a comma (If you are tired, sleep.).
     if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
-        match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        PhraseNode* imperative =
+            match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        // Adverbs before the verb (Never give up. Always be kind.) leave it
+        // an imperative: the rules are tried again at the first word after
+        // them.
+        WordNode* after_adverbs = group->first;
+        while (imperative == nullptr && after_adverbs != group->last &&
+               has_pos(after_adverbs, pos_adverb)) {
+            after_adverbs = expression_end(after_adverbs, 1)->next;
+            if (after_adverbs == nullptr || has_pos(after_adverbs, pos_adverb)) continue;
+            syntax.rule_start = after_adverbs;
+            imperative =
+                match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+        }
     }
     // Forwards over what the verb-group rules absorb.
     w = group->last;
@@ -443,24 +713,13 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         group->last = reached;
         w = reached;
     }
+    negated_passive(group, flags);
 }
 
 void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
-    static constexpr std::uint16_t modal_bits[] = {
-        ClauseFlags::potential,    // 82
-        ClauseFlags::permission,   // 83
-        ClauseFlags::obligation,   // 84
-        ClauseFlags::possibility,  // 85
-        ClauseFlags::certainty,    // 86
-    };
     std::uint16_t codes[8];
     int count = collect_codes(word, codes);
-    for (int i = 0; i < count; ++i) {
-        if (codes[i] >= code_potential && codes[i] <= code_certainty) {
-            flags->verb_flags |= modal_bits[codes[i] - code_potential];
-            return;
-        }
-    }
+    flags->verb_flags |= modal_bit(codes, count);
 }
 
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,

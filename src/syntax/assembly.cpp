@@ -4,6 +4,7 @@
 // group: subject side, object side, verb, in Japanese order.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/base.h"
@@ -21,13 +22,16 @@ namespace {
 
 // An adjective as the complement of the object (make her happy, paint it
 // green) in its adverbial form instead of adjective + に: 幸せな gives 幸せに,
-// 悲しい gives 悲しく. Other texts take に. `text` is consumed.
+// 緑の gives 緑に, 悲しい gives 悲しく. Other texts take に. `text` is
+// consumed.
 char* adjective_complement(char* text) {
     static const char na[] = "な";
+    static const char no[] = "の";
     static const char i_ending[] = "い";
     const std::size_t kana = sizeof na - 1;
     const std::size_t length = std::strlen(text);
-    if (length >= kana && std::memcmp(text + length - kana, na, kana) == 0) {
+    if (length >= kana && (std::memcmp(text + length - kana, na, kana) == 0 ||
+                           std::memcmp(text + length - kana, no, kana) == 0)) {
         text[length - kana] = '\0';
         return append_text(text, "に");
     }
@@ -113,10 +117,19 @@ bool progressive_group(const VerbGroup* group) {
 // The verb group of a progressive: the verb in its て-form followed by いる,
 // which takes the negation, the tense and the modal meaning (読んでいる,
 // 読んでいなかった). Causative and passive stay on the verb itself.
+char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E);
+
 char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEntry* E) {
-    constexpr std::uint16_t own_bits = ClauseFlags::causative | ClauseFlags::passive;
     // The tense comes from the group's words ("is" or "was").
     std::free(translate_verb_group(group, flags, nullptr));
+    return te_form_and_iru(group, flags, E);
+}
+
+// The verb of the group in its て-form followed by いる, which takes the
+// flags' negation, tense and modal meaning; causative and passive stay on
+// the verb. `flags` are final (the tense decided).
+char* te_form_and_iru(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E) {
+    constexpr std::uint16_t own_bits = ClauseFlags::causative | ClauseFlags::passive;
     ClauseFlags te;
     te.verb_flags = flags->verb_flags & own_bits;
     te.clause_flags = ClauseFlags::past;
@@ -137,7 +150,8 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
         // A verb text without a past ending (not a conjugated verb): the
         // group as it stands.
         std::free(text);
-        return translate_verb_group(group, flags, E);
+        ClauseFlags as_given = *flags;
+        return translate_verb_group(group, &as_given, E);
     }
     std::memcpy(text + length - kana, replacement, kana);
     ClauseFlags rest = *flags;
@@ -206,6 +220,50 @@ char* non_past_text(const ClauseFlags* flags, const DictEntry* E, char* verb) {
     return append_conjugated(verb, conjugate_verb, input, &present);
 }
 
+// True when the group is a negative perfect (has not eaten, had never
+// seen): a form of the perfect "have" before the verb and a negation.
+bool negative_perfect_group(const VerbGroup* group, const ClauseFlags* flags) {
+    // The rules of the negative perfect (has not + participle) set the
+    // negation and the past together.
+    if (!(flags->verb_flags & ClauseFlags::negative) || !(flags->clause_flags & ClauseFlags::past))
+        return false;
+    // "has not been" is no state of having done (いていない): it keeps the
+    // past.
+    if (has_code(group->verb, code_be)) return false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_perfect)) return true;
+    }
+    return false;
+}
+
+// The verb group of a negative perfect: what has not happened yet is a
+// state, the verb's て-form and いない (食べていない), or いなかった after
+// "had". The tense comes from the "have" word alone, not from the
+// participle.
+char* negative_perfect_text(const VerbGroup* group, ClauseFlags* flags, const DictEntry* E) {
+    bool had = false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_perfect)) {
+            had = has_code(w, code_past_form) != 0;
+            break;
+        }
+    }
+    if (had) {
+        flags->clause_flags |= ClauseFlags::past;
+    } else {
+        flags->clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::past);
+    }
+    VerbGroup verb_only = *group;
+    verb_only.first = verb_only.last = group->verb;
+    // The adverbs of the group (never: 決して) come first.
+    ClauseFlags none;
+    char* adverbs = translate_verb_group(group, &none, nullptr);
+    char* text = te_form_and_iru(&verb_only, flags, E);
+    char* joined = append_text(adverbs, text);
+    std::free(text);
+    return joined;
+}
+
 bool ends_with(const char* text, const char* tail) {
     const std::size_t n = std::strlen(text), m = std::strlen(tail);
     return n >= m && std::memcmp(text + n - m, tail, m) == 0;
@@ -241,6 +299,7 @@ char* adjective_for_copula(const char* form) {
     static constexpr Seam seams[] = {
         {"あった", "かった", false},
         {"あって", "くて", false},
+        {"あるべき", "くあるべき", false},  // should be: 高くあるべきである
         {"ある", "い", false},
         {"な", "く", true},
     };
@@ -297,7 +356,25 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
     const bool adjective = head != nullptr && has_pos(head, pos_adjective);
     const std::size_t back_length = std::strlen(*back) - std::strlen(copula_particle);
     const std::string_view complement(*back, back_length);
-    if (adjective && bare_form && complement.ends_with("い")) {
+    const bool imperative =
+        flags != nullptr && (flags->clause_flags & ClauseFlags::imperative) != 0;
+    if (adjective && bare_form && imperative) {
+        // Be quiet: the adjective's adverbial form and する, which takes the
+        // imperative (静かにすること, うるさくしないこと).
+        (*back)[back_length] = '\0';
+        const std::size_t kana = std::strlen("い");
+        if (complement.ends_with("い")) {
+            (*back)[back_length - kana] = '\0';
+            *back = append_text(*back, "く");
+        } else {
+            if (complement.ends_with("な") || complement.ends_with("の") ||
+                complement.ends_with("だ"))
+                (*back)[back_length - kana] = '\0';
+            *back = append_text(*back, "に");
+        }
+        std::free(*verb);
+        *verb = append_conjugated(nullptr, conjugate_verb, "4する", flags);
+    } else if (adjective && bare_form && complement.ends_with("い")) {
         char* joined = adjective_for_copula(form);
         if (joined != nullptr) {
             (*back)[back_length - std::strlen("い")] = '\0';
@@ -361,11 +438,143 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     return adverbs;
 }
 
+// True for the speaker as an object: me or us (in any case).
+bool speaker_word(const WordNode* word) {
+    if (word == nullptr || word->text == nullptr || !has_pos(word, pos_pronoun)) return false;
+    for (const char* speaker : {"me", "us"}) {
+        const char* t = word->text;
+        const char* s = speaker;
+        while (*s != '\0' && (*t | 0x20) == *s) ++t, ++s;
+        if (*s == '\0' && *t == '\0') return true;
+    }
+    return false;
+}
+
+// True when an after-verb phrase is the speaker receiving: me or us, alone
+// or after to (gave me a book, gave a book to me).
+bool speaker_receives(const LinkList* after) {
+    for (const PhraseLink* link = after->head; link != nullptr; link = link->next) {
+        const PhraseNode* node = link->node;
+        if (speaker_word(phrase_head(node))) return true;
+        if (node->word != nullptr && has_pos(node->word, pos_preposition) &&
+            has_code(node->word, code_infinitive_to) && node->first_child != nullptr &&
+            speaker_word(phrase_head(node->first_child)))
+            return true;
+    }
+    return false;
+}
+
+// Giving to the speaker is くれる, not あげる or やる (彼女は、私に贈り物を
+// くれた): when the verb gives and the speaker receives, `given` is filled
+// with the verb's entry read as くれる and returned; otherwise E.
+const DictEntry* giving_to_speaker(const DictEntry* E, const LinkList* after, DictEntry* given) {
+    static const char* const giving[] = {"2あげる", "1やる"};
+    static const char receiving[] = "2くれる";
+    if (E == nullptr || E->attr != verb_svoo) return E;
+    bool gives = false;
+    for (const char* verb : giving)
+        gives = gives || std::strncmp(E->japanese, verb, sizeof E->japanese) == 0;
+    if (!gives || !speaker_receives(after)) return E;
+    *given = *E;
+    std::memset(given->japanese, 0, sizeof given->japanese);
+    std::memcpy(given->japanese, receiving, sizeof receiving - 1);
+    return given;
+}
+
+// "may be" and "could be" say what is possible, not what is allowed or
+// what one was able to do: He may be right, It could be true (正しいかもしれ
+// ない, 本当であるかもしれない). A negative "could not be" keeps its
+// meaning of what cannot be; "may not" of other verbs forbids.
+// `spoken` is the group the verb text is read from: "could" that begins it
+// is left out, since its past is no tense here.
+void possible_being(ClauseFlags* flags, const DictEntry* E, VerbGroup* spoken) {
+    if (E == nullptr) return;
+    std::uint16_t& bits = flags->verb_flags;
+    if (std::strncmp(E->base_form, "be", sizeof E->base_form) != 0) {
+        // "may not" of an act withholds the permission, as "must not"
+        // does: 売ってはいけない, not 売らなくてもよい (need not).
+        if ((bits & ClauseFlags::permission) && (bits & ClauseFlags::negative)) {
+            bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+            bits |= ClauseFlags::obligation;
+        }
+        return;
+    }
+    const bool may = (bits & ClauseFlags::permission) != 0;
+    bool could = false;
+    if ((bits & ClauseFlags::potential) && !(bits & ClauseFlags::negative) &&
+        !(flags->clause_flags & ClauseFlags::past) && spoken->first != spoken->verb &&
+        has_pos(spoken->first, pos_auxiliary) && has_code(spoken->first, code_potential) &&
+        has_code(spoken->first, code_past_form))
+        could = true;
+    if (!may && !could) return;
+    bits &= static_cast<std::uint16_t>(~(ClauseFlags::permission | ClauseFlags::potential));
+    bits |= ClauseFlags::possibility;
+    if (could) spoken->first = spoken->first->next;
+}
+
+// Only a person means to do something: after another subject "be going to"
+// is the plain future (It is going to rain: 降る, not 降るつもりである).
+void intention_of_a_person(ClauseFlags* flags, const PartLists* parts) {
+    if (!(flags->verb_flags & ClauseFlags::intention)) return;
+    for (const PhraseLink* link = parts->list[before_verb].head; link != nullptr;
+         link = link->next) {
+        if (link->node->category != category_noun_phrase) continue;
+        const WordNode* head = phrase_head(link->node);
+        if (head == nullptr || !(has_pos(head, pos_noun) || has_pos(head, pos_pronoun))) return;
+        const DictEntry* entry = head->expression != nullptr && head->expression->sense != nullptr
+                                     ? head->expression->sense->entry
+                                     : (head->sense != nullptr ? head->sense->entry : nullptr);
+        if (entry != nullptr && !(entry->attr & attr_human))
+            flags->verb_flags &= static_cast<std::uint16_t>(~ClauseFlags::intention);
+        return;
+    }
+}
+
+// True when a word of the group asks politely (please) and the clause is an
+// imperative.
+bool polite_request(const VerbGroup* group, const ClauseFlags* flags) {
+    if (!(flags->clause_flags & ClauseFlags::imperative)) return false;
+    for (const WordNode* w = group->first; w != nullptr; w = w->next) {
+        if (has_code(w, code_polite_request)) return true;
+        if (w == group->last) break;
+    }
+    return false;
+}
+
+// The verb group of a polite request: the て-form and 下さい (手伝って下さい),
+// or the negative and で下さい (走らないで下さい).
+char* polite_request_text(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E) {
+    ClauseFlags plain = *flags;
+    plain.clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::imperative);
+    const bool negative = (plain.verb_flags & ClauseFlags::negative) != 0;
+    if (!negative) plain.clause_flags |= ClauseFlags::past;
+    char* text = translate_verb_group(group, &plain, E);
+    // The word that asks (please: どうぞ) is carried by 下さい.
+    for (const WordNode* w = group->first; w != nullptr; w = w->next) {
+        const char* asking = has_code(w, code_polite_request) ? japanese_text(w) : nullptr;
+        const std::size_t n = asking != nullptr ? strnlen(asking, sizeof(DictEntry::japanese)) : 0;
+        char* found = n > 0 ? std::strstr(text, std::string(asking, n).c_str()) : nullptr;
+        if (found != nullptr) std::memmove(found, found + n, std::strlen(found + n) + 1);
+        if (w == group->last) break;
+    }
+    if (negative) return append_text(text, "で下さい");
+    const std::size_t length = std::strlen(text);
+    if (ends_with(text, "た")) {
+        std::memcpy(text + length - std::strlen("た"), "て", std::strlen("て"));
+    } else if (ends_with(text, "だ")) {
+        std::memcpy(text + length - std::strlen("だ"), "で", std::strlen("で"));
+    }
+    return append_text(text, "下さい");
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E) {
     if (group->verb == nullptr) return nullptr;
+    VerbGroup spoken = *group;
+    possible_being(flags, E, &spoken);
+    intention_of_a_person(flags, parts);
     PhraseLink* complement = causative_complement(parts, group);
     char* causative = nullptr;
     char* complement_text = nullptr;
@@ -388,9 +597,14 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         back = append_text(back, complement_text);
         std::free(complement_text);
     }
-    char* verb = causative != nullptr       ? causative
-                 : progressive_group(group) ? progressive_text(group, flags, E)
-                                            : translate_verb_group(group, flags, E);
+    DictEntry given;
+    const DictEntry* verb_entry = giving_to_speaker(E, &parts->list[after_verb], &given);
+    char* verb = causative != nullptr             ? causative
+                 : polite_request(&spoken, flags) ? polite_request_text(&spoken, flags, verb_entry)
+                 : negative_perfect_group(&spoken, flags)
+                     ? negative_perfect_text(&spoken, flags, verb_entry)
+                 : progressive_group(&spoken) ? progressive_text(&spoken, flags, verb_entry)
+                                              : translate_verb_group(&spoken, flags, verb_entry);
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
     if (causative == nullptr && (mode & continued)) verb = continued_text(group, flags, E, verb);
@@ -403,6 +617,27 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     clause->first_child = collapse_side(&parts->list[before_verb], front);
     clause->second_child = collapse_side(&parts->list[after_verb], back);
     return clause;
+}
+
+void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const ClauseFlags* flags,
+                           const DictEntry* E) {
+    static const char comma[] = "、";
+    if (clause == nullptr || clause->text == nullptr || margins->back == nullptr ||
+        margins->back->text == nullptr || !starts_with(margins->back->text, comma))
+        return;
+    char* text = clause->text;
+    const std::size_t length = std::strlen(text);
+    // かった ends an adjective's past (寒かった) or a negative (行かなかった)
+    // only after the copula or a negation; a verb such as 分かる keeps it.
+    const bool negative = flags != nullptr && (flags->verb_flags & ClauseFlags::negative);
+    if ((negative || is_copula(E)) && ends_with(text, "かった")) {
+        text[length - std::strlen("かった")] = '\0';
+        clause->text = append_text(text, "くて");
+    } else if (ends_with(text, "た")) {
+        std::memcpy(text + length - std::strlen("た"), "て", std::strlen("て"));
+    } else if (ends_with(text, "だ")) {
+        std::memcpy(text + length - std::strlen("だ"), "で", std::strlen("で"));
+    }
 }
 
 char* group_text(PhraseLink** position) {

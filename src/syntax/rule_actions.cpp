@@ -70,7 +70,7 @@ void plain_walk(Visit visit) {
 void add_adverbial_form(PhraseNode* node, const WordNode* word) {
     const char* japanese = japanese_text(word);
     if (japanese == nullptr) return;
-    node->text = append_conjugated(node->text, conjugate_adverb, japanese, nullptr);
+    node->text = append_adverb(node->text, word, japanese);
 }
 
 // The genitive of a noun: noun form 7 (…の) inside the phrase, 8 (…のもの)
@@ -163,9 +163,21 @@ void set_clause_flags(ClauseFlags* flags, std::uint16_t bits) {
     if (flags != nullptr) flags->clause_flags |= bits;
 }
 
+// True when the word, as its sense is selected, begins an object: an
+// article, a possessive or object pronoun (his, her, me), a determiner or a
+// numeral. A bare noun is left out: after a participle it may name what the
+// subject is called (It's called Tom).
+bool begins_object(WordNode* word) {
+    if (word == nullptr) return false;
+    return has_pos(word, pos_article) || has_code(word, code_genitive) ||
+           has_code(word, code_object_case) || has_code(word, code_determiner) ||
+           has_code(word, code_numeral);
+}
+
 // True when "be" was split from "'s" (he's, it's) and the participle after
-// it is of an intransitive verb, which has no passive: "'s" then stands for
-// "has" (He's gone: the perfect, written as the past).
+// it is of an intransitive verb, which has no passive, or is followed by an
+// object, which a passive does not take: "'s" then stands for "has" (He's
+// gone, She's finished her work: the perfect, written as the past).
 bool perfect_contraction(const WordNode* be, const WordNode* participle) {
     if (be == nullptr || participle == nullptr || be->text == nullptr) return false;
     const std::size_t length = std::strlen(be->text);
@@ -173,7 +185,10 @@ bool perfect_contraction(const WordNode* be, const WordNode* participle) {
         (be->text[length - 1] != 's' && be->text[length - 1] != 'S'))
         return false;
     const DictEntry* entry = participle->sense != nullptr ? participle->sense->entry : nullptr;
-    return entry != nullptr && entry->attr == verb_sv;
+    if (entry == nullptr) return false;
+    if (entry->attr == verb_sv) return true;
+    WordNode* last = expression_end(const_cast<WordNode*>(participle), 1);
+    return last != nullptr && begins_object(last->next);
 }
 
 // A coordinating conjunction that joins two clauses reads its last sense

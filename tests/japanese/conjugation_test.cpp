@@ -21,6 +21,8 @@ constexpr std::uint16_t PER = ClauseFlags::permission;
 constexpr std::uint16_t OBL = ClauseFlags::obligation;
 constexpr std::uint16_t POS = ClauseFlags::possibility;
 constexpr std::uint16_t CER = ClauseFlags::certainty;
+constexpr std::uint16_t ADV = ClauseFlags::advice;
+constexpr std::uint16_t INT = ClauseFlags::intention;
 constexpr std::uint16_t PAST = ClauseFlags::past;
 constexpr std::uint16_t IMP = ClauseFlags::imperative;
 
@@ -101,6 +103,23 @@ const VerbCase verb_cases[] = {
     {"1行く", NEG | OBL, 0, "行ってはいけない"},
     {"1走る", NEG | OBL, PAST, "走ってはいけなかった"},
     {"1走る", NEG | OBL, IMP, "走ってはいけないこと"},
+    // "should" advises: the terminal form, べき and the copula, which takes
+    // the negation and the tense; the voice stays on the verb.
+    {"1書く", ADV, 0, "書くべきである"},
+    {"1書く", ADV | NEG, 0, "書くべきではない"},
+    {"1書く", ADV, PAST, "書くべきであった"},
+    {"1泳ぐ", ADV | NEG, PAST, "泳ぐべきではなかった"},
+    {"1行く", ADV, PAST, "行くべきであった"},
+    {"2食べる", ADV | PAS, 0, "食べられるべきである"},
+    {"4勉強する", ADV, 0, "勉強するべきである"},
+    {"0である", ADV | NEG, 0, "であるべきではない"},
+    // "be going to" means to do: つもり and the copula; its negative is
+    // つもりはない.
+    {"1書く", INT, 0, "書くつもりである"},
+    {"1書く", INT, PAST, "書くつもりであった"},
+    {"1書く", INT | NEG, 0, "書くつもりはない"},
+    {"2食べる", INT | NEG, PAST, "食べるつもりはなかった"},
+    {"4勉強する", INT, 0, "勉強するつもりである"},
     // Ichidan.
     {"2食べる", 0, 0, "食べる"},
     {"2食べる", CAU, 0, "食べさせる"},

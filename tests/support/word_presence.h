@@ -9,8 +9,9 @@
 // leave no trace, and so may a one-kana particle of a preposition or a
 // conjunction (the verb's own particle can stand in its place), existential
 // "there", anticipatory "it", the multipliers of a number (one thousand
-// two hundred is 1200) and a causative verb whose complement's verb carries
-// the causative (made me go: 行かせた).
+// two hundred is 1200), a causative verb whose complement's verb carries
+// the causative (made me go: 行かせた), giving to the speaker, which is
+// くれる (gave me: くれた), and "please", carried by 下さい.
 #pragma once
 
 #include <cstring>
@@ -95,8 +96,15 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         // causative ending of its complement's verb (行かせた).
         if (has_code(w, code_causative_verb) && japanese.find("せ") != std::string::npos)
             return true;
+        // "please" asking politely is carried by 下さい (手伝って下さい).
+        if (has_code(w, code_polite_request) && japanese.find("下さい") != std::string::npos)
+            return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // Giving to the speaker (gave me) is くれる instead of あげる or やる.
+        if (entry->pos == pos_verb && entry->attr == verb_svoo &&
+            (kept == "あげ" || kept == "や") && japanese.find("くれ") != std::string::npos)
+            return true;
     }
     return !any;
 }

@@ -52,6 +52,9 @@ const std::vector<Row> lexicon = {
     {"read", Entry{6, 3, {75, 76}, "1を読む", human, things}},
     {"write", Entry{6, 3, {75, 76}, "1を書く", human, things}},
     {"written", Entry{6, 3, {78}, "1を書く", human, things}},
+    {"written+in+", Entry{6, 3, {78}, "2を書き入れる", human, things}},
+    {"in", Entry{9, 0, {}, "で"}},
+    {"English", Entry{1, 0x0020, {}, "英語"}},
     {"swim", Entry{6, 2, {75, 76}, "1泳ぐ", human | animal}},
     {"came", Entry{6, 2, {77}, "3来る"}},
     {"sleep", Entry{6, 2, {75, 76}, "1眠る", human | animal}},
@@ -135,6 +138,10 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         {"If he comes, read the book.", "彼が来るならば、本を読むこと"},
         // A clause after "and" reads as a main clause of its own.
         {"He reads and she swims.", "彼は、読んで、彼女は、泳ぐ"},
+        // "written in" as one verb (書き入れる) fits no pattern after "was";
+        // read apart, it is the passive of write and a phrase with in.
+        {"The letter was written in English.", "手紙は、英語で書かれた"},
+        {"He read the book in English.", "彼は、英語で本を読む"},
     };
     for (const Case& c : cases) {
         read(c.english);

@@ -78,6 +78,7 @@ TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
         {"幸せな", 21, "彼は、彼女を幸せにする"},
         {"悲しい", 21, "彼は、彼女を悲しくする"},
         {"緑", 21, "彼は、彼女を緑にする"},
+        {"緑の", 21, "彼は、彼女を緑にする"},  // an adjective in の drops it before に
         {"主将", 20, "彼は、彼女を主将にする"},
     };
     for (const Case& c : cases) {
