@@ -60,7 +60,9 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
                 t = append_text(t, "が");
             } else {
                 t = append_text(t, particle);
-                t = append_text(t, "、");
+                // Only a topic is set off by 、; a subject in が (a question
+                // word: 誰が窓を開けたか) runs on into its clause.
+                if (std::strcmp(particle, "が") != 0) t = append_text(t, "、");
             }
         }
         side = append_text(side, t);

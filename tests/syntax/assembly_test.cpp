@@ -132,8 +132,8 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         {sentence_mode, 0, 85, "彼は、泳ぐ"},
         {nested | subject_expected, 0, 85, "彼が泳ぐ"},
         {sentence_mode, ClauseFlags::inverted, 85, "彼が泳ぐ"},
-        {sentence_mode, 0, 94, "彼泳ぐ"},  // a slot without particle: no comma either
-        {sentence_mode, 0, 34, "彼が、泳ぐ"},
+        {sentence_mode, 0, 94, "彼泳ぐ"},    // a slot without particle: no comma either
+        {sentence_mode, 0, 34, "彼が泳ぐ"},  // が marks no topic: no comma
     };
     for (const Case& c : cases) {
         clause_testing::free_parts(&parts);
