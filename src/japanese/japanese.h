@@ -68,10 +68,16 @@ char* append_conjugated(char* s, int kind, const char* text, const ClauseFlags* 
 // analysis stands at; only form 1 reads it).
 char* noun_form(WordNode* w, int n, const WordNode* counted = nullptr);
 
-// s (owned; consumed) followed by the counter of the counted noun: "人の"
+// s (owned; consumed) followed by the counter of the counted noun: the
+// counter of its Japanese in the counter table (冊の for 本), else "人の"
 // human, "匹の" animal, nothing for a unit, else "個の". A null noun counts as
 // a noun without attributes.
 char* counter_suffix(char* s, const WordNode* counted);
+
+// The question "how many" (いくつ, いくつの) before the noun it counts: 何 and
+// the noun's counter, 何冊の for books, 何人の for students. Null when the
+// question's text is another one or there is no counted noun. New string.
+char* counted_question_text(const WordNode* question, const WordNode* counted);
 
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.

@@ -6,6 +6,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/counter_table.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
 
@@ -58,7 +59,34 @@ const char* multiplier_kanji(const char* digits) {
     return by_zeros[zeros];
 }
 
+// The counter the table gives the noun's Japanese (冊 for 本), or null.
+const char* listed_counter(const DictEntry* entry) {
+    const char* noun = entry_japanese(entry);
+    if (noun == nullptr) return nullptr;
+    for (const CounterPair& pair : counter_table) {
+        if (std::strcmp(noun, pair.noun) == 0) return pair.counter;
+    }
+    return nullptr;
+}
+
+// The dictionary's "how many" without a counter: いくつ, or いくつの before a
+// noun.
+constexpr const char* text_how_many = "いくつ";
+
 }  // namespace
+
+char* counted_question_text(const WordNode* question, const WordNode* counted) {
+    const char* own = japanese_text(question);
+    if (own == nullptr || counted == nullptr || counted == question) return nullptr;
+    // A word of the question's own expression (the "many" of "how many") is
+    // no counted noun.
+    if (question->expression != nullptr && counted->expression == question->expression)
+        return nullptr;
+    const std::size_t length = std::strlen(text_how_many);
+    if (std::strncmp(own, text_how_many, length) != 0) return nullptr;
+    if (own[length] != '\0' && std::strcmp(own + length, text_possessive) != 0) return nullptr;
+    return counter_suffix(append_text(nullptr, "何"), counted);
+}
 
 char* plural_number_text(const WordNode* w) {
     if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
@@ -79,6 +107,8 @@ char* counter_suffix(char* s, const WordNode* counted) {
                     : sense_entry(counted);
     }
     const std::uint16_t attr = entry != nullptr ? entry->attr : 0;
+    const char* counter = listed_counter(entry);
+    if (counter != nullptr) return append_text(append_text(s, counter), text_possessive);
     if (attr & attr_human) return append_text(s, counter_persons);
     if (attr & attr_animal) return append_text(s, counter_animals);
     if (attr & attr_unit) return append_text(s, "");

@@ -333,9 +333,14 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
         case RuleAction::plain_words:
             plain_walk(node_of);
             break;
-        case RuleAction::expression_words:
+        case RuleAction::expression_words: {
             expression_walk(start, node_of);
+            // "how many" before its noun counts with the noun's counter:
+            // 何冊の本, 何人の学生.
+            char* counted = counted_question_text(start, syntax.cursor);
+            if (counted != nullptr && list.head != nullptr) set_text(list.head, counted);
             break;
+        }
         case RuleAction::thing_adjective:
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);

@@ -9,8 +9,9 @@
 // leave no trace, and so may a one-kana particle of a preposition or a
 // conjunction (the verb's own particle can stand in its place), existential
 // "there", anticipatory "it", the multipliers of a number (one thousand
-// two hundred is 1200) and a causative verb whose complement's verb carries
-// the causative (made me go: 行かせた).
+// two hundred is 1200), a causative verb whose complement's verb carries
+// the causative (made me go: 行かせた) and "how many" read as 何 with a
+// counter (何冊の本).
 #pragma once
 
 #include <cstring>
@@ -71,6 +72,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
     if (w->expression != nullptr && w->expression->sense != nullptr) {
         const std::string kept = kept_part(w->expression->sense->entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // "how many" (いくつ) before a noun reads 何 and the noun's counter.
+        if (kept.starts_with("いくつ") && japanese.find("何") != std::string::npos) return true;
     }
     if (w->flags & unregistered) {
         std::string english(w->text);
