@@ -79,6 +79,12 @@ char* counter_suffix(char* s, const WordNode* counted);
 // question's text is another one or there is no counted noun. New string.
 char* counted_question_text(const WordNode* question, const WordNode* counted);
 
+// The text of a preposition read as で (in, at) before a point in time: に
+// (正午に, 夏に), and 年に after a year in figures (1995年に). Null for
+// another preposition, a length of time (in two hours) or a place. New
+// string.
+char* time_preposition_text(const WordNode* preposition, const WordNode* object);
+
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.
 char* plural_number_text(const WordNode* w);

@@ -21,6 +21,8 @@ constexpr const char* text_ordinal = "番目";
 constexpr const char* text_ordinal_attributive = "番目の";
 constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
+constexpr const char* text_place_particle = "で";
+constexpr const char* text_time_particle = "に";
 constexpr const char* counter_persons = "人の";
 constexpr const char* counter_animals = "匹の";
 constexpr const char* counter_things = "個の";
@@ -86,6 +88,25 @@ char* counted_question_text(const WordNode* question, const WordNode* counted) {
     if (std::strncmp(own, text_how_many, length) != 0) return nullptr;
     if (own[length] != '\0' && std::strcmp(own + length, text_possessive) != 0) return nullptr;
     return counter_suffix(append_text(nullptr, "何"), counted);
+}
+
+char* time_preposition_text(const WordNode* preposition, const WordNode* object) {
+    if (preposition == nullptr || object == nullptr || !has_pos(preposition, pos_preposition))
+        return nullptr;
+    const char* own = japanese_text(preposition);
+    if (own == nullptr || std::strcmp(own, text_place_particle) != 0) return nullptr;
+    // A year written in figures (in 1995): 1995年に.
+    if (object->text != nullptr && std::strlen(object->text) == 4) {
+        bool digits = true;
+        for (const char* c = object->text; *c != '\0'; ++c)
+            digits = digits && *c >= '0' && *c <= '9';
+        if (digits) return append_text(nullptr, "年に");
+    }
+    const DictEntry* entry = sense_entry(object);
+    if (entry == nullptr || entry->pos != pos_noun) return nullptr;
+    // A point in time, not a length of time (in two hours stays で).
+    if (!(entry->attr & attr_time) || (entry->attr & attr_unit)) return nullptr;
+    return append_text(nullptr, text_time_particle);
 }
 
 char* plural_number_text(const WordNode* w) {

@@ -301,6 +301,44 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     return adverbs;
 }
 
+// True for a verb of being somewhere (ある, いる, 住む, 滞在する): the place
+// where one is takes に, not the で of where something is done.
+bool verb_of_being(const DictEntry* E) {
+    static constexpr const char* verbs[] = {"ある",     "いる",   "住む", "暮らす",
+                                            "滞在する", "泊まる", "残る"};
+    if (E == nullptr || E->pos != pos_verb || is_copula(E)) return false;
+    char own[sizeof E->japanese + 1];
+    std::memcpy(own, E->japanese, sizeof E->japanese);
+    own[sizeof E->japanese] = '\0';
+    const char* text = own;
+    if (text[0] == '\0') return false;
+    ++text;  // the conjugation class
+    const std::size_t particle = std::strlen("に");
+    if ((E->attr == verb_svc || E->attr == verb_svo) && std::strlen(text) > particle)
+        text += particle;
+    for (const char* verb : verbs) {
+        if (std::strcmp(text, verb) == 0) return true;
+    }
+    return false;
+}
+
+// With a verb of being somewhere, "in" and "at" (で) read に on both sides:
+// 東京に住む, 図書館に多くの本がある.
+void mark_place_of_being(PartLists* parts, const DictEntry* E) {
+    if (!verb_of_being(E)) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_preposition))
+                continue;
+            const char* own = japanese_text(word);
+            if (own != nullptr && std::strcmp(own, "で") == 0)
+                node->text = append_text(nullptr, "に");
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -320,6 +358,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         causative = causative_text(complement->node, group, flags);
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
+    mark_place_of_being(parts, E);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);

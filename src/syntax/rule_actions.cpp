@@ -404,10 +404,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
                 category = category_infinitive_modifier;
             break;
         }
-        case RuleAction::start_over_sub_phrase:
-            add_child(node_of(start), sub_phrase);
+        case RuleAction::start_over_sub_phrase: {
+            PhraseNode* node = node_of(start);
+            // "at noon", "in summer": a point in time takes に, not で.
+            char* time = time_preposition_text(start, syntax.cursor);
+            if (time != nullptr) set_text(node, time);
+            add_child(node, sub_phrase);
             sub_used = true;
             break;
+        }
         case RuleAction::indirect_question: {
             PhraseNode* node = node_of(start);
             add_child(node, sub_phrase);

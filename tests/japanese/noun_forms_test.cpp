@@ -63,6 +63,81 @@ TEST_F(NounForms, CounterOfLiteralOrUnfoundNumberIsTheCounterAlone) {
     EXPECT_EQ(b.str(), "匹の");
 }
 
+// Things with a counter of their own are counted by it whatever their
+// attributes; a noun the table does not hold falls back on its attributes.
+TEST_F(NounForms, CounterTableComesBeforeTheAttributes) {
+    struct Case {
+        const char* japanese;
+        std::uint16_t attr;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"本", attr_inanimate, "3冊の"}, {"車", attr_inanimate, "3台の"},
+        {"紙", attr_inanimate, "3枚の"}, {"鉛筆", attr_inanimate, "3本の"},
+        {"鳥", attr_animal, "3羽の"},    {"本棚", attr_inanimate, "3個の"},
+        {"日本", attr_place, "3個の"},   {"犬", attr_animal, "3匹の"},
+    };
+    WordNode* three = words.add("three", pos_adjective, "3");
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* counted = nouns.add("things", pos_noun, c.japanese, {}, c.attr);
+        Owned got(noun_form(three, 1, counted));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+    }
+}
+
+TEST_F(NounForms, HowManyAsksWithTheCounterOfItsNoun) {
+    WordNode* how_many = words.add("how many", pos_pronoun, "いくつの");
+    WordNode* books = words.add("books", pos_noun, "本", {}, attr_inanimate);
+    WordNode* boys = words.add("boys", pos_noun, "少年", {}, attr_human);
+    WordNode* how_much = words.add("how much", pos_pronoun, "どれだけの");
+    Owned a(counted_question_text(how_many, books));
+    Owned b(counted_question_text(how_many, boys));
+    EXPECT_EQ(a.str(), "何冊の");
+    EXPECT_EQ(b.str(), "何人の");
+    Owned c(counted_question_text(how_much, books));
+    Owned d(counted_question_text(how_many, nullptr));
+    Owned e(counted_question_text(how_many, how_many));
+    EXPECT_EQ(c.str(), "<null>");
+    EXPECT_EQ(d.str(), "<null>");
+    EXPECT_EQ(e.str(), "<null>");
+}
+
+// "in", "at" (で) before a point in time read に; a length of time, a place
+// and other prepositions keep their text.
+TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
+    WordNode* in = words.add("in", pos_preposition, "で");
+    WordNode* from = words.add("from", pos_preposition, "から");
+    struct Case {
+        const char* english;
+        const char* japanese;
+        std::uint16_t attr;
+        const char* expected;  // null: no change
+    };
+    const Case cases[] = {
+        {"summer", "夏", attr_time | attr_abstract, "に"},
+        {"noon", "正午", attr_time, "に"},
+        {"hours", "時間", attr_time | attr_unit, nullptr},
+        {"Tokyo", "東京", attr_place, nullptr},
+    };
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* object = nouns.add(c.english, pos_noun, c.japanese, {}, c.attr);
+        Owned got(time_preposition_text(in, object));
+        EXPECT_EQ(got.str(), c.expected != nullptr ? c.expected : "<null>") << c.english;
+        Owned other(time_preposition_text(from, object));
+        EXPECT_EQ(other.str(), "<null>") << c.english;
+    }
+    // A year in figures, a number that is no year.
+    Words numbers;
+    WordNode* year = numbers.add_literal("1995");
+    WordNode* count = numbers.add_literal("19");
+    Owned y(time_preposition_text(in, year));
+    Owned n(time_preposition_text(in, count));
+    EXPECT_EQ(y.str(), "年に");
+    EXPECT_EQ(n.str(), "<null>");
+}
+
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
     WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
     Owned got(counter_suffix(append_text(nullptr, "五"), men));

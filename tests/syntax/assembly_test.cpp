@@ -112,6 +112,34 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
+// Where one is (live in, there is ... in) takes に; where something is done
+// keeps the preposition's で; other prepositions and the copula are left
+// alone.
+TEST_F(Assembly, PlaceOfAVerbOfBeingTakesNi) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* preposition;
+        const char* expected;
+    } cases[] = {
+        {"1住む", 2, "で", "彼は、東京に住む"},     {"2いる", 2, "で", "彼は、東京にいる"},
+        {"0ある", 2, "で", "彼は、東京にある"},     {"1働く", 2, "で", "彼は、東京で働く"},
+        {"1住む", 2, "から", "彼は、東京から住む"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 85);
+        WordNode* preposition = words.add("in", Entry{9, 0, {}, c.preposition});
+        preposition->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* in = phrase(preposition, 24);
+        add_child(in, phrase(word("東京"), 20, "東京"));
+        add(after_verb, in, 94);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
