@@ -339,6 +339,47 @@ void mark_place_of_being(PartLists* parts, const DictEntry* E) {
     }
 }
 
+// True for the phrase of "than" (ジョンより): its word is the conjunction
+// that carries the comparative code.
+bool than_phrase(const PhraseNode* node) {
+    return node->word != nullptr && has_pos(node->word, pos_conjunction) &&
+           has_code(node->word, code_comparative);
+}
+
+// Where the clause says than what (ジョンより), that carries the comparison:
+// a comparative adjective reads as the plain adjective, without its own
+// もっと or より (ジョンより背が高い, 春より暑い; not ジョンよりもっと背が高い,
+// 春よりより暑い).
+void plain_comparatives_after_than(PartLists* parts) {
+    static constexpr const char* markers[] = {"もっと", "より"};
+    bool than = false;
+    for (int side = before_verb; side <= after_verb && !than; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && !than; link = link->next)
+            than = than_phrase(link->node);
+    }
+    if (!than) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            if (link->node->category != category_adjective_phrase) continue;
+            for (PhraseNode* n = link->node; n != nullptr; n = n->next) {
+                const WordNode* w = n->word;
+                if (w == nullptr || !has_pos(w, pos_adjective)) continue;
+                char* text = n->text != nullptr ? append_text(nullptr, n->text)
+                                                : append_entry_text(nullptr, japanese_text(w));
+                for (const char* marker : markers) {
+                    const std::size_t length = std::strlen(marker);
+                    if (!starts_with(text, marker) || text[length] == '\0') continue;
+                    char* plain = append_text(nullptr, text + length);
+                    std::free(n->text);
+                    n->text = plain;
+                    break;
+                }
+                std::free(text);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -359,6 +400,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
     mark_place_of_being(parts, E);
+    plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);

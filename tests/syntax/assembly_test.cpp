@@ -140,6 +140,36 @@ TEST_F(Assembly, PlaceOfAVerbOfBeingTakesNi) {
     }
 }
 
+// With a than-phrase in the clause the comparative loses its own もっと or
+// より; without one it keeps it, and so does an adjective that only begins
+// with the same kana.
+TEST_F(Assembly, ComparativeAfterAThanPhraseReadsPlain) {
+    struct Case {
+        const char* adjective;
+        bool than;
+        const char* expected;
+    } cases[] = {
+        {"より暑い", true, "夏は、春より暑い"},
+        {"もっと背が高い", true, "夏は、春より背が高い"},
+        {"より暑い", false, "夏は、より暑い"},
+        {"もっと背が高い", false, "夏は、もっと背が高い"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adjective);
+        clause_testing::free_parts(&parts);
+        verb("0である", 1);
+        add(before_verb, phrase(word("夏"), 20, "夏"), 85);
+        std::strcpy(syntax.pattern_slots[155].particle, "で");
+        WordNode* hot = words.add("hotter", Entry{4, 0, {}, c.adjective});
+        hot->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        add(after_verb, phrase(hot, 21), 155);
+        if (c.than)
+            add(after_verb, phrase(words.add("than", Entry{8, 0, {91, 54}, "より"}), 24, "春より"),
+                155);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
