@@ -79,6 +79,11 @@ char* counter_suffix(char* s, const WordNode* counted);
 // question's text is another one or there is no counted noun. New string.
 char* counted_question_text(const WordNode* question, const WordNode* counted);
 
+// A demonstrative or "which" before the noun もの ("this one", "which one"):
+// the pronoun that says both, これ, それ, あれ, どれ (not このもの). Null for
+// any other pair. New string.
+char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
+
 // The text of a preposition read as で (in, at) before a point in time: に
 // (正午に, 夏に), and 年に after a year in figures (1995年に). Null for
 // another preposition, a length of time (in two hours) or a place. New

@@ -90,6 +90,23 @@ char* counted_question_text(const WordNode* question, const WordNode* counted) {
     return counter_suffix(append_text(nullptr, "何"), counted);
 }
 
+char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun) {
+    struct Pair {
+        const char* determiner;
+        const char* pronoun;
+    };
+    static constexpr Pair pairs[] = {
+        {"この", "これ"}, {"その", "それ"}, {"あの", "あれ"}, {"どの", "どれ"}};
+    if (determiner == nullptr || noun == nullptr || !has_pos(noun, pos_noun)) return nullptr;
+    const char* thing = japanese_text(noun);
+    const char* own = japanese_text(determiner);
+    if (thing == nullptr || own == nullptr || std::strcmp(thing, text_thing) != 0) return nullptr;
+    for (const Pair& pair : pairs) {
+        if (std::strcmp(own, pair.determiner) == 0) return append_text(nullptr, pair.pronoun);
+    }
+    return nullptr;
+}
+
 char* time_preposition_text(const WordNode* preposition, const WordNode* object) {
     if (preposition == nullptr || object == nullptr || !has_pos(preposition, pos_preposition))
         return nullptr;

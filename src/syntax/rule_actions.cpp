@@ -102,6 +102,17 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     }
 }
 
+// "this one", "which one": the determiner's node reads the pronoun (これ,
+// どれ) and the noun's node reads nothing.
+void determiner_pronoun(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        char* pronoun = determiner_pronoun_text(n->word, n->next->word);
+        if (pronoun == nullptr) continue;
+        set_text(n, pronoun);
+        set_text(n->next, append_text(nullptr, ""));
+    }
+}
+
 // The leading decimal number of a text, read from at most `limit` bytes; 0
 // when it starts with no digit. Kept modulo 2^32 so no text can overflow it.
 std::int32_t leading_number(const char* text, std::size_t limit) {
@@ -302,6 +313,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::noun_words:
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
+            determiner_pronoun(&list);
             break;
         case RuleAction::people_adjective:
             // "the rich" are people; "the tallest" is the superlative itself
@@ -339,6 +351,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             // 何冊の本, 何人の学生.
             char* counted = counted_question_text(start, syntax.cursor);
             if (counted != nullptr && list.head != nullptr) set_text(list.head, counted);
+            determiner_pronoun(&list);
             break;
         }
         case RuleAction::thing_adjective:

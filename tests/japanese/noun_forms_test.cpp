@@ -138,6 +138,28 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     EXPECT_EQ(n.str(), "<null>");
 }
 
+TEST_F(NounForms, DeterminerAndOneReadAsOnePronoun) {
+    struct Case {
+        const char* determiner;
+        const char* noun;
+        int noun_pos;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"この", "もの", pos_noun, "これ"},        {"その", "もの", pos_noun, "それ"},
+        {"あの", "もの", pos_noun, "あれ"},        {"どの", "もの", pos_noun, "どれ"},
+        {"この", "本", pos_noun, "<null>"},        {"赤い", "もの", pos_noun, "<null>"},
+        {"この", "もの", pos_adjective, "<null>"},
+    };
+    for (const Case& c : cases) {
+        Words pair;
+        WordNode* determiner = pair.add("this", pos_adjective, c.determiner);
+        WordNode* noun = pair.add("one", c.noun_pos, c.noun);
+        Owned got(determiner_pronoun_text(determiner, noun));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(c.determiner) << sjis_to_utf8(c.noun);
+    }
+}
+
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
     WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
     Owned got(counter_suffix(append_text(nullptr, "五"), men));

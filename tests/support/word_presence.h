@@ -10,8 +10,9 @@
 // conjunction (the verb's own particle can stand in its place), existential
 // "there", anticipatory "it", the multipliers of a number (one thousand
 // two hundred is 1200), a causative verb whose complement's verb carries
-// the causative (made me go: 行かせた) and "how many" read as 何 with a
-// counter (何冊の本).
+// the causative (made me go: 行かせた), "how many" read as 何 with a
+// counter (何冊の本) and "one" after a demonstrative read in its pronoun
+// (this one: これ).
 #pragma once
 
 #include <cstring>
@@ -100,6 +101,13 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // "one" after this, that or which is carried by the pronoun (これ,
+        // あれ, どれ) that stands for both words.
+        if (kept == "もの" && entry->pos == pos_noun) {
+            for (const char* pronoun : {"これ", "それ", "あれ", "どれ"}) {
+                if (japanese.find(pronoun) != std::string::npos) return true;
+            }
+        }
     }
     return !any;
 }
