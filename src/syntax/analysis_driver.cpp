@@ -44,46 +44,45 @@ const DictEntry* verb_entry(const WordNode* verb) {
 // will you leave?): when no sense of the verb fits, its first transitive
 // sense is fitted to the intransitive patterns, read without the object's
 // particle (勉強する, 出る). `tried` is the sense the walk over the verb's
-// senses stopped at. Null when that does not fit either; the verb is then
-// left on the sense the walk left it on.
-PhraseNode* transitive_without_object(PartLists* parts, VerbGroup* group, ClauseFlags* flags,
-                                      ClauseMode mode, int tried) {
+// senses stopped at. True when there is such a sense, written to
+// `intransitive`; the verb may be left on another sense (back_to_sense).
+bool transitive_without_object(const PartLists* parts, VerbGroup* group, ClauseMode mode, int tried,
+                               DictEntry* intransitive) {
     // Only a clause with a subject and an object of its own (a main clause,
     // a because- or when-clause): a clause without its subject may lack its
     // object on purpose (something to drink).
     if (!(mode & subject_expected) || !(mode & object_expected) ||
         group->verb->expression != nullptr)
-        return nullptr;
+        return false;
     // A participle after "be" is a passive the group did not mark (was not
     // locked): not an active verb without its object.
     if (has_code(group->verb, code_past_participle)) {
         for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
-            if (has_code(w, code_be)) return nullptr;
+            if (has_code(w, code_be)) return false;
         }
     }
     for (const PhraseLink* link = parts->list[after_verb].head; link != nullptr;
          link = link->next) {
-        if (link->node->category == category_noun_phrase) return nullptr;
+        if (link->node->category == category_noun_phrase) return false;
     }
-    PhraseNode* clause = nullptr;
-    for (int m = 0; m < tried && clause == nullptr && select_sense(group->verb, m); ++m) {
+    for (int m = 0; m < tried && select_sense(group->verb, m); ++m) {
         const DictEntry* E = group->verb->sense->entry;
         if (E == nullptr || !has_pos(group->verb, pos_verb) || E->attr != verb_svo) continue;
-        DictEntry intransitive = *E;
-        intransitive.attr = verb_sv;
+        *intransitive = *E;
+        intransitive->attr = verb_sv;
         // The class digit, then the verb after its two-byte particle.
         const std::size_t particle = 2;
-        std::memset(intransitive.japanese + 1, 0, sizeof intransitive.japanese - 1);
-        std::memcpy(intransitive.japanese + 1, E->japanese + 1 + particle,
+        std::memset(intransitive->japanese + 1, 0, sizeof intransitive->japanese - 1);
+        std::memcpy(intransitive->japanese + 1, E->japanese + 1 + particle,
                     sizeof E->japanese - 1 - particle);
-        if (match_verb_pattern(parts, group, flags, mode, &intransitive) == 1)
-            clause = assemble_clause(parts, group, flags, mode, &intransitive);
-        break;  // the first transitive sense only
+        return true;
     }
-    if (clause != nullptr) return clause;
-    // The verb stays on the sense the walk over its senses ended at.
-    if (!select_sense(group->verb, tried)) select_sense(group->verb, tried - 1);
-    return nullptr;
+    return false;
+}
+
+// Puts the verb back on the sense the walk over its senses stopped at.
+void back_to_sense(WordNode* verb, int tried) {
+    if (!select_sense(verb, tried)) select_sense(verb, tried - 1);
 }
 
 // True when `later` comes after `word` in the sentence.
@@ -213,10 +212,17 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 if (!spend_work()) break;
             }
 
-            if (cut) {
-                PhraseNode* clause = transitive_without_object(&parts, group, flags, mode, n);
-                if (clause != nullptr) return clause;
+            DictEntry intransitive;
+            if (cut && transitive_without_object(&parts, group, mode, n, &intransitive)) {
+                const int fit = match_verb_pattern(&parts, group, flags, mode, &intransitive);
+                if (fit != 0) {
+                    MarginPair margins;
+                    if (fit == 2) reorder_parts(&parts, &margins);
+                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, &intransitive);
+                    return attach_margins(&margins, clause);
+                }
             }
+            if (cut) back_to_sense(group->verb, n);
 
             // The candidate failed: start afresh with the next one.
             flags->verb_flags = 0;
