@@ -85,8 +85,9 @@ char* counted_question_text(const WordNode* question, const WordNode* counted);
 char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 
 // The text of a preposition read as で (in, at) before a point in time: に
-// (正午に, 夏に), and 年に after a year in figures (1995年に). Null for
-// another preposition, a length of time (in two hours) or a place. New
+// (正午に, 夏に), and 年に after a year in figures (1995年に); of "for"
+// (のために) before a length of time: 間 (3日間). Null for another
+// preposition, a length of time after in (in two hours) or a place. New
 // string.
 char* time_preposition_text(const WordNode* preposition, const WordNode* object);
 

@@ -1,6 +1,7 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
 #include <cstring>
+#include <string_view>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -23,6 +24,8 @@ constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
 constexpr const char* text_place_particle = "で";
 constexpr const char* text_time_particle = "に";
+constexpr const char* text_purpose = "のために";
+constexpr const char* text_duration = "間";
 constexpr const char* counter_persons = "人の";
 constexpr const char* counter_animals = "匹の";
 constexpr const char* counter_things = "個の";
@@ -111,7 +114,18 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
     if (preposition == nullptr || object == nullptr || !has_pos(preposition, pos_preposition))
         return nullptr;
     const char* own = japanese_text(preposition);
-    if (own == nullptr || std::strcmp(own, text_place_particle) != 0) return nullptr;
+    if (own == nullptr) return nullptr;
+    if (std::strcmp(own, text_purpose) == 0) {
+        // "for" before a counted length of time (for three days): 3日間; a
+        // unit that says 間 itself takes nothing more (2時間, 3週間).
+        const DictEntry* entry = sense_entry(object);
+        if (entry == nullptr || entry->pos != pos_noun) return nullptr;
+        if (!(entry->attr & attr_time) || !(entry->attr & attr_unit)) return nullptr;
+        if (object->prev == nullptr || !has_code(object->prev, code_numeral)) return nullptr;
+        const std::string_view unit(entry_japanese(entry));
+        return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
+    }
+    if (std::strcmp(own, text_place_particle) != 0) return nullptr;
     // A year written in figures (in 1995): 1995年に.
     if (object->text != nullptr && std::strlen(object->text) == 4) {
         bool digits = true;

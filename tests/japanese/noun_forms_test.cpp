@@ -128,6 +128,31 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
         Owned other(time_preposition_text(from, object));
         EXPECT_EQ(other.str(), "<null>") << c.english;
     }
+    // "for" before a length of time reads 間; before anything else it keeps
+    // its text.
+    WordNode* for_word = words.add("for", pos_preposition, "のために");
+    Words lengths;
+    lengths.add("three", pos_adjective, "3", {51});
+    WordNode* days = lengths.add("days", pos_noun, "日", {}, attr_time | attr_unit);
+    lengths.add("two", pos_adjective, "2", {51});
+    WordNode* hours = lengths.add("hours", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("an", pos_adjective, "");
+    WordNode* hour = lengths.add("hour", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("three", pos_adjective, "3", {51});
+    WordNode* meters = lengths.add("meters", pos_noun, "メートル", {}, attr_unit);
+    lengths.add("last", pos_adjective, "最後の");
+    WordNode* summer = lengths.add("summer", pos_noun, "夏", {}, attr_time);
+    struct ForCase {
+        WordNode* object;
+        const char* expected;
+    } fors[] = {
+        {days, "間"}, {hours, ""}, {hour, "<null>"}, {meters, "<null>"}, {summer, "<null>"}};
+    for (const ForCase& c : fors) {
+        Owned got(time_preposition_text(for_word, c.object));
+        EXPECT_EQ(got.str(), c.expected) << c.object->text;
+    }
+    Owned in_days(time_preposition_text(in, days));
+    EXPECT_EQ(in_days.str(), "<null>");
     // A year in figures, a number that is no year.
     Words numbers;
     WordNode* year = numbers.add_literal("1995");
