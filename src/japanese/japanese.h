@@ -79,6 +79,10 @@ char* counter_suffix(char* s, const WordNode* counted);
 // question's text is another one or there is no counted noun. New string.
 char* counted_question_text(const WordNode* question, const WordNode* counted);
 
+// The ordinal of `number` (owned, may be null; consumed): 2番目, 2番目の when
+// attributive; the first is 最初, 最初の. New string.
+char* ordinal_text(char* number, bool attributive);
+
 // A demonstrative or "which" before the noun もの ("this one", "which one"):
 // the pronoun that says both, これ, それ, あれ, どれ (not このもの). Null for
 // any other pair. New string.

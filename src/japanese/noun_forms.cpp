@@ -1,5 +1,6 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +21,8 @@ constexpr const char* text_person = "ひと";
 constexpr const char* text_thing = "もの";
 constexpr const char* text_ordinal = "番目";
 constexpr const char* text_ordinal_attributive = "番目の";
+constexpr const char* text_first = "最初";
+constexpr const char* text_first_attributive = "最初の";
 constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
 constexpr const char* text_place_particle = "で";
@@ -91,6 +94,15 @@ char* counted_question_text(const WordNode* question, const WordNode* counted) {
     if (std::strncmp(own, text_how_many, length) != 0) return nullptr;
     if (own[length] != '\0' && std::strcmp(own + length, text_possessive) != 0) return nullptr;
     return counter_suffix(append_text(nullptr, "何"), counted);
+}
+
+char* ordinal_text(char* number, bool attributive) {
+    // The first is 最初, not 1番目.
+    if (number != nullptr && std::strcmp(number, "1") == 0) {
+        std::free(number);
+        return append_text(nullptr, attributive ? text_first_attributive : text_first);
+    }
+    return append_text(number, attributive ? text_ordinal_attributive : text_ordinal);
 }
 
 char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun) {
@@ -191,9 +203,10 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return append_entry_text(s, entry_japanese(sense_entry(w)));
         }
         case 5:
-            return append_text(own_text(w), text_ordinal);
-        case 6:
-            return append_text(own_text(w), text_ordinal_attributive);
+        case 6: {
+            char* number = own_text(w);
+            return ordinal_text(number, n == 6);
+        }
         case 7:
             // An unregistered possessor keeps its English name (Bobの).
             if (w->flags & literal) return append_text(literal_text(w), text_possessive);

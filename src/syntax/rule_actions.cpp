@@ -138,7 +138,9 @@ PhraseNode* numeral_phrase(NodeList* list) {
         char number[24] = "";
         if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
         if (ordinal) {
-            current->text = append_text(append_text(current->text, number), "番目の");
+            char* ordinal = ordinal_text(append_text(nullptr, number), true);
+            current->text = append_text(current->text, ordinal);
+            std::free(ordinal);
         } else {
             current->text = counter_suffix(append_text(current->text, number), syntax.cursor);
         }

@@ -185,6 +185,25 @@ TEST_F(NounForms, DeterminerAndOneReadAsOnePronoun) {
     }
 }
 
+TEST_F(NounForms, OrdinalsAndTheFirst) {
+    struct Case {
+        const char* number;
+        bool attributive;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1", true, "最初の"}, {"1", false, "最初"},     {"2", true, "2番目の"},
+        {"2", false, "2番目"}, {"11", true, "11番目の"}, {"10", false, "10番目"},
+        {"", true, "番目の"},
+    };
+    for (const Case& c : cases) {
+        Owned got(ordinal_text(append_text(nullptr, c.number), c.attributive));
+        EXPECT_EQ(got.str(), c.expected) << c.number << " " << c.attributive;
+    }
+    Owned none(ordinal_text(nullptr, false));
+    EXPECT_EQ(none.str(), "番目");
+}
+
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
     WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
     Owned got(counter_suffix(append_text(nullptr, "五"), men));

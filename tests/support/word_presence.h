@@ -12,7 +12,8 @@
 // two hundred is 1200), a causative verb whose complement's verb carries
 // the causative (made me go: 行かせた), "how many" read as 何 with a
 // counter (何冊の本), "one" after a demonstrative read in its pronoun
-// (this one: これ) and "for" before a length of time read 間 (3日間).
+// (this one: これ), "for" before a length of time read 間 (3日間) and
+// "first" read 最初.
 #pragma once
 
 #include <cstring>
@@ -101,6 +102,9 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // The first is 最初.
+        if (kept == "1" && has_code(w, code_ordinal) && japanese.find("最初") != std::string::npos)
+            return true;
         // "for" before a length of time reads 間 (3日間).
         if (kept == "のために" && japanese.find("間") != std::string::npos) return true;
         // "one" after this, that or which is carried by the pronoun (これ,

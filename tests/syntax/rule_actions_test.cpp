@@ -256,7 +256,7 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
           {"big", {4, {}, "大きい"}},
           {"step", book}},
          20,
-         "the:20 first=\"1番目の\" big step"},
+         "the:20 first=\"最初の\" big step"},
         {"the second floor (ordinal noun)",
          {{"the", {2, {}}}, {"second", {1, {58}, "2"}}, {"floor", book}},
          20,
