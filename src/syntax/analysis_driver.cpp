@@ -152,9 +152,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
 
         // Candidate test: the first verb sense of the word.
         bool verb_sense = false;
+        int verb_m = 0;
         for (int m = 0; select_sense(d, m); ++m) {
             if (has_pos(d, pos_verb)) {
                 verb_sense = true;
+                verb_m = m;
                 break;
             }
         }
@@ -179,8 +181,13 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // A group that reaches the end of the range leaves nothing after it.
             WordNode* after_start = group->last->next;
             if (range_holds(d, group->last, range->stop)) after_start = range->stop;
-            if (cut)
+            // The part after the verb is read with the verb on its verb
+            // sense: a look-ahead from the part before may have left it on a
+            // noun sense (use), and "this" after a noun is no determiner.
+            if (cut) {
+                select_sense(d, verb_m);
                 cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags, mode);
+            }
 
             int n = 0;
             if (!find_verb_word(group, &n)) {
