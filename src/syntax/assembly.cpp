@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -339,6 +340,32 @@ void mark_place_of_being(PartLists* parts, const DictEntry* E) {
     }
 }
 
+// True when the phrase is headed by a preposition whose Japanese is `text`.
+bool preposition_phrase(const PhraseNode* node, const char* text) {
+    const WordNode* word = node->word;
+    if (word == nullptr || !has_pos(word, pos_preposition)) return false;
+    const char* own = japanese_text(word);
+    return own != nullptr && std::strcmp(own, text) == 0;
+}
+
+// "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
+// 働く, 東京から大阪まで行った), not the to-phrase first with に.
+void from_to_span(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* to = link->next;
+            if (to->slot != link->slot || to->node->text != nullptr ||
+                !preposition_phrase(link->node, "から") || !preposition_phrase(to->node, "に"))
+                continue;
+            to->node->text = append_text(nullptr, "まで");
+            // A slot group is read last to first: the from-phrase goes last.
+            std::swap(link->node, to->node);
+            link = to;
+        }
+    }
+}
+
 // True for the phrase of "than" (ジョンより): its word is the conjunction
 // that carries the comparative code.
 bool than_phrase(const PhraseNode* node) {
@@ -400,6 +427,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
     mark_place_of_being(parts, E);
+    from_to_span(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);

@@ -170,6 +170,35 @@ TEST_F(Assembly, ComparativeAfterAThanPhraseReadsPlain) {
     }
 }
 
+// "from A to B" in one slot group reads AからBまで; a to-phrase of another
+// slot, or a from-phrase alone, stays as it is.
+TEST_F(Assembly, FromToIsASpan) {
+    auto preposition = [&](const char* japanese, const char* object) {
+        WordNode* w = words.add("p", Entry{9, 0, {}, japanese});
+        w->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* node = phrase(w, 24);
+        add_child(node, phrase(word(object), 20, object));
+        return node;
+    };
+    struct Case {
+        int to_slot;  // 0: no to-phrase
+        const char* expected;
+    } cases[] = {
+        {80, "彼は、月曜日から金曜日まで働く"},
+        {94, "彼は、月曜日から金曜日に働く"},
+        {0, "彼は、月曜日から働く"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to_slot);
+        clause_testing::free_parts(&parts);
+        verb("1働く", 2);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 79);
+        add(after_verb, preposition("から", "月曜日"), 80);
+        if (c.to_slot != 0) add(after_verb, preposition("に", "金曜日"), c.to_slot);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
