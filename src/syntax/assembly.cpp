@@ -302,12 +302,11 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     return adverbs;
 }
 
-// True for a verb of being somewhere (ある, いる, 住む, 滞在する): the place
-// where one is takes に, not the で of where something is done.
-bool verb_of_being(const DictEntry* E) {
-    static constexpr const char* verbs[] = {"ある",     "いる",   "住む", "暮らす",
-                                            "滞在する", "泊まる", "残る"};
-    if (E == nullptr || E->pos != pos_verb || is_copula(E)) return false;
+// True when the verb of E, without its conjugation class and particle, is
+// one of `verbs`.
+template <std::size_t N>
+bool verb_is_one_of(const DictEntry* E, const char* const (&verbs)[N]) {
+    if (E == nullptr || E->pos != pos_verb) return false;
     char own[sizeof E->japanese + 1];
     std::memcpy(own, E->japanese, sizeof E->japanese);
     own[sizeof E->japanese] = '\0';
@@ -321,6 +320,40 @@ bool verb_of_being(const DictEntry* E) {
         if (std::strcmp(text, verb) == 0) return true;
     }
     return false;
+}
+
+// True for a verb of being somewhere (ある, いる, 住む, 滞在する): the place
+// where one is takes に, not the で of where something is done.
+bool verb_of_being(const DictEntry* E) {
+    static constexpr const char* verbs[] = {"ある",     "いる",   "住む", "暮らす",
+                                            "滞在する", "泊まる", "残る"};
+    return !is_copula(E) && verb_is_one_of(E, verbs);
+}
+
+// True for a verb whose place is where something gets to: being there,
+// going or coming there, putting something there (どこに住む, どこに行く,
+// どこに置く). Any other verb is done at its place (どこで働く).
+bool place_is_reached(const DictEntry* E) {
+    static constexpr const char* verbs[] = {
+        "行く", "来る",   "帰る", "戻る", "着く", "到着する", "入る", "出かける", "向かう",
+        "置く", "入れる", "座る", "立つ", "乗る", "送る",     "隠す", "引っ越す", "移る"};
+    return is_copula(E) || verb_of_being(E) || verb_is_one_of(E, verbs);
+}
+
+// "where" (どこに) with a verb of doing asks where it is done: どこで働く,
+// どこで買った; with a verb of being or going it stays どこに.
+void where_of_an_action(PartLists* parts, const DictEntry* E) {
+    if (E == nullptr || place_is_reached(E)) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_adverb)) continue;
+            const char* own = japanese_text(word);
+            if (own != nullptr && std::strcmp(own, "どこに") == 0)
+                node->text = append_text(nullptr, "どこで");
+        }
+    }
 }
 
 // With a verb of being somewhere, "in" and "at" (で) read に on both sides:
@@ -427,6 +460,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
     mark_place_of_being(parts, E);
+    where_of_an_action(parts, E);
     from_to_span(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);

@@ -12,8 +12,8 @@
 // two hundred is 1200), a causative verb whose complement's verb carries
 // the causative (made me go: 行かせた), "how many" read as 何 with a
 // counter (何冊の本), "one" after a demonstrative read in its pronoun
-// (this one: これ), "for" before a length of time read 間 (3日間) and
-// "first" read 最初.
+// (this one: これ), "for" before a length of time read 間 (3日間),
+// "first" read 最初 and "where" read どこで with a verb of doing.
 #pragma once
 
 #include <cstring>
@@ -102,6 +102,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // "where" (どこに) with a verb of doing reads どこで.
+        if (kept == "どこに" && japanese.find("どこで") != std::string::npos) return true;
         // The first is 最初.
         if (kept == "1" && has_code(w, code_ordinal) && japanese.find("最初") != std::string::npos)
             return true;

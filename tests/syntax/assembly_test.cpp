@@ -199,6 +199,30 @@ TEST_F(Assembly, FromToIsASpan) {
     }
 }
 
+// "where" asks where something is done (どこで) unless the verb is one of
+// being, going or putting somewhere.
+TEST_F(Assembly, WhereWithAVerbOfDoingReadsDokode) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* expected;
+    } cases[] = {
+        {"1働く", 2, "彼は、どこで働く"},   {"1を買う", 3, "彼は、どこで買う"},
+        {"1行く", 2, "彼は、どこに行く"},   {"1住む", 2, "彼は、どこに住む"},
+        {"1を置く", 3, "彼は、どこに置く"}, {"3来る", 2, "彼は、どこに来る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 85);
+        WordNode* where = words.add("where", Entry{5, 0x0200, {61, 92}, "どこに"});
+        where->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        add(after_verb, phrase(where, 23), 94);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
