@@ -88,8 +88,9 @@ char* ordinal_text(char* number, bool attributive);
 // any other pair. New string.
 char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 
-// The text of a preposition read as で (in, at) before a point in time: に
-// (正午に, 夏に), and 年に after a year in figures (1995年に); of "for"
+// The text of a preposition read as で (in, at) or の上に (on) before a point
+// in time: に (正午に, 夏に, 誕生日に), and 年に after a year in figures
+// (in 1995: 1995年に); of "for"
 // (のために) before a length of time: 間 (3日間). Null for another
 // preposition, a length of time after in (in two hours) or a place. New
 // string.

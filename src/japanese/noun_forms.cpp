@@ -28,6 +28,7 @@ constexpr const char* text_possessive_pronoun = "のもの";
 constexpr const char* text_place_particle = "で";
 constexpr const char* text_time_particle = "に";
 constexpr const char* text_purpose = "のために";
+constexpr const char* text_on = "の上に";
 constexpr const char* text_duration = "間";
 constexpr const char* counter_persons = "人の";
 constexpr const char* counter_animals = "匹の";
@@ -137,9 +138,11 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         const std::string_view unit(entry_japanese(entry));
         return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
     }
-    if (std::strcmp(own, text_place_particle) != 0) return nullptr;
+    // "on" (の上に) before a day: 誕生日に, 週末に.
+    const bool on = std::strcmp(own, text_on) == 0;
+    if (!on && std::strcmp(own, text_place_particle) != 0) return nullptr;
     // A year written in figures (in 1995): 1995年に.
-    if (object->text != nullptr && std::strlen(object->text) == 4) {
+    if (!on && object->text != nullptr && std::strlen(object->text) == 4) {
         bool digits = true;
         for (const char* c = object->text; *c != '\0'; ++c)
             digits = digits && *c >= '0' && *c <= '9';

@@ -335,8 +335,10 @@ bool verb_of_being(const DictEntry* E) {
 // どこに置く). Any other verb is done at its place (どこで働く).
 bool place_is_reached(const DictEntry* E) {
     static constexpr const char* verbs[] = {
-        "行く", "来る",   "帰る", "戻る", "着く", "到着する", "入る", "出かける", "向かう",
-        "置く", "入れる", "座る", "立つ", "乗る", "送る",     "隠す", "引っ越す", "移る"};
+        "行く",     "来る",     "帰る",   "戻る",   "着く",   "到着する", "入る",   "出かける",
+        "向かう",   "置く",     "入れる", "座る",   "立つ",   "乗る",     "送る",   "隠す",
+        "引っ越す", "移る",     "書く",   "描く",   "掛ける", "貼る",     "落ちる", "倒れる",
+        "載せる",   "横たわる", "集まる", "止まる", "隠れる", "並ぶ",     "建てる"};
     return is_copula(E) || verb_of_being(E) || verb_is_one_of(E, verbs);
 }
 
@@ -379,6 +381,51 @@ bool preposition_phrase(const PhraseNode* node, const char* text) {
     if (word == nullptr || !has_pos(word, pos_preposition)) return false;
     const char* own = japanese_text(word);
     return own != nullptr && std::strcmp(own, text) == 0;
+}
+
+// True when the English text is `word`, in any case (over, Over).
+bool same_word(const char* text, const char* word) {
+    if (text == nullptr) return false;
+    for (; *text != '\0' && *word != '\0'; ++text, ++word) {
+        const char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *word) return false;
+    }
+    return *text == '\0' && *word == '\0';
+}
+
+// Where something is done takes で: with a verb of doing, on, under, near,
+// behind and beside read の上で, の下で (猫はソファの上で眠る); with a verb of
+// being, going or putting they keep に (本は机の上にある, 本を机の上に置く).
+// Over with a verb of moving along is the way it goes: 家の上を飛んだ.
+void place_of_an_action(PartLists* parts, const DictEntry* E) {
+    static constexpr const char* places[] = {"の上に",   "の下に",   "の近くに",
+                                             "の後ろに", "のそばに", "の隣に"};
+    static constexpr const char* moving[] = {"飛ぶ", "歩く", "走る", "泳ぐ", "飛行する", "渡る"};
+    if (E == nullptr || E->pos != pos_verb || place_is_reached(E)) return;
+    const bool along = verb_is_one_of(E, moving);
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_preposition))
+                continue;
+            const char* own = japanese_text(word);
+            if (own == nullptr) continue;
+            const std::string_view text(own);
+            const bool over = same_word(word->text, "over");
+            if (over && along) {
+                node->text = append_text(nullptr, "の上を");
+                continue;
+            }
+            if (over) continue;
+            for (const char* place : places) {
+                if (text != place) continue;
+                char* at = append_bytes(nullptr, own, text.size() - std::strlen("に"));
+                node->text = append_text(at, "で");
+                break;
+            }
+        }
+    }
 }
 
 // "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
@@ -461,6 +508,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     }
     mark_place_of_being(parts, E);
     where_of_an_action(parts, E);
+    place_of_an_action(parts, E);
     from_to_span(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);

@@ -153,6 +153,19 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     }
     Owned in_days(time_preposition_text(in, days));
     EXPECT_EQ(in_days.str(), "<null>");
+    // "on" before a day reads に; before a place it keeps の上に.
+    WordNode* on = words.add("on", pos_preposition, "の上に");
+    Words days_and_places;
+    WordNode* birthday =
+        days_and_places.add("birthday", pos_noun, "誕生日", {}, attr_time | attr_abstract);
+    WordNode* desk = days_and_places.add("desk", pos_noun, "机", {}, attr_inanimate);
+    WordNode* on_year = days_and_places.add_literal("1995");
+    Owned on_birthday(time_preposition_text(on, birthday));
+    Owned on_desk(time_preposition_text(on, desk));
+    Owned on_1995(time_preposition_text(on, on_year));
+    EXPECT_EQ(on_birthday.str(), "に");
+    EXPECT_EQ(on_desk.str(), "<null>");
+    EXPECT_EQ(on_1995.str(), "<null>");
     // A year in figures, a number that is no year.
     Words numbers;
     WordNode* year = numbers.add_literal("1995");

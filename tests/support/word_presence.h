@@ -13,7 +13,8 @@
 // the causative (made me go: 行かせた), "how many" read as 何 with a
 // counter (何冊の本), "one" after a demonstrative read in its pronoun
 // (this one: これ), "for" before a length of time read 間 (3日間),
-// "first" read 最初 and "where" read どこで with a verb of doing.
+// "first" read 最初, "where" read どこで with a verb of doing and a place
+// preposition read で or を instead of に (の上で, の上を).
 #pragma once
 
 #include <cstring>
@@ -102,6 +103,16 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // A place preposition in に (の上に) reads で where something is done
+        // and を for the way a movement goes (の上で, の上を).
+        if (entry->pos == pos_preposition && ends_with(kept, "に") && kept.size() > kana) {
+            const std::string stem = kept.substr(0, kept.size() - kana);
+            for (const char* particle : {"で", "を"}) {
+                if (japanese.find(stem + particle) != std::string::npos) return true;
+            }
+        }
+        // "on" before a day reads に alone (誕生日に).
+        if (kept == "の上に" && japanese.find("に") != std::string::npos) return true;
         // "where" (どこに) with a verb of doing reads どこで.
         if (kept == "どこに" && japanese.find("どこで") != std::string::npos) return true;
         // The first is 最初.

@@ -223,6 +223,40 @@ TEST_F(Assembly, WhereWithAVerbOfDoingReadsDokode) {
     }
 }
 
+// A place preposition in に reads で where something is done, keeps に with
+// a verb of being, going or putting, and over reads を with a verb of moving
+// along.
+TEST_F(Assembly, PlaceOfAnActionTakesDe) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* english;
+        const char* preposition;
+        const char* expected;
+    } cases[] = {
+        {"1眠る", 2, "on", "の上に", "猫は、ソファの上で眠る"},
+        {"1眠る", 2, "under", "の下に", "猫は、ソファの下で眠る"},
+        {"0ある", 2, "on", "の上に", "猫は、ソファの上にある"},
+        {"1座る", 2, "on", "の上に", "猫は、ソファの上に座る"},
+        {"1飛ぶ", 2, "over", "の上に", "猫は、ソファの上を飛ぶ"},
+        {"1飛ぶ", 2, "on", "の上に", "猫は、ソファの上で飛ぶ"},
+        {"1眠る", 2, "over", "の上に", "猫は、ソファの上に眠る"},
+        {"1眠る", 2, "into", "の中に", "猫は、ソファの中に眠る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " " + c.english);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("猫"), 20, "猫"), 85);
+        WordNode* w = words.add(c.english, Entry{9, 0, {}, c.preposition});
+        w->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* node = phrase(w, 24);
+        add_child(node, phrase(word("ソファ"), 20, "ソファ"));
+        add(after_verb, node, 94);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
