@@ -23,6 +23,7 @@ enum WordCode : std::int16_t {
     code_imperative = 15,             // the key of the imperative rules, never on a word
     code_existential = 16,            // existential "there"
     code_anticipatory_it = 17,        // "it" of an extraposed subject
+    code_wh_modifier = 19,            // wh-word that modifies the next word (which book, how big)
     code_personal_pronoun = 40,       // member of the personal pronoun set
     code_subject_case = 45,           // "I", "he", relative "who" as subject
     code_genitive = 46,               // "my", "his", the ending "'s"
@@ -34,6 +35,7 @@ enum WordCode : std::int16_t {
     code_multiplier = 57,             // "hundred", "thousand", ...
     code_ordinal = 58,                // "first", "second", ...
     code_group_adverb = 60,           // an adverb that joins the verb group
+    code_interrogative_adverb = 61,   // "how", "when", "where", "why"
     code_causative_verb = 73,         // "make", "let", "have" before a bare verb
     code_base_form = 75,              // base form of a verb ("K")
     code_present_form = 76,           // present form ("L")

@@ -85,6 +85,26 @@ void back_to_sense(WordNode* verb, int tried) {
     if (!select_sense(verb, tried)) select_sense(verb, tried - 1);
 }
 
+// "How big is it?": a question's adjective phrase put before "be" is the
+// complement; read after the subject it fits the patterns of "Is it big?"
+// (それは、どのくらい大きいか).
+void fronted_wh_complement(PartLists* parts, const VerbGroup* group) {
+    LinkList& before = parts->list[before_verb];
+    LinkList& after = parts->list[after_verb];
+    PhraseLink* link = before.head;
+    if (link == nullptr || link != before.tail || after.head == nullptr) return;
+    if (link->node->category != category_adjective_phrase || link->node->word == nullptr ||
+        !has_code(link->node->word, code_interrogative_adverb))
+        return;
+    if (!has_code(group->verb, code_be) || after.head->node->category != category_noun_phrase)
+        return;
+    unlink_link(&before, link);
+    link->prev = after.tail;
+    after.tail->next = link;
+    after.tail = link;
+    after.current = link;
+}
+
 // True when `later` comes after `word` in the sentence.
 bool comes_after(const WordNode* word, const WordNode* later) {
     for (const WordNode* w = word->next; w != nullptr; w = w->next) {
@@ -199,6 +219,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // would vanish. The verb's senses are still walked, so the group
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
+            if (cut) fronted_wh_complement(&parts, group);
             for (;;) {
                 const DictEntry* E = verb_entry(group->verb);
                 TraceEvent chosen;

@@ -346,6 +346,11 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::plain_words:
             plain_walk(node_of);
+            // "how" before an adjective or adverb asks how much (どのくらい
+            // 大きい, どのくらい速く), not the manner (どのように).
+            if (list.head != nullptr && list.head->next != nullptr &&
+                has_code(start, code_interrogative_adverb) && has_code(start, code_wh_modifier))
+                set_text(list.head, append_text(nullptr, "どのくらい"));
             break;
         case RuleAction::expression_words: {
             expression_walk(start, node_of);

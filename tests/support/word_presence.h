@@ -111,6 +111,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
                 if (japanese.find(stem + particle) != std::string::npos) return true;
             }
         }
+        // "how" before an adjective asks how much (どのくらい大きい).
+        if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
         // "on" before a day reads に alone (誕生日に).
         if (kept == "の上に" && japanese.find("に") != std::string::npos) return true;
         // "where" (どこに) with a verb of doing reads どこで.

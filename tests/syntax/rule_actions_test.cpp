@@ -281,10 +281,10 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
          {{"someone", {3, {42}, "だれか", 0x0002}}, {"new", {4, {}, "新しい"}}},
          20,
          "someone:20 new=\"新しいひと\""},
-        {"how big (no text)",
-         {{"how", {5, {61, 19}, "どのくらい"}}, {"big", {4, {}, "大きい"}}},
+        {"how big: how before an adjective asks how much, not the manner",
+         {{"how", {5, {61, 19}, "どのように"}}, {"big", {4, {}, "大きい"}}},
          21,
-         "how:21 big"},
+         "how=\"どのくらい\":21 big"},
     });
 }
 
