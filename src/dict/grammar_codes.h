@@ -72,6 +72,7 @@ enum Category : std::int16_t {
     category_word = 0,                  // a plain word node
     category_noun_phrase = 20,          // tested against a verb's restrictions
     category_adjective_phrase = 21,     // an adjective phrase (very happy, as big as)
+    category_wh_phrase = 22,            // a wh-phrase (who, which book, how many books)
     category_first_paired = 24,         // the first of several paired phrases
     category_paired = 27,               // a phrase of a paired expression
     category_causative = 28,            // a bare-infinitive complement
