@@ -102,6 +102,21 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     }
 }
 
+// "one" standing alone for one thing (I want one, better than one) is 1つ;
+// after an adjective or a determiner it stays もの (a new one: 新しいもの).
+void lone_one(NodeList* list) {
+    PhraseNode* only = list->head;
+    if (only == nullptr || only->next != nullptr || only->word == nullptr) return;
+    const WordNode* w = only->word;
+    const char* own = japanese_text(w);
+    if (own == nullptr || std::strcmp(own, "もの") != 0 || !has_pos(w, pos_noun)) return;
+    const char* english = w->text;
+    if (english == nullptr || (english[0] != 'o' && english[0] != 'O') ||
+        std::strcmp(english + 1, "ne") != 0)
+        return;
+    set_text(only, append_text(nullptr, "1つ"));
+}
+
 // "this one", "which one": the determiner's node reads the pronoun (これ,
 // どれ) and the noun's node reads nothing.
 void determiner_pronoun(NodeList* list) {
@@ -316,6 +331,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
         case RuleAction::noun_words:
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
             determiner_pronoun(&list);
+            lone_one(&list);
             break;
         case RuleAction::people_adjective:
             // "the rich" are people; "the tallest" is the superlative itself
