@@ -102,6 +102,14 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     }
 }
 
+// True for a superlative: the ending "est" (tallest), or a word the
+// dictionary holds as a superlative of its own (youngest: 最も若い).
+bool superlative_word(const WordNode* w) {
+    if (has_code(w, code_superlative)) return true;
+    const char* own = japanese_text(w);
+    return own != nullptr && std::strncmp(own, "最も", std::strlen("最も")) == 0;
+}
+
 // "one" standing alone for one thing (I want one, better than one) is 1つ;
 // after an adjective or a determiner it stays もの (a new one: 新しいもの).
 void lone_one(NodeList* list) {
@@ -339,7 +347,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adjective))
-                    set_text(node, noun_form(w, has_code(w, code_superlative) ? 4 : 2));
+                    set_text(node, noun_form(w, superlative_word(w) ? 4 : 2));
             });
             break;
         case RuleAction::negative_words:

@@ -313,6 +313,25 @@ TEST_F(RuleActions, TheSuperlativeAloneIsNoPeople) {
     Words::add_suffix(tallest, "est", 0, {55}, "最も");
     Phrase p(request(the, request_phrase, 20, &flags));
     EXPECT_TRUE(dumps_as(p.node, "the:20 tallest=\"最も高い\""));
+
+    // A superlative the dictionary holds as a word of its own, and an
+    // adjective that is none.
+    struct Case {
+        const char* english;
+        const char* japanese;
+        const char* phrase;
+    } cases[] = {
+        {"youngest", "最も若い", "the:20 youngest=\"最も若い\""},
+        {"rich", "金持ちの", "the:20 rich=\"金持ちの人達\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        Words more;
+        WordNode* article = more.add("the", 2, {37});
+        more.add(c.english, 4, {}, c.japanese);
+        Phrase q(request(article, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(q.node, c.phrase));
+    }
 }
 
 // An unregistered possessor keeps its English name before の, and the
