@@ -44,12 +44,10 @@ inline constexpr CounterPair counter_table[] = {
     {"木",         "本"},
     {"傘",         "本"},
     {"瓶",         "本"},
-    // birds, houses, letters, cups
+    // birds, houses, letters
     {"鳥",         "羽"},
     {"家",         "軒"},
     {"手紙",       "通"},
-    {"カップ",     "杯"},
-    {"コップ",     "杯"},
 };
 // clang-format on
 

@@ -83,6 +83,12 @@ char* counted_question_text(const WordNode* question, const WordNode* counted);
 // attributive; the first is 最初, 最初の. New string.
 char* ordinal_text(char* number, bool attributive);
 
+// A number of containers of something (three cups of coffee): the number
+// from `number_text` (its leading digits) with the container's counter, 3杯の,
+// 2本の; null when `container` is no container or the text has no digits.
+// New string.
+char* container_count_text(const char* number_text, const WordNode* container);
+
 // A demonstrative or "which" before the noun もの ("this one", "which one"):
 // the pronoun that says both, これ, それ, あれ, どれ (not このもの). Null for
 // any other pair. New string.

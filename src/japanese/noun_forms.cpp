@@ -106,6 +106,29 @@ char* ordinal_text(char* number, bool attributive) {
     return append_text(number, attributive ? text_ordinal_attributive : text_ordinal);
 }
 
+char* container_count_text(const char* number_text, const WordNode* container) {
+    struct Pair {
+        const char* container;
+        const char* counter;
+    };
+    static constexpr Pair containers[] = {{"カップ", "杯"}, {"コップ", "杯"}, {"グラス", "杯"},
+                                          {"茶碗", "杯"},   {"椀", "杯"},     {"瓶", "本"},
+                                          {"ボトル", "本"}};
+    if (number_text == nullptr || container == nullptr || !has_pos(container, pos_noun))
+        return nullptr;
+    const char* own = japanese_text(container);
+    if (own == nullptr) return nullptr;
+    std::size_t digits = 0;
+    while (number_text[digits] >= '0' && number_text[digits] <= '9') ++digits;
+    if (digits == 0) return nullptr;
+    for (const Pair& pair : containers) {
+        if (std::strcmp(own, pair.container) != 0) continue;
+        char* text = append_bytes(nullptr, number_text, digits);
+        return append_text(append_text(text, pair.counter), text_possessive);
+    }
+    return nullptr;
+}
+
 char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun) {
     struct Pair {
         const char* determiner;

@@ -428,6 +428,34 @@ void place_of_an_action(PartLists* parts, const DictEntry* E) {
     }
 }
 
+// "three cups of coffee" counts the coffee in cups: 3杯のコーヒー, not
+// コーヒーの3杯のカップ. The container's node reads nothing, the of-phrase loses
+// its の and is read after the number.
+void containers_of(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* of = link->next;
+            PhraseNode* number = link->node;
+            if (of->slot != link->slot || number->category != category_noun_phrase ||
+                number->text == nullptr || number->next == nullptr ||
+                number->next->next != nullptr || of->node->text != nullptr ||
+                !preposition_phrase(of->node, "の"))
+                continue;
+            char* counted = container_count_text(number->text, number->next->word);
+            if (counted == nullptr) continue;
+            std::free(number->text);
+            number->text = counted;
+            std::free(number->next->text);
+            number->next->text = append_text(nullptr, "");
+            of->node->text = append_text(nullptr, "");
+            // A slot group is read last to first: the number goes last.
+            std::swap(link->node, of->node);
+            link = of;
+        }
+    }
+}
+
 // "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
 // 働く, 東京から大阪まで行った), not the to-phrase first with に.
 void from_to_span(PartLists* parts) {
@@ -510,6 +538,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     where_of_an_action(parts, E);
     place_of_an_action(parts, E);
     from_to_span(parts);
+    containers_of(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);

@@ -217,6 +217,24 @@ TEST_F(NounForms, OrdinalsAndTheFirst) {
     EXPECT_EQ(none.str(), "番目");
 }
 
+TEST_F(NounForms, ContainersCountWhatTheyHold) {
+    struct Case {
+        const char* number;
+        const char* container;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3個の", "カップ", "3杯の"}, {"2個の", "グラス", "2杯の"}, {"12本の", "瓶", "12本の"},
+        {"3個の", "箱", "<null>"},    {"個の", "カップ", "<null>"},
+    };
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* container = nouns.add("cups", pos_noun, c.container, {}, attr_inanimate);
+        Owned got(container_count_text(c.number, container));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(c.container);
+    }
+}
+
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
     WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
     Owned got(counter_suffix(append_text(nullptr, "五"), men));

@@ -113,6 +113,12 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         }
         // "how" before an adjective asks how much (どのくらい大きい).
         if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
+        // A container of something is counted by its counter (3杯のコーヒー).
+        for (const char* container : {"カップ", "コップ", "グラス", "茶碗", "椀", "瓶", "ボトル"}) {
+            if (kept == container && (japanese.find("杯") != std::string::npos ||
+                                      japanese.find("本") != std::string::npos))
+                return true;
+        }
         // "on" before a day reads に alone (誕生日に).
         if (kept == "の上に" && japanese.find("に") != std::string::npos) return true;
         // "where" (どこに) with a verb of doing reads どこで.

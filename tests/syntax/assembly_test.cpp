@@ -257,6 +257,42 @@ TEST_F(Assembly, PlaceOfAnActionTakesDe) {
     }
 }
 
+// "three cups of coffee": the coffee counted in cups; "three boxes of
+// apples" (no container with a counter) and a container without of stay.
+TEST_F(Assembly, ContainersOfSomethingCountIt) {
+    struct Case {
+        const char* container;
+        bool of;
+        const char* expected;
+    } cases[] = {
+        {"カップ", true, "彼は、3杯のコーヒーを飲む"},
+        {"箱", true, "彼は、コーヒーの3個の箱を飲む"},
+        {"カップ", false, "彼は、3個のカップを飲む"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.container);
+        clause_testing::free_parts(&parts);
+        verb("1を飲む", 3);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 154);
+        std::strcpy(syntax.pattern_slots[155].particle, "を");
+        PhraseNode* number = phrase(word("3"), 20, "3個の");
+        WordNode* cups = words.add("cups", Entry{1, 0x0010, {}, c.container});
+        cups->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* noun = phrase(cups, 0);
+        number->next = noun;
+        noun->prev = number;
+        add(after_verb, number, 155);
+        if (c.of) {
+            WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
+            of->sense->dict = 0;
+            PhraseNode* node = phrase(of, 24);
+            add_child(node, phrase(word("コーヒー"), 20, "コーヒー"));
+            add(after_verb, node, 155);
+        }
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
