@@ -110,6 +110,23 @@ bool superlative_word(const WordNode* w) {
     return own != nullptr && std::strncmp(own, "最も", std::strlen("最も")) == 0;
 }
 
+// "some" (いくつかの) counts only a plural: before a noun without a plural
+// ending that is no person it is an amount, 少しの (some water: 少しの水;
+// some books and some children stay いくつかの).
+void some_of_an_amount(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        const char* own = n->text != nullptr ? n->text : japanese_text(n->word);
+        const WordNode* noun = n->next->word;
+        if (own == nullptr || noun == nullptr || std::strcmp(own, "いくつかの") != 0 ||
+            n->next->next != nullptr || !has_pos(noun, pos_noun) || noun->suffix != nullptr)
+            continue;
+        // People are counted even without the ending (some children).
+        const DictEntry* entry = noun->sense != nullptr ? noun->sense->entry : nullptr;
+        if (entry == nullptr || (entry->attr & attr_human)) continue;
+        set_text(n, append_text(nullptr, "少しの"));
+    }
+}
+
 // "one" standing alone for one thing (I want one, better than one) is 1つ;
 // after an adjective or a determiner it stays もの (a new one: 新しいもの).
 void lone_one(NodeList* list) {
@@ -340,6 +357,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
             determiner_pronoun(&list);
             lone_one(&list);
+            some_of_an_amount(&list);
             break;
         case RuleAction::people_adjective:
             // "the rich" are people; "the tallest" is the superlative itself

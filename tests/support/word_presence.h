@@ -113,6 +113,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         }
         // "how" before an adjective asks how much (どのくらい大きい).
         if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
+        // "some" before an amount reads 少しの (some water).
+        if (kept == "いくつか" && japanese.find("少し") != std::string::npos) return true;
         // A container of something is counted by its counter (3杯のコーヒー).
         for (const char* container : {"カップ", "コップ", "グラス", "茶碗", "椀", "瓶", "ボトル"}) {
             if (kept == container && (japanese.find("杯") != std::string::npos ||

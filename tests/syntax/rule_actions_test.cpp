@@ -175,6 +175,34 @@ TEST_F(RuleActions, HowManyCountsWithTheCounterOfItsNoun) {
     });
 }
 
+// "some" before a noun without a plural ending that is no person is an
+// amount (少しの); before a plural, or a person, it counts (いくつかの).
+TEST_F(RuleActions, SomeBeforeAnAmountReadsSukoshi) {
+    const EntrySpec some{4, {50}, "いくつかの"};
+    struct Case {
+        const char* what;
+        EntrySpec noun;
+        bool plural;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"some water", {1, {}, "水", 0x0010}, false, "some=\"少しの\":20 water"},
+        {"some books", {1, {}, "本", 0x0010}, true, "some:20 water"},
+        {"some children", {1, {}, "子供達", 0x0002}, false, "some:20 water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words words;
+        WordNode* first = words.add_senses("some", {some});
+        WordNode* noun = words.add_senses("water", {c.noun});
+        if (c.plural) Words::add_suffix(noun, "s", 0, {76});
+        ClauseFlags fl;
+        Phrase p(request(first, request_phrase, 20, &fl));
+        ASSERT_NE(p.node, nullptr);
+        EXPECT_TRUE(dumps_as(p.node, c.phrase));
+    }
+}
+
 TEST_F(RuleActions, AccumulateNumber) {
     Words words;
     WordNode* seven = words.add("seven", 4, {51}, "7");
