@@ -95,8 +95,9 @@ char* container_count_text(const char* number_text, const WordNode* container);
 char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 
 // The text of a preposition read as で (in, at) or の上に (on) before a point
-// in time: に (正午に, 夏に, 誕生日に), and 年に after a year in figures
-// (in 1995: 1995年に); of "for"
+// in time: に (正午に, 夏に, 誕生日に); of any preposition after a year in
+// figures: 年 and its text (1995年に, 2010年以来, 2020年まで); of "by"
+// (によって) before a means of going: で (バスで); of "for"
 // (のために) before a length of time: 間 (3日間). Null for another
 // preposition, a length of time after in (in two hours) or a place. New
 // string.

@@ -29,6 +29,7 @@ constexpr const char* text_place_particle = "で";
 constexpr const char* text_time_particle = "に";
 constexpr const char* text_purpose = "のために";
 constexpr const char* text_on = "の上に";
+constexpr const char* text_agent = "によって";
 constexpr const char* text_duration = "間";
 constexpr const char* counter_persons = "人の";
 constexpr const char* counter_animals = "匹の";
@@ -161,16 +162,32 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         const std::string_view unit(entry_japanese(entry));
         return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
     }
-    // "on" (の上に) before a day: 誕生日に, 週末に.
-    const bool on = std::strcmp(own, text_on) == 0;
-    if (!on && std::strcmp(own, text_place_particle) != 0) return nullptr;
-    // A year written in figures (in 1995): 1995年に.
-    if (!on && object->text != nullptr && std::strlen(object->text) == 4) {
+    // A year written in figures (in 1995, since 2010, until 2020): 1995年に,
+    // 2010年以来, 2020年まで.
+    const bool spatial = std::strncmp(own, text_possessive, std::strlen(text_possessive)) == 0;
+    if (!spatial && object->text != nullptr && std::strlen(object->text) == 4) {
         bool digits = true;
         for (const char* c = object->text; *c != '\0'; ++c)
             digits = digits && *c >= '0' && *c <= '9';
-        if (digits) return append_text(nullptr, "年に");
+        if (digits) {
+            const bool in = std::strcmp(own, text_place_particle) == 0;
+            return append_text(append_text(nullptr, "年"), in ? text_time_particle : own);
+        }
     }
+    // "by" before a means of going (by bus, by train): バスで, 電車で.
+    if (std::strcmp(own, text_agent) == 0) {
+        static constexpr const char* vehicles[] = {
+            "バス", "電車", "列車", "車", "自動車", "自転車", "飛行機", "船", "タクシー", "地下鉄"};
+        const char* means = japanese_text(object);
+        if (means == nullptr || !has_pos(object, pos_noun)) return nullptr;
+        for (const char* vehicle : vehicles) {
+            if (std::strcmp(means, vehicle) == 0) return append_text(nullptr, text_place_particle);
+        }
+        return nullptr;
+    }
+    // "on" (の上に) before a day: 誕生日に, 週末に.
+    const bool on = std::strcmp(own, text_on) == 0;
+    if (!on && std::strcmp(own, text_place_particle) != 0) return nullptr;
     const DictEntry* entry = sense_entry(object);
     if (entry == nullptr || entry->pos != pos_noun) return nullptr;
     // A point in time, not a length of time (in two hours stays で).

@@ -405,6 +405,9 @@ void place_of_an_action(PartLists* parts, const DictEntry* E) {
     const bool along = verb_is_one_of(E, moving);
     for (int side = before_verb; side <= after_verb; ++side) {
         for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            // A phrase that shares the slot of the one before it tells about
+            // that one (a restaurant near the station), not about the verb.
+            if (link->prev != nullptr && link->prev->slot == link->slot) continue;
             PhraseNode* node = link->node;
             const WordNode* word = node->word;
             if (word == nullptr || node->text != nullptr || !has_pos(word, pos_preposition))

@@ -166,6 +166,20 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     EXPECT_EQ(on_birthday.str(), "に");
     EXPECT_EQ(on_desk.str(), "<null>");
     EXPECT_EQ(on_1995.str(), "<null>");
+    // After a year in figures any preposition but a place one follows 年;
+    // "by" before a means of going reads で, before a person it stays.
+    WordNode* since = words.add("since", pos_preposition, "以来");
+    WordNode* by = words.add("by", pos_preposition, "によって");
+    Words means;
+    WordNode* year2010 = means.add_literal("2010");
+    WordNode* bus = means.add("bus", pos_noun, "バス", {}, attr_inanimate);
+    WordNode* him = means.add("him", pos_noun, "彼", {}, attr_human);
+    Owned since_2010(time_preposition_text(since, year2010));
+    Owned by_bus(time_preposition_text(by, bus));
+    Owned by_him(time_preposition_text(by, him));
+    EXPECT_EQ(since_2010.str(), "年以来");
+    EXPECT_EQ(by_bus.str(), "で");
+    EXPECT_EQ(by_him.str(), "<null>");
     // A year in figures, a number that is no year.
     Words numbers;
     WordNode* year = numbers.add_literal("1995");

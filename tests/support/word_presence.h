@@ -113,6 +113,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         }
         // "how" before an adjective asks how much (どのくらい大きい).
         if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
+        // "by" before a means of going reads で (バスで).
+        if (kept == "によって" && japanese.find("で") != std::string::npos) return true;
         // "some" before an amount reads 少しの (some water).
         if (kept == "いくつか" && japanese.find("少し") != std::string::npos) return true;
         // A container of something is counted by its counter (3杯のコーヒー).

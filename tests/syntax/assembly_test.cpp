@@ -293,6 +293,19 @@ TEST_F(Assembly, ContainersOfSomethingCountIt) {
     }
 }
 
+// A place phrase in the slot of a noun tells about the noun (the dog under
+// the table), so it keeps its に whatever the verb.
+TEST_F(Assembly, PlaceOfANounKeepsNi) {
+    verb("1眠る", 2);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
+    WordNode* under = words.add("under", Entry{9, 0, {}, "の下に"});
+    under->sense->dict = 0;  // read from a dictionary: its Japanese counts
+    PhraseNode* node = phrase(under, 24);
+    add_child(node, phrase(word("テーブル"), 20, "テーブル"));
+    add(before_verb, node, 85);
+    EXPECT_EQ(clause(), shown("テーブルの下に犬は、眠る"));
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
