@@ -459,6 +459,30 @@ void containers_of(PartLists* parts) {
     }
 }
 
+// "one of my friends": one of people is 1人, one of things 1つ (私の友達の1人,
+// 本の1つ), whatever "one" alone would read.
+void one_of(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* of = link->next;
+            PhraseNode* one = link->node;
+            if (of->slot != link->slot || one->next != nullptr || one->word == nullptr ||
+                !same_word(one->word->text, "one") || !preposition_phrase(of->node, "の") ||
+                of->node->first_child == nullptr)
+                continue;
+            const PhraseNode* object = of->node->first_child;
+            while (object->next != nullptr) object = object->next;
+            const DictEntry* entry = object->word != nullptr && object->word->sense != nullptr
+                                         ? object->word->sense->entry
+                                         : nullptr;
+            const bool people = entry != nullptr && (entry->attr & attr_human);
+            std::free(one->text);
+            one->text = append_text(nullptr, people ? "1人" : "1つ");
+        }
+    }
+}
+
 // "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
 // 働く, 東京から大阪まで行った), not the to-phrase first with に.
 void from_to_span(PartLists* parts) {
@@ -542,6 +566,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     place_of_an_action(parts, E);
     from_to_span(parts);
     containers_of(parts);
+    one_of(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);

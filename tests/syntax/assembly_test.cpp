@@ -306,6 +306,32 @@ TEST_F(Assembly, PlaceOfANounKeepsNi) {
     EXPECT_EQ(clause(), shown("テーブルの下に犬は、眠る"));
 }
 
+// "one of": 1人 of people, 1つ of things; "one" alone keeps its text.
+TEST_F(Assembly, OneOfPeopleIsHitori) {
+    struct Case {
+        int attr;  // of the object; -1: no of-phrase
+        const char* expected;
+    } cases[] = {
+        {0x0002, "友達の1人は、来る"},
+        {0x0010, "友達の1つは、来る"},
+        {-1, "人は、来る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attr);
+        clause_testing::free_parts(&parts);
+        verb("3来る", 2);
+        add(before_verb, phrase(words.add("One", Entry{3, 0x0002, {40, 45}, "人"}), 20, "人"), 85);
+        if (c.attr >= 0) {
+            WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
+            of->sense->dict = 0;  // read from a dictionary: its Japanese counts
+            PhraseNode* node = phrase(of, 24);
+            add_child(node, phrase(words.add("friends", Entry{1, c.attr, {}, "友達"}), 20, "友達"));
+            add(before_verb, node, 85);
+        }
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
