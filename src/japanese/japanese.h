@@ -97,7 +97,7 @@ char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 // The text of a preposition read as で (in, at) or の上に (on) before a point
 // in time: に (正午に, 夏に, 誕生日に); of any preposition after a year in
 // figures: 年 and its text (1995年に, 2010年以来, 2020年まで); of "by"
-// (によって) before a means of going: で (バスで); of "for"
+// (によって) or "on" before a means of going: で (バスで, 電車で); of "for"
 // (のために) before a length of time: 間 (3日間). Null for another
 // preposition, a length of time after in (in two hours) or a place. New
 // string.

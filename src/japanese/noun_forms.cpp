@@ -174,19 +174,23 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
             return append_text(append_text(nullptr, "年"), in ? text_time_particle : own);
         }
     }
-    // "by" before a means of going (by bus, by train): バスで, 電車で.
-    if (std::strcmp(own, text_agent) == 0) {
+    // "by" or "on" before a means of going (by bus, on the train): バスで,
+    // 電車で.
+    const bool on = std::strcmp(own, text_on) == 0;
+    const bool by = std::strcmp(own, text_agent) == 0;
+    if (by || on) {
         static constexpr const char* vehicles[] = {
             "バス", "電車", "列車", "車", "自動車", "自転車", "飛行機", "船", "タクシー", "地下鉄"};
         const char* means = japanese_text(object);
-        if (means == nullptr || !has_pos(object, pos_noun)) return nullptr;
-        for (const char* vehicle : vehicles) {
-            if (std::strcmp(means, vehicle) == 0) return append_text(nullptr, text_place_particle);
+        if (means != nullptr && has_pos(object, pos_noun)) {
+            for (const char* vehicle : vehicles) {
+                if (std::strcmp(means, vehicle) == 0)
+                    return append_text(nullptr, text_place_particle);
+            }
         }
-        return nullptr;
+        if (by) return nullptr;
     }
     // "on" (の上に) before a day: 誕生日に, 週末に.
-    const bool on = std::strcmp(own, text_on) == 0;
     if (!on && std::strcmp(own, text_place_particle) != 0) return nullptr;
     const DictEntry* entry = sense_entry(object);
     if (entry == nullptr || entry->pos != pos_noun) return nullptr;

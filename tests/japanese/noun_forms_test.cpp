@@ -180,6 +180,8 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     EXPECT_EQ(since_2010.str(), "年以来");
     EXPECT_EQ(by_bus.str(), "で");
     EXPECT_EQ(by_him.str(), "<null>");
+    Owned on_bus(time_preposition_text(on, bus));
+    EXPECT_EQ(on_bus.str(), "で");
     // A year in figures, a number that is no year.
     Words numbers;
     WordNode* year = numbers.add_literal("1995");

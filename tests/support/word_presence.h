@@ -123,8 +123,11 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
                                       japanese.find("本") != std::string::npos))
                 return true;
         }
-        // "on" before a day reads に alone (誕生日に).
-        if (kept == "の上に" && japanese.find("に") != std::string::npos) return true;
+        // "on" before a day reads に alone (誕生日に), before a means of going
+        // で (電車で).
+        if (kept == "の上に" &&
+            (japanese.find("に") != std::string::npos || japanese.find("で") != std::string::npos))
+            return true;
         // "where" (どこに) with a verb of doing reads どこで.
         if (kept == "どこに" && japanese.find("どこで") != std::string::npos) return true;
         // The first is 最初.
