@@ -24,6 +24,7 @@ enum WordCode : std::int16_t {
     code_existential = 16,            // existential "there"
     code_anticipatory_it = 17,        // "it" of an extraposed subject
     code_wh_modifier = 19,            // wh-word that modifies the next word (which book, how big)
+    code_definite_article = 37,       // "the"
     code_personal_pronoun = 40,       // member of the personal pronoun set
     code_subject_case = 45,           // "I", "he", relative "who" as subject
     code_genitive = 46,               // "my", "his", the ending "'s"

@@ -158,7 +158,11 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         const DictEntry* entry = sense_entry(object);
         if (entry == nullptr || entry->pos != pos_noun) return nullptr;
         if (!(entry->attr & attr_time) || !(entry->attr & attr_unit)) return nullptr;
-        if (object->prev == nullptr || !has_code(object->prev, code_numeral)) return nullptr;
+        // Counted by a number or by "a" (for an hour: 1時間).
+        const WordNode* count = object->prev;
+        const bool one = count != nullptr && has_pos(count, pos_article) &&
+                         !has_code(count, code_definite_article);
+        if (count == nullptr || (!one && !has_code(count, code_numeral))) return nullptr;
         const std::string_view unit(entry_japanese(entry));
         return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
     }

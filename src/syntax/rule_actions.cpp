@@ -127,6 +127,22 @@ void some_of_an_amount(NodeList* list) {
     }
 }
 
+// "a" or "an" before a unit is one of it: a week is 1週間, an hour 1時間
+// (週間に7日 would say nothing of how many).
+void one_unit(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        const WordNode* article = n->word;
+        const WordNode* noun = n->next->word;
+        if (article == nullptr || noun == nullptr || n->text != nullptr ||
+            !has_pos(article, pos_article) || has_code(article, code_definite_article) ||
+            n->next->next != nullptr || !has_pos(noun, pos_noun) || noun->suffix != nullptr)
+            continue;
+        const DictEntry* entry = noun->sense != nullptr ? noun->sense->entry : nullptr;
+        if (entry == nullptr || !(entry->attr & attr_unit)) continue;
+        set_text(n, append_text(nullptr, "1"));
+    }
+}
+
 // "one" standing alone for one thing (I want one, better than one) is 1つ;
 // after an adjective or a determiner it stays もの (a new one: 新しいもの).
 void lone_one(NodeList* list) {
@@ -358,6 +374,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             determiner_pronoun(&list);
             lone_one(&list);
             some_of_an_amount(&list);
+            one_unit(&list);
             break;
         case RuleAction::people_adjective:
             // "the rich" are people; "the tallest" is the superlative itself

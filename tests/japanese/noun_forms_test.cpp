@@ -136,8 +136,12 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     WordNode* days = lengths.add("days", pos_noun, "日", {}, attr_time | attr_unit);
     lengths.add("two", pos_adjective, "2", {51});
     WordNode* hours = lengths.add("hours", pos_noun, "時間", {}, attr_time | attr_unit);
-    lengths.add("an", pos_adjective, "");
-    WordNode* hour = lengths.add("hour", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("many", pos_adjective, "多くの");
+    WordNode* hour = lengths.add("hours", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("an", pos_article, "");
+    WordNode* an_hour = lengths.add("hour", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("the", pos_article, "", {37});
+    WordNode* the_day = lengths.add("day", pos_noun, "日", {}, attr_time | attr_unit);
     lengths.add("three", pos_adjective, "3", {51});
     WordNode* meters = lengths.add("meters", pos_noun, "メートル", {}, attr_unit);
     lengths.add("last", pos_adjective, "最後の");
@@ -145,8 +149,8 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     struct ForCase {
         WordNode* object;
         const char* expected;
-    } fors[] = {
-        {days, "間"}, {hours, ""}, {hour, "<null>"}, {meters, "<null>"}, {summer, "<null>"}};
+    } fors[] = {{days, "間"},        {hours, ""},        {hour, "<null>"},  {an_hour, ""},
+                {the_day, "<null>"}, {meters, "<null>"}, {summer, "<null>"}};
     for (const ForCase& c : fors) {
         Owned got(time_preposition_text(for_word, c.object));
         EXPECT_EQ(got.str(), c.expected) << c.object->text;

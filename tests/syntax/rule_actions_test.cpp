@@ -203,6 +203,16 @@ TEST_F(RuleActions, SomeBeforeAnAmountReadsSukoshi) {
     }
 }
 
+// "a" before a unit is one of it (a week: 1週間); "the" before it, and "a"
+// before anything else, read nothing.
+TEST_F(RuleActions, AnArticleBeforeAUnitIsOne) {
+    check_phrases({
+        {"a week", {{"a", {2, {}}}, {"week", {1, {}, "週間", 0x0500}}}, 20, "a=\"1\":20 week"},
+        {"the week", {{"the", {2, {37}}}, {"week", {1, {}, "週間", 0x0500}}}, 20, "the:20 week"},
+        {"a dog", {{"a", {2, {}}}, {"dog", {1, {}, "犬", 0x0004}}}, 20, "a:20 dog"},
+    });
+}
+
 TEST_F(RuleActions, AccumulateNumber) {
     Words words;
     WordNode* seven = words.add("seven", 4, {51}, "7");
