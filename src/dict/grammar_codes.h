@@ -74,6 +74,7 @@ enum Category : std::int16_t {
     category_noun_phrase = 20,          // tested against a verb's restrictions
     category_adjective_phrase = 21,     // an adjective phrase (very happy, as big as)
     category_wh_phrase = 22,            // a wh-phrase (who, which book, how many books)
+    category_wh_adverb = 23,            // a wh-adverb (when, where, why, how fast)
     category_first_paired = 24,         // the first of several paired phrases
     category_paired = 27,               // a phrase of a paired expression
     category_causative = 28,            // a bare-infinitive complement

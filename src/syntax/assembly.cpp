@@ -483,6 +483,34 @@ void one_of(PartLists* parts) {
     }
 }
 
+// A question word of time, place, reason or manner (いつ, どこで, なぜ,
+// どのように) stands first after the topic, before the objects: あなたは、
+// なぜ英語を勉強するか, not 英語をなぜ勉強するか.
+void wh_adverb_first(PartLists* parts) {
+    LinkList& after = parts->list[after_verb];
+    for (PhraseLink* link = after.head; link != nullptr; link = link->next) {
+        if (link->node->category != category_wh_adverb) continue;
+        // The whole slot group moves (a fronted auxiliary may share it).
+        PhraseLink* first = link;
+        while (first->prev != nullptr && first->prev->slot == link->slot) first = first->prev;
+        PhraseLink* last = link;
+        while (last->next != nullptr && last->next->slot == link->slot) last = last->next;
+        if (first == after.head) return;
+        first->prev->next = last->next;
+        if (last->next != nullptr) {
+            last->next->prev = first->prev;
+        } else {
+            after.tail = first->prev;
+        }
+        last->next = after.head;
+        after.head->prev = last;
+        first->prev = nullptr;
+        after.head = first;
+        after.current = after.tail;
+        return;
+    }
+}
+
 // "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
 // 働く, 東京から大阪まで行った), not the to-phrase first with に.
 void from_to_span(PartLists* parts) {
@@ -567,6 +595,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     from_to_span(parts);
     containers_of(parts);
     one_of(parts);
+    wh_adverb_first(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);

@@ -332,6 +332,24 @@ TEST_F(Assembly, OneOfPeopleIsHitori) {
     }
 }
 
+// A question word of time, place, reason or manner goes before the objects,
+// with whatever shares its slot; one that already stands first stays.
+TEST_F(Assembly, WhAdverbStandsBeforeTheObjects) {
+    verb("4を勉強する", 3);
+    add(before_verb, phrase(word("あなた"), 20, "あなた"), 210);
+    std::strcpy(syntax.pattern_slots[211].particle, "を");
+    add(after_verb, phrase(word("英語"), 20, "英語"), 211);
+    add(after_verb, phrase(word("なぜ"), 23, "なぜ"), 209);
+    add(after_verb, phrase(word(""), 25, ""), 209);
+    EXPECT_EQ(clause(), shown("あなたは、なぜ英語を勉強する"));
+
+    clause_testing::free_parts(&parts);
+    verb("1行く", 2);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 91);
+    add(after_verb, phrase(word("いつ"), 23, "いつ"), 90);
+    EXPECT_EQ(clause(), shown("彼は、いつ行く"));
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
