@@ -2,7 +2,8 @@
 # Byte-identity check of a change: runs `ej /A` and `ej /S` of two builds on
 # the large texts (WordNet's example sentences, the GPL-3 text) with large
 # dictionaries and compares the output files, the screen text (standard output
-# when it is not a terminal) and the exit status.
+# when it is not a terminal) and the exit status; `ej /A --explain` is run as
+# well, so that the explanation of every sentence is compared too.
 #
 #   bench/identity.sh REF_BUILD NEW_BUILD [WORK]
 #
@@ -46,7 +47,8 @@ config() {  # CONFIG.EJ of a setup, run from a case folder inside WORK
   esac
 }
 
-# run BUILD FOLDER SETUP MODE TEXT: the output file, screen and status in FOLDER
+# run BUILD FOLDER SETUP MODE TEXT [OPTION]: the output file, screen and
+# status in FOLDER
 run_case() {
   local folder=$2
   rm -rf "$folder"
@@ -54,19 +56,23 @@ run_case() {
   config "$3" >"$folder/CONFIG.EJ"
   cp "$work/$5" "$folder/IN.TXT"
   local status=0
-  (cd "$folder" && TERM=dumb "$1/ej" "/$4" IN.TXT OUT.JPN </dev/null >screen 2>&1) || status=$?
+  (cd "$folder" && TERM=dumb "$1/ej" "/$4" ${6:+"$6"} IN.TXT OUT.JPN </dev/null >screen 2>&1) ||
+    status=$?
   echo "$status" >"$folder/status"
   rm -f "$folder/IN.TXT" "$folder/CONFIG.EJ"
 }
 
 failed=0
 for setup in "${setups[@]}"; do
-  for mode in A S; do
+  for mode in A S A--explain; do
     for text in WORDNET.TXT GPL3.TXT; do
       name="$setup-$mode-${text%.TXT}"
-      [ -f "$work/ref/$name/status" ] || run_case "$ref" "$work/ref/$name" "$setup" "$mode" "$text"
+      option=
+      [ "$mode" = A--explain ] && option=--explain
+      [ -f "$work/ref/$name/status" ] ||
+        run_case "$ref" "$work/ref/$name" "$setup" "${mode:0:1}" "$text" "$option"
       start=$(date +%s.%N)
-      run_case "$new" "$work/new/$name" "$setup" "$mode" "$text"
+      run_case "$new" "$work/new/$name" "$setup" "${mode:0:1}" "$text" "$option"
       seconds=$(echo "$(date +%s.%N) - $start" | bc)
       if diff -r -q "$work/ref/$name" "$work/new/$name" >/dev/null; then
         printf 'same       %-24s %6.2f s\n' "$name" "$seconds"

@@ -231,6 +231,10 @@ int seek_key(const char* text, IndexPosition* position);
 // is 0. 1 with the position filled, its dictionary selected and its block
 // resident; 0 with the position unchanged and the current dictionary 0.
 int find_key(const char* text, DictPosition* position);
+// Tells the key search that an index changed (a key added or removed, a
+// dictionary loaded, saved or dropped), so that no remembered search
+// outlives it.
+void note_index_change();
 // Steps to the following / preceding key in key order: 1 with the new
 // position's block resident, 0 at the end of the index (position unchanged).
 int next_position(IndexPosition* position);

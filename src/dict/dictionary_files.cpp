@@ -22,6 +22,7 @@ DictState dict_state = {{{0, no_block, no_block}, {0, no_block, no_block}, {0, n
                         nullptr};
 
 void reset_dict_state() {
+    note_index_change();
     close_data_files();
     dict_state = DictState{};
     for (DictHeader& header : dict_state.header) header = DictHeader{0, no_block, no_block};
@@ -126,6 +127,7 @@ std::string index_temp_name(const char* index_path) {
 }
 
 void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Config* config) {
+    note_index_change();
     char* buffer = static_cast<char*>(checked_alloc(half_block_bytes));
     int count = config->dict_count < max_dicts ? config->dict_count : max_dicts;
     for (int i = 0; i < count; ++i) {
@@ -250,6 +252,7 @@ int write_index_file(int d, const char* path) {
 }
 
 void save_index(int d, const char* base_name, std::int16_t added, std::int16_t removed) {
+    note_index_change();
     auto change = static_cast<std::int16_t>(added + removed);
     dict_state.header[d].word_count += change;
     std::string path(base_name, strnlen(base_name, 32));

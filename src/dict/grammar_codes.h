@@ -88,6 +88,7 @@ enum Category : std::int16_t {
     category_to_infinitive = 95,        // "to" + verb, read with "こと"
     category_purpose = 96,              // "to" + verb in a later slot, "ために"
     category_infinitive_modifier = 97,  // "something to eat", "ための"
+    category_coordinated_clause = 90,   // "and ...", "but ..." clause
 };
 
 // ---- Requests --------------------------------------------------------------------

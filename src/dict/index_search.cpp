@@ -1,7 +1,9 @@
 // Index search and the cursor: key order, search in one dictionary and
 // across the dictionaries, stepping forward and back in key order.
 #include <cstring>
+#include <vector>
 
+#include "base/base.h"
 #include "dict/dict.h"
 
 namespace ej {
@@ -67,12 +69,14 @@ int first_slot_not_before(const IndexBlock* block, const char* text) {
     return low;
 }
 
-}  // namespace
-
-int find_in_index(const char* text, IndexPosition* position) {
+// find_in_index, also telling the last block it made resident (no_block when
+// the index is empty).
+int search_index(const char* text, IndexPosition* position, std::int16_t* last) {
     std::int16_t b = dict_state.header[dict_state.current].root_block;
+    *last = no_block;
     while (b != no_block) {
         make_resident(b);
+        *last = b;
         const IndexBlock* block = resident_block();
         int i = first_slot_not_before(block, text);
         if (i < block->count && compare_keys(block->keys[i], text) == 0) {
@@ -83,6 +87,158 @@ int find_in_index(const char* text, IndexPosition* position) {
         b = block->children[i];
     }
     return 0;
+}
+
+// The outcome of one search across the dictionaries, kept to answer the same
+// text again: the position found (dict -1: none), the dictionaries the search
+// selected (0 to last_dict) and the block it made resident last, in
+// dictionary mapped_dict (-1: none).
+struct Lookup {
+    DictPosition found;
+    std::int16_t last_dict;
+    std::int16_t mapped_dict;
+    std::int16_t mapped_block;
+};
+
+// A text searched before and what its search found and left.
+struct KnownText {
+    PaddedText text;
+    std::uint64_t hash = 0;
+    bool used = false;
+    Lookup lookup{};
+};
+
+// What the searches remembered depend on: the dictionaries open (their data
+// files, headers and count), the translator's memory names and the changes
+// made to any index since. A batch or spell-check run changes no index, so
+// its words are looked up once each however often they are asked for; other
+// modes search every time. The texts are kept in an open-addressed table.
+struct LookupMemo {
+    std::uint64_t changes = ~0ull;
+    std::int16_t dict_count = -1;
+    DictHeader header[max_dicts]{};
+    std::FILE* data_file[max_dicts]{};
+    char translator_name = 0;
+    std::vector<KnownText> cells;
+    std::size_t count = 0;
+};
+LookupMemo lookup_memo;
+std::uint64_t index_changes = 0;
+
+constexpr std::size_t first_known_cells = 1u << 12;
+constexpr std::size_t max_known_cells = 1u << 18;
+
+void forget_lookups() {
+    lookup_memo.cells.assign(first_known_cells, KnownText{});
+    lookup_memo.count = 0;
+}
+
+bool lookup_memo_usable() {
+    if (program.run_mode != batch && program.run_mode != spell_check) return false;
+    LookupMemo& m = lookup_memo;
+    if (m.changes != index_changes || m.dict_count != program.dict_count ||
+        std::memcmp(m.header, dict_state.header, sizeof m.header) != 0 ||
+        std::memcmp(m.data_file, dict_state.data_file, sizeof m.data_file) != 0 ||
+        m.translator_name != pager.handle_name[5] || m.cells.empty()) {
+        forget_lookups();
+        m.changes = index_changes;
+        m.dict_count = program.dict_count;
+        std::memcpy(m.header, dict_state.header, sizeof m.header);
+        std::memcpy(m.data_file, dict_state.data_file, sizeof m.data_file);
+        m.translator_name = pager.handle_name[5];
+    }
+    return true;
+}
+
+std::uint64_t text_hash(const PaddedText& text) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < key_bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.bytes + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+// The cell holding the text, or the free cell where it belongs.
+KnownText* known_cell(const PaddedText& text, std::uint64_t hash) {
+    std::vector<KnownText>& cells = lookup_memo.cells;
+    const std::size_t mask = cells.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        KnownText& cell = cells[i];
+        if (!cell.used) return &cell;
+        if (cell.hash == hash && std::memcmp(cell.text.bytes, text.bytes, key_bytes) == 0)
+            return &cell;
+    }
+}
+
+void remember_lookup(const PaddedText& text, std::uint64_t hash, const Lookup& l) {
+    LookupMemo& m = lookup_memo;
+    if (2 * (m.count + 1) > m.cells.size()) {
+        if (m.cells.size() >= max_known_cells) {
+            forget_lookups();
+        } else {
+            std::vector<KnownText> old(2 * m.cells.size());
+            old.swap(m.cells);
+            for (const KnownText& cell : old) {
+                if (cell.used) *known_cell(cell.text, cell.hash) = cell;
+            }
+        }
+    }
+    KnownText* cell = known_cell(text, hash);
+    cell->text = text;
+    cell->hash = hash;
+    cell->used = true;
+    cell->lookup = l;
+    ++m.count;
+}
+
+// Leaves the dictionaries and the memory window as the search left them: the
+// block it showed last, under its dictionary's memory, and the last
+// dictionary it selected (the selections between change nothing that these
+// two do not set again).
+void replay_lookup(const Lookup& l) {
+    if (l.mapped_dict >= 0) {
+        select_dictionary(l.mapped_dict);
+        make_resident(l.mapped_block);
+    }
+    if (l.last_dict >= 0 && l.last_dict != l.mapped_dict) select_dictionary(l.last_dict);
+    dict_state.current = l.found.dict >= 0 ? l.found.dict : 0;
+}
+
+// find_key's search, told as a Lookup.
+Lookup search_dictionaries(const char* text) {
+    Lookup l{{-1, 0, 0}, -1, -1, no_block};
+    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
+         ++d) {
+        select_dictionary(d);
+        l.last_dict = static_cast<std::int16_t>(d);
+        IndexPosition found;
+        std::int16_t last = no_block;
+        const int hit = search_index(text, &found, &last);
+        if (last != no_block) {
+            l.mapped_dict = static_cast<std::int16_t>(d);
+            l.mapped_block = last;
+        }
+        if (hit) {
+            l.found = DictPosition{static_cast<std::int16_t>(d), found.block, found.slot};
+            return l;
+        }
+    }
+    dict_state.current = 0;
+    return l;
+}
+
+}  // namespace
+
+void note_index_change() {
+    ++index_changes;
+}
+
+int find_in_index(const char* text, IndexPosition* position) {
+    std::int16_t last = no_block;
+    return search_index(text, position, &last);
 }
 
 int seek_key(const char* text, IndexPosition* position) {
@@ -116,19 +272,26 @@ int seek_key(const char* text, IndexPosition* position) {
 }
 
 int find_key(const char* text, DictPosition* position) {
-    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
-         ++d) {
-        select_dictionary(d);
-        IndexPosition found;
-        if (find_in_index(text, &found)) {
-            position->dict = static_cast<std::int16_t>(d);
-            position->block = found.block;
-            position->slot = found.slot;
-            return 1;
+    Lookup l;
+    // Only a text shorter than a key field can be one; longer ones are not
+    // kept.
+    if (strnlen(text, key_bytes) < key_bytes && lookup_memo_usable()) {
+        const PaddedText padded_text = padded(text);
+        const std::uint64_t hash = text_hash(padded_text);
+        const KnownText* cell = known_cell(padded_text, hash);
+        if (cell->used) {
+            l = cell->lookup;
+            replay_lookup(l);
+        } else {
+            l = search_dictionaries(text);
+            remember_lookup(padded_text, hash, l);
         }
+    } else {
+        l = search_dictionaries(text);
     }
-    dict_state.current = 0;
-    return 0;
+    if (l.found.dict < 0) return 0;
+    *position = l.found;
+    return 1;
 }
 
 int next_position(IndexPosition* position) {

@@ -248,6 +248,7 @@ void rebalance(std::int16_t f) {
 }  // namespace
 
 void insert_key(const char* text, std::uint32_t offset) {
+    note_index_change();
     Insertion insertion{};
     std::memcpy(insertion.slot.key, text, strnlen(text, key_bytes - 1));
     insertion.slot.offset = offset;
@@ -269,6 +270,7 @@ void insert_key(const char* text, std::uint32_t offset) {
 }
 
 void delete_slot(IndexPosition position) {
+    note_index_change();
     const std::int16_t b = position.block;
     const int s = position.slot;
     make_resident(b);

@@ -128,6 +128,7 @@ void release_memory() {
 }
 
 void release_dictionaries(int count) {
+    note_index_change();
     for (int i = 0; i < count; ++i) {
         pager.handle_name[6] = static_cast<char>('0' + i);
         release_memory();

@@ -106,6 +106,16 @@ enum ClauseMode : std::uint16_t {
     nested = 0x0002,            // analysed for a rule element, not a sentence
     subject_expected = 0x0100,  // a subject stands before the verb
     object_expected = 0x0200,   // an object or complement follows the verb
+    // Set by the analysis for its own assembly, never handed to a clause: a
+    // nested clause after a coordinating conjunction, which reads as a main
+    // clause of its own (its subject takes は、, not が).
+    coordinated = 0x0400,
+    // Likewise for assembly only: the clause goes on with an "and" clause in
+    // its back margin, so its verb takes the て-form (箱を開けて、…).
+    continued = 0x0800,
+    // Likewise: the clause is read before 前 (before), whose clause is in
+    // the non-past whatever the English tense (寝る前に).
+    non_past = 0x1000,
 };
 // A whole sentence is analysed with this mode.
 inline constexpr ClauseMode sentence_mode = static_cast<ClauseMode>(0x0300);
@@ -138,6 +148,7 @@ struct MarginPair {
 struct SegmentFrame {
     std::int16_t next_sense = 0;  // sense number a retry at this phrase resumes from
     WordNode* start = nullptr;    // first word of the recorded phrase
+    ClauseFlags flags_before;     // the clause's flags before the phrase was found
     SegmentFrame* below = nullptr;
 };
 struct SegmentStack {

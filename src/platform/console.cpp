@@ -127,7 +127,19 @@ void con_show_function_keys(bool shown) {
 }
 
 void con_attribute(const char* codes) {
-    con_printf("%c[%sm", 27, codes);
+    // Written as it is, without formatting: the screens set attributes
+    // around every word they show.
+    char sequence[64];
+    const std::size_t length = std::strlen(codes);
+    if (length + 3 > sizeof sequence) {
+        con_printf("%c[%sm", 27, codes);
+        return;
+    }
+    sequence[0] = 27;
+    sequence[1] = '[';
+    std::memcpy(sequence + 2, codes, length);
+    sequence[length + 2] = 'm';
+    con_write(sequence, length + 3);
 }
 
 void con_attribute_code(int code) {
@@ -148,6 +160,10 @@ void con_flush() {
     std::string pending;
     pending.swap(s.unwritten);
     write_host(pending.data(), pending.size());
+}
+
+void con_flush_shown() {
+    if (console_on_terminal()) con_flush();
 }
 
 void console_capture(std::string* sink) {

@@ -65,9 +65,22 @@ std::size_t character_length(const unsigned char* c, std::size_t left) {
     return (left >= 2 && is_sjis_lead_byte(c[0])) ? 2 : 1;
 }
 
+bool all_ascii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 // Converts the collected text (whole characters only) into the host set.
+// ASCII is the same in UTF-8 and needs no conversion.
 void flush_text(OutputTranslator* t, std::string* out) {
     if (t->text.empty()) return;
+    if (t->host_utf8 && all_ascii(t->text)) {
+        out->append(t->text);
+        t->text.clear();
+        return;
+    }
     iconv_t cd = descriptor(t->to_host);
     iconv_all(cd, t->text.data(), t->text.size(), out,
               [](const unsigned char* c, std::size_t left, std::string* text) {
@@ -174,6 +187,9 @@ void sequence(OutputTranslator* t, char final, std::string* out) {
     }
     t->params.clear();
     if (!t->terminal) {
+        // Text held back goes out before what a move or a clear writes;
+        // the other sequences write nothing.
+        if (final == 'H' || final == 'f' || final == 'J' || final == 'u') flush_text(t, out);
         if (final == 'H' || final == 'f') {
             move_to_row(t, first_parameter(p), out);
         } else if (final == 'J' && p == "2") {
@@ -244,7 +260,9 @@ void text_byte(OutputTranslator* t, unsigned char c, std::string* out) {
         t->line_open = true;
     }
     if (c == esc) {
-        flush_text(t, out);
+        // The readable form keeps its text across a sequence, which writes
+        // nothing before the text is converted.
+        if (t->terminal || !t->defer_text) flush_text(t, out);
         t->state = 1;
     } else if (c < 0x20 || c == 0x7F) {
         flush_text(t, out);
@@ -314,6 +332,17 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
                       std::string* out) {
     for (std::size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (t->state == 0 && t->lead < 0 && c >= 0x20 && c < 0x7F) {
+            // A run of printable ASCII is text as it stands.
+            std::size_t end = i + 1;
+            while (end < length && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
+                   static_cast<unsigned char>(bytes[end]) < 0x7F)
+                ++end;
+            t->text.append(bytes + i, end - i);
+            t->line_open = true;
+            i = end - 1;
+            continue;
+        }
         if (t->state == 1) {
             if (c == '[') {
                 t->state = 2;

@@ -24,6 +24,11 @@ void con_cursor(int column, int row);
 // Pushes everything written so far to the terminal. Reading a key and waiting
 // flush by themselves.
 void con_flush();
+// con_flush where standard output is a terminal, whose text must be seen at
+// once; text for a file or pipe waits until a large piece has gathered (or
+// the next con_flush), so a run that shows every sentence does not write
+// each one by itself.
+void con_flush_shown();
 
 // ---- Console sequences by name ----------------------------------------------
 

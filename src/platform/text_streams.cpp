@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,8 @@ struct TextReader {
     std::string ready;  // converted bytes not yet handed out
     std::size_t handed = 0;
     iconv_t to_sjis = no_descriptor;
+    char* line_bytes = nullptr;  // getline's buffer, kept for the next line
+    std::size_t line_capacity = 0;
 };
 
 // One UTF-8 character into Shift-JIS; "?" when Shift-JIS has no such character.
@@ -188,12 +191,10 @@ ssize_t reader_read(void* cookie, char* buffer, std::size_t size) {
     while (r->handed >= r->ready.size()) {
         r->ready.clear();
         r->handed = 0;
+        // One line with its line end, or what is left before the end.
+        const ssize_t length = getline(&r->line_bytes, &r->line_capacity, r->source);
         std::string line;
-        int c;
-        while ((c = std::fgetc(r->source)) != EOF) {
-            line.push_back(static_cast<char>(c));
-            if (c == '\n') break;
-        }
+        if (length > 0) line.assign(r->line_bytes, static_cast<std::size_t>(length));
         if (line.empty()) return std::ferror(r->source) ? -1 : 0;
         convert_line(r, std::move(line));
     }
@@ -223,6 +224,7 @@ int reader_close(void* cookie) {
     TextReader* r = static_cast<TextReader*>(cookie);
     int status = r->source == stdin ? 0 : std::fclose(r->source);
     if (r->to_sjis != no_descriptor) iconv_close(r->to_sjis);
+    std::free(r->line_bytes);
     delete r;
     return status;
 }

@@ -73,23 +73,31 @@ std::FILE* open_input(const char* name) {
 }
 
 // What one sentence writes to the output file, collected in memory and then
-// written whole.
+// written whole. One memory stream serves the whole run: it starts again
+// from its beginning for every sentence.
 struct SentenceLines {
     std::FILE* file = nullptr;  // null when there is no output file
     char* bytes = nullptr;
     std::size_t length = 0;
 };
 
-SentenceLines start_lines(std::FILE* output) {
+SentenceLines open_lines(std::FILE* output) {
     SentenceLines lines;
     if (output != nullptr) lines.file = open_memstream(&lines.bytes, &lines.length);
     return lines;
 }
 
+// Writes the sentence's lines to the output file and empties the stream.
 void write_lines(SentenceLines* lines, std::FILE* output) {
     if (lines->file == nullptr) return;
-    std::fclose(lines->file);
+    std::fflush(lines->file);
     if (lines->length > 0) std::fwrite(lines->bytes, 1, lines->length, output);
+    std::fseek(lines->file, 0, SEEK_SET);
+}
+
+void close_lines(SentenceLines* lines) {
+    if (lines->file == nullptr) return;
+    std::fclose(lines->file);
     std::free(lines->bytes);
     *lines = SentenceLines{};
 }
@@ -146,7 +154,7 @@ void terminal_checked(void*, int counter, WordNode* first, std::FILE* output,
     con_in_attribute(attr_green, number);
     con_printf("\n");
     show_sentence(first, output, 0, end_mark);
-    con_flush();
+    con_flush_shown();
 }
 
 void terminal_translating(void*, int counter, WordNode* first, std::FILE* output,
@@ -163,7 +171,7 @@ void terminal_translating(void*, int counter, WordNode* first, std::FILE* output
     }
     con_cursor(1, 25);
     con_in_attribute(attr_blinking_red, "翻訳中［ESCｷｰで中止］");
-    con_flush();
+    con_flush_shown();
 }
 
 void terminal_translated(void*, int counter, WordNode* first, std::FILE* output,
@@ -178,7 +186,7 @@ void terminal_translated(void*, int counter, WordNode* first, std::FILE* output,
     con_attribute(attr_normal);
     con_printf("\n\n");
     con_printf("%s", japanese);
-    con_flush();
+    con_flush_shown();
 }
 
 }  // namespace
@@ -206,12 +214,12 @@ void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen)
     Sentence sentence{nullptr, nullptr};
     char end_mark[2] = {0, 0};
     int counter = 0;
+    SentenceLines lines = open_lines(output);
     while (read_sentence(input, &sentence, &end_mark[0]) == 1) {
         // A lone end mark is no sentence: nothing is shown, written or counted.
         if (sentence.first == nullptr) continue;
         look_up_sentence(&sentence);
         counter++;
-        SentenceLines lines = start_lines(output);
         if (program.run_mode == spell_check) {
             if (screen->checked)
                 screen->checked(screen->context, counter, sentence.first, lines.file, end_mark);
@@ -236,6 +244,7 @@ void run_sentences(std::FILE* input, std::FILE* output, const RunScreen* screen)
         sentence = Sentence{nullptr, nullptr};
         std::free(text);
     }
+    close_lines(&lines);
     if (program.run_mode == spell_check && run_state.any_unregistered == 0 &&
         run_state.output_open != 0) {
         std::fputs("\n＊＊＊ 未登録単語はありません ＊＊＊\n", output);

@@ -13,6 +13,8 @@
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
+#include "syntax/grammar_tables.h"
+#include "syntax/match_memo.h"
 #include "syntax/rule_actions.h"
 #include "syntax/rule_matcher.h"
 
@@ -38,51 +40,6 @@ const DictEntry* verb_entry(const WordNode* verb) {
         return verb->expression->sense->entry;
     }
     return verb->sense->entry;
-}
-
-// A transitive verb used without its object (She studies every night. When
-// will you leave?): when no sense of the verb fits, its first transitive
-// sense is fitted to the intransitive patterns, read without the object's
-// particle (勉強する, 出る). `tried` is the sense the walk over the verb's
-// senses stopped at. True when there is such a sense, written to
-// `intransitive`; the verb may be left on another sense (back_to_sense).
-bool transitive_without_object(const PartLists* parts, VerbGroup* group, ClauseMode mode, int tried,
-                               DictEntry* intransitive) {
-    // Only a clause with a subject and an object of its own (a main clause,
-    // a because- or when-clause): a clause without its subject may lack its
-    // object on purpose (something to drink).
-    if (!(mode & subject_expected) || !(mode & object_expected) ||
-        group->verb->expression != nullptr)
-        return false;
-    // A participle after "be" is a passive the group did not mark (was not
-    // locked): not an active verb without its object.
-    if (has_code(group->verb, code_past_participle)) {
-        for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
-            if (has_code(w, code_be)) return false;
-        }
-    }
-    for (const PhraseLink* link = parts->list[after_verb].head; link != nullptr;
-         link = link->next) {
-        if (link->node->category == category_noun_phrase) return false;
-    }
-    for (int m = 0; m < tried && select_sense(group->verb, m); ++m) {
-        const DictEntry* E = group->verb->sense->entry;
-        if (E == nullptr || !has_pos(group->verb, pos_verb) || E->attr != verb_svo) continue;
-        *intransitive = *E;
-        intransitive->attr = verb_sv;
-        // The class digit, then the verb after its two-byte particle.
-        const std::size_t particle = 2;
-        std::memset(intransitive->japanese + 1, 0, sizeof intransitive->japanese - 1);
-        std::memcpy(intransitive->japanese + 1, E->japanese + 1 + particle,
-                    sizeof E->japanese - 1 - particle);
-        return true;
-    }
-    return false;
-}
-
-// Puts the verb back on the sense the walk over its senses stopped at.
-void back_to_sense(WordNode* verb, int tried) {
-    if (!select_sense(verb, tried)) select_sense(verb, tried - 1);
 }
 
 // "How big is it?": a question's adjective phrase put before "be" is the
@@ -126,6 +83,12 @@ bool range_holds(const WordNode* first, const WordNode* last, const WordNode* st
 // The cancel check between words; a cancelled analysis ends like one whose
 // work budget ran out.
 bool cancelled(char* answer) {
+    const int known = memo_forced_answer();
+    if (known == 0) return false;
+    if (known == 1) {
+        analysis.exhausted = true;
+        return true;
+    }
     if (cancel_check.cancelled == nullptr || !cancel_check.cancelled(cancel_check.context, answer))
         return false;
     analysis.exhausted = true;
@@ -137,9 +100,22 @@ bool cancelled(char* answer) {
 // translation, so the candidate is not taken (the list is left empty).
 bool segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* flags,
                   ClauseMode mode) {
-    WordRange part{start, stop};
+    // A nested clause's part ends at its first comma, which counts as
+    // consumed; no phrase may run over it ("he eats breakfast, he runs":
+    // not the apposition "breakfast, he").
+    WordNode* comma_word = nullptr;
+    if (mode & nested) {
+        for (WordNode* w = start; w != nullptr && w != stop; w = w->next) {
+            if (w->flags & comma) {
+                comma_word = w;
+                break;
+            }
+        }
+    }
+    WordRange part{start, comma_word != nullptr && comma_word != start ? comma_word : stop};
     SegmentStack stack;
-    const bool whole = segment_part(&part, list, flags, mode, &stack, 0);
+    bool whole = segment_part(&part, list, flags, mode, &stack, 0);
+    if (whole && comma_word != nullptr) syntax.cursor = comma_word;
     if (!whole) free_link_list(list);
     free_stack(&stack);
     return whole;
@@ -160,6 +136,105 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
         }
     }
     return nullptr;
+}
+
+// True when the word comes right after a coordinating conjunction read in
+// its clause sense ("and he swims"): the clause it starts is coordinated.
+bool follows_coordinator(const WordNode* word) {
+    const WordNode* before = word != nullptr ? word->prev : nullptr;
+    return before != nullptr && has_pos(before, pos_conjunction) &&
+           has_code(before, code_coordinating_conjunction);
+}
+
+// A clause read before 後 (after) is in the past, whatever the English tense:
+// After I finish my work, … 仕事を終えた後で、…; one read before 前 (before)
+// is in the non-past: true is returned for it, and assembly writes the
+// non-past (寝る前に). `start` is the clause's first word; the subordinating
+// conjunction, in the sense that took the clause, stands before it.
+bool tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
+    const WordNode* before = start != nullptr ? start->prev : nullptr;
+    if (before == nullptr || !has_pos(before, pos_conjunction) ||
+        !has_code(before, code_adverbial_conjunction))
+        return false;
+    const Sense* sense = before->sense;
+    if (sense == nullptr || sense->entry == nullptr) return false;
+    const char* japanese = sense->entry->japanese;
+    static const char front[] = "前";
+    static const char back[] = "後";
+    if (std::strncmp(japanese, back, sizeof back - 1) == 0)
+        flags->clause_flags |= ClauseFlags::past;
+    return std::strncmp(japanese, front, sizeof front - 1) == 0;
+}
+
+// The first order-0 slot of the table whose category is the given one: a
+// slot of the front margin for 91, 92 and 93. -1 when there is none.
+int margin_slot_of(int category) {
+    for (int s = 0; s < pattern_slot_count; ++s) {
+        const PatternSlot& slot = syntax.pattern_slots[s];
+        if (slot.category == category && slot.order == 0) return s;
+    }
+    return -1;
+}
+
+// An imperative has no subject, so nothing may stand before its verb but a
+// fronted clause (If you are tired, sleep; When he comes, call me): such
+// clauses, and the commas after them, go to the front margin at once, as
+// the clause's patterns would send them. Anything else stays, and fails the
+// patterns as before.
+void fronted_clauses_to_margin(PartLists* parts, MarginPair* margins) {
+    LinkList* before = &parts->list[before_verb];
+    for (PhraseLink* link = before->head; link != nullptr; link = link->next) {
+        const int category = link->node->category;
+        const bool clause = category == category_noun_clause ||
+                            category == category_indirect_question ||
+                            category == category_adverbial_clause;
+        const bool comma_word = link->node->word != nullptr && (link->node->word->flags & comma);
+        if (!clause && !comma_word) return;
+        if (clause && margin_slot_of(category) < 0) return;
+    }
+    PhraseLink* link = before->head;
+    while (link != nullptr) {
+        PhraseLink* next = link->next;
+        if (link->node->word != nullptr && (link->node->word->flags & comma) &&
+            link->node->category != category_noun_clause &&
+            link->node->category != category_indirect_question &&
+            link->node->category != category_adverbial_clause) {
+            unlink_link(before, link);
+            free_phrase_tree(link->node);
+            std::free(link);
+        } else {
+            link->slot = static_cast<std::int16_t>(margin_slot_of(link->node->category));
+            extract_margin_phrase(parts, before_verb, link, margins);
+        }
+        link = next;
+    }
+}
+
+// True when the first phrase after the verb is a noun phrase, the object's
+// category.
+bool object_follows(const LinkList& after) {
+    return after.head != nullptr && after.head->node->category == category_noun_phrase;
+}
+
+// True when a form of "be" in the group stands before a past participle
+// (was not locked): a passive, never a transitive verb without its object.
+bool be_with_participle(const VerbGroup* group) {
+    if (!has_code(group->verb, code_past_participle)) return false;
+    for (const WordNode* w = group->first; w != nullptr && w != group->verb; w = w->next) {
+        if (has_code(w, code_be)) return true;
+    }
+    return false;
+}
+
+// True when the back margin begins with a clause joined by a conjunction
+// that reads as nothing ("and" in its clause sense).
+bool continued_by_and(const PhraseNode* back) {
+    if (back == nullptr || back->word == nullptr) return false;
+    if (!has_pos(back->word, pos_conjunction) ||
+        !has_code(back->word, code_coordinating_conjunction))
+        return false;
+    const Sense* sense = back->word->sense;
+    return sense != nullptr && sense->entry != nullptr && sense->entry->japanese[0] == '\0';
 }
 
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -220,39 +295,59 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
             // the fallback reads is left as after a failed fit.
             if (cut) adjust_expectations(&parts, flags, &mode);
             if (cut) fronted_wh_complement(&parts, group);
-            for (;;) {
-                const DictEntry* E = verb_entry(group->verb);
-                TraceEvent chosen;
-                chosen.kind = TraceKind::verb_chosen;
-                chosen.word = group->verb;
-                chosen.entry = E;
-                trace(chosen);
-                int fit =
-                    cut && E != nullptr ? match_verb_pattern(&parts, group, flags, mode, E) : 0;
-                if (fit != 0) {
-                    MarginPair margins;
-                    if (fit == 2) reorder_parts(&parts, &margins);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, E);
-                    return attach_margins(&margins, clause);
+            MarginPair margins;
+            if (cut && (flags->clause_flags & ClauseFlags::imperative))
+                fronted_clauses_to_margin(&parts, &margins);
+            // Every verb sense is tried as the clause stands; then, when no
+            // noun phrase follows the verb, its transitive senses once more
+            // without their object (you study, he did not answer, we eat
+            // and they sing): the object slot stays empty, as in a relative
+            // clause. A passive missed by the group (was not locked) is no
+            // such use.
+            const int first_sense = n;
+            const bool objectless = (mode & subject_expected) && (mode & object_expected) &&
+                                    !object_follows(parts.list[after_verb]) &&
+                                    !be_with_participle(group);
+            for (int pass = 0; pass < (objectless ? 2 : 1); ++pass) {
+                const ClauseMode fit_mode =
+                    pass == 0 ? mode : static_cast<ClauseMode>(mode & ~object_expected);
+                if (pass == 1) {
+                    n = first_sense;
+                    if (!select_sense(group->verb, n)) break;
                 }
-                ++n;
-                if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
-                if (!spend_work()) break;
-            }
-
-            DictEntry intransitive;
-            if (cut && transitive_without_object(&parts, group, mode, n, &intransitive)) {
-                const int fit = match_verb_pattern(&parts, group, flags, mode, &intransitive);
-                if (fit != 0) {
-                    MarginPair margins;
-                    if (fit == 2) reorder_parts(&parts, &margins);
-                    PhraseNode* clause = assemble_clause(&parts, group, flags, mode, &intransitive);
-                    return attach_margins(&margins, clause);
+                for (;;) {
+                    const DictEntry* E = verb_entry(group->verb);
+                    TraceEvent chosen;
+                    chosen.kind = TraceKind::verb_chosen;
+                    chosen.word = group->verb;
+                    chosen.entry = E;
+                    trace(chosen);
+                    int fit = 0;
+                    if (cut && E != nullptr && (pass == 0 || E->attr == verb_svo))
+                        fit = match_verb_pattern(&parts, group, flags, fit_mode, E);
+                    if (fit != 0) {
+                        if (fit == 2) reorder_parts(&parts, &margins);
+                        ClauseMode assembly_mode = mode;
+                        if ((mode & nested) && follows_coordinator(range->start))
+                            assembly_mode = assembly_mode | coordinated;
+                        if (continued_by_and(margins.back))
+                            assembly_mode = assembly_mode | continued;
+                        if ((mode & nested) && tense_for_subordinator(range->start, flags))
+                            assembly_mode = assembly_mode | non_past;
+                        PhraseNode* clause =
+                            assemble_clause(&parts, group, flags, assembly_mode, E);
+                        return attach_margins(&margins, clause);
+                    }
+                    ++n;
+                    if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) break;
+                    if (!spend_work()) break;
                 }
+                if (analysis.exhausted) break;
             }
-            if (cut) back_to_sense(group->verb, n);
 
             // The candidate failed: start afresh with the next one.
+            free_phrase_tree(margins.front);
+            free_phrase_tree(margins.back);
             flags->verb_flags = 0;
             flags->clause_flags = 0;
             mode |= subject_expected | object_expected;
@@ -268,6 +363,19 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
     return nullptr;
 }
 
+// A sentence the analysis gave up on is read word by word: a coordinating
+// conjunction left on the sense that joins clauses (which may read as
+// nothing, or as a particle) goes back to its first sense, so the word by
+// word reading keeps it (お茶と彼女, not お茶彼女).
+void conjunctions_to_first_sense(const ClauseRange* range) {
+    for (WordNode* w = range->start; w != nullptr && w != range->stop; w = w->next) {
+        if (!has_pos(w, pos_conjunction) || !has_code(w, code_coordinating_conjunction)) continue;
+        for (int m = 0; select_sense(w, m); ++m) {
+            if (has_pos(w, pos_conjunction) && has_code(w, code_coordinating_conjunction)) break;
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -277,14 +385,24 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
         analysis.exhausted = false;
         analysis.clause_depth = 0;
     }
+    memo_note_word(range->start);
     if (range->start != nullptr && (range->start->flags & whole_sentence)) {
         NodeList single;
         return append_word_node(range->start, &single);
     }
-    if (analysis.exhausted || analysis.clause_depth >= max_clause_depth) return nullptr;
+    if (analysis.exhausted) return nullptr;
+    if (analysis.clause_depth >= max_clause_depth) {
+        memo_note_refused();
+        return nullptr;
+    }
+    // The sentence's requests are remembered while its top-level analysis
+    // runs, and forgotten when it ends.
+    MemoScope scope(!(mode & nested) ? range->start : nullptr);
     ++analysis.clause_depth;
+    memo_note_depth();
     PhraseNode* tree = analyse_candidates(range, mode, group, flags);
     --analysis.clause_depth;
+    if (tree == nullptr && !(mode & nested)) conjunctions_to_first_sense(range);
     return tree;
 }
 
@@ -313,6 +431,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordNode* w = group->first->prev;
     WordRange open{nullptr, nullptr};
     while (w != limit && w != nullptr) {
+        memo_note_word(w);
         bool found = false;
         for (int m = 0; !found && select_sense(w, m); ++m) {
             std::uint16_t codes[8];
@@ -332,10 +451,12 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         }
         if (!found) break;
         group->first = expression_end(w, -1);
+        memo_note_word(group->first);
         w = group->first->prev;
     }
-    // A group that begins the sentence may be an imperative.
-    if (w == nullptr) {
+    // A group that begins the sentence may be an imperative; so may one
+    // that begins after a comma (If you are tired, sleep.).
+    if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
         match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
     }
@@ -387,6 +508,9 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         WordNode* here = w;
         PhraseNode* phrase = nullptr;
         int found_sense = -1;
+        // A phrase's rule may mark the clause (a fronted auxiliary makes it
+        // negative); a phrase given up on a retry takes its marks with it.
+        ClauseFlags flags_before = *flags;
 
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
@@ -396,7 +520,10 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                                         flags);
                 if (phrase != nullptr) break;
             }
-            if (phrase != nullptr) push_frame(stack, 0, here);
+            if (phrase != nullptr) {
+                push_frame(stack, 0, here);
+                stack->top->flags_before = flags_before;
+            }
         }
         // Second try: a phrase triggered by one of the word's codes; on a
         // retry, from the sense after the one that gave the discarded phrase.
@@ -407,6 +534,8 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                 PhraseNode* discarded = list->tail->node;
                 remove_last_link(list);
                 free_phrase_tree(discarded);
+                *flags = stack->top->flags_before;
+                flags_before = *flags;
                 pop_frame(stack);
             }
             for (; phrase == nullptr && select_sense(w, m); ++m) {
@@ -423,8 +552,10 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
                     }
                 }
             }
-            if (phrase != nullptr)
+            if (phrase != nullptr) {
                 push_frame(stack, static_cast<std::int16_t>(found_sense + 1), here);
+                stack->top->flags_before = flags_before;
+            }
         }
 
         if (phrase != nullptr) {

@@ -57,7 +57,8 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
                 t = adjective_complement(t);
             } else if (!before) {
                 t = append_text(t, particle);
-            } else if ((mode & nested) || (flags->clause_flags & ClauseFlags::inverted)) {
+            } else if (((mode & nested) && !(mode & coordinated)) ||
+                       (flags->clause_flags & ClauseFlags::inverted)) {
                 t = append_text(t, "が");
             } else {
                 t = append_text(t, particle);
@@ -145,6 +146,67 @@ char* progressive_text(const VerbGroup* group, ClauseFlags* flags, const DictEnt
     ClauseFlags rest = *flags;
     rest.verb_flags &= static_cast<std::uint16_t>(~own_bits);
     return append_conjugated(text, conjugate_verb, "2いる", &rest);
+}
+
+// The verb of a clause that goes on with an "and" clause, in its て-form
+// (歌って、彼は、踊る; 開けて、本を…). A negative, modal or progressive group,
+// and the copula, keep the form they have. `verb` is consumed.
+char* continued_text(const VerbGroup* group, const ClauseFlags* flags, const DictEntry* E,
+                     char* verb) {
+    constexpr std::uint16_t kept = ClauseFlags::negative | ClauseFlags::potential |
+                                   ClauseFlags::permission | ClauseFlags::obligation |
+                                   ClauseFlags::possibility | ClauseFlags::certainty;
+    if ((flags->verb_flags & kept) || progressive_group(group) || E == nullptr ||
+        E->attr == verb_svc)
+        return verb;
+    ClauseFlags past = *flags;
+    past.clause_flags |= ClauseFlags::past;
+    char* text = translate_verb_group(group, &past, E);
+    const std::size_t length = std::strlen(text);
+    static const char past_ta[] = "た";
+    static const char past_da[] = "だ";
+    const std::size_t kana = sizeof past_ta - 1;
+    const char* te = nullptr;
+    if (length >= kana && std::memcmp(text + length - kana, past_ta, kana) == 0) te = "て";
+    if (length >= kana && std::memcmp(text + length - kana, past_da, kana) == 0) te = "で";
+    if (te == nullptr) {
+        std::free(text);
+        return verb;
+    }
+    std::memcpy(text + length - kana, te, kana);
+    std::free(verb);
+    return text;
+}
+
+// The verb group's text in the non-past: when the text ends with the verb's
+// own past form (寝た), that form gives way to the non-past (寝る); any other
+// text (a form the group built from pieces) is kept. `verb` is consumed.
+char* non_past_text(const ClauseFlags* flags, const DictEntry* E, char* verb) {
+    if (E == nullptr || !(flags->clause_flags & ClauseFlags::past)) return verb;
+    const std::size_t length = strnlen(E->japanese, sizeof E->japanese);
+    char input[conjugation_input_size] = "";
+    if ((E->attr == verb_svc || E->attr == verb_svo) && length > 3) {
+        // The class digit, then the verb after its two-byte particle.
+        input[0] = E->japanese[0];
+        std::memcpy(input + 1, E->japanese + 3, length - 3);
+        input[length - 2] = '\0';
+    } else if (length < sizeof input) {
+        std::memcpy(input, E->japanese, length);
+        input[length] = '\0';
+    }
+    if (input[0] == '\0') return verb;
+    char* past = append_conjugated(nullptr, conjugate_verb, input, flags);
+    const std::size_t verb_length = std::strlen(verb), past_length = std::strlen(past);
+    if (past_length == 0 || verb_length < past_length ||
+        std::strcmp(verb + verb_length - past_length, past) != 0) {
+        std::free(past);
+        return verb;
+    }
+    ClauseFlags present = *flags;
+    present.clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::past);
+    verb[verb_length - past_length] = '\0';
+    std::free(past);
+    return append_conjugated(verb, conjugate_verb, input, &present);
 }
 
 bool ends_with(const char* text, const char* tail) {
@@ -610,6 +672,9 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
                                             : translate_verb_group(group, flags, E);
     if (causative == nullptr)
         join_copula_complement(&parts->list[after_verb], flags, E, &back, &verb);
+    if (causative == nullptr && (mode & continued)) verb = continued_text(group, flags, E, verb);
+    if (causative == nullptr && (mode & non_past) && !is_copula(E))
+        verb = non_past_text(flags, E, verb);
 
     NodeList chain;
     PhraseNode* clause = append_word_node(group->verb, &chain);

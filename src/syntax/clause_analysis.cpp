@@ -32,6 +32,24 @@ const DictEntry* word_entry(const WordNode* word) {
     return word->sense != nullptr ? word->sense->entry : nullptr;
 }
 
+// A coordinated clause in the back margin whose conjunction reads as a
+// connective particle (が for "but", nothing for "and": one kana or none):
+// the particle ends the clause before it, ahead of the comma. Null for any
+// other phrase, and for a conjunction that reads as a word of its own
+// (だから), which stays at the head of its clause.
+const char* connective_particle(const PhraseNode* node) {
+    if (node->category != category_coordinated_clause || node->text != nullptr ||
+        node->next == nullptr || node->word == nullptr)
+        return nullptr;
+    if (!has_pos(node->word, pos_conjunction) ||
+        !has_code(node->word, code_coordinating_conjunction))
+        return nullptr;
+    const Sense* sense = node->word->sense;
+    if (sense == nullptr || sense->entry == nullptr) return nullptr;
+    const char* japanese = sense->entry->japanese;
+    return strnlen(japanese, sizeof sense->entry->japanese) <= 2 ? japanese : nullptr;
+}
+
 // The slots of a side are exhausted when d reaches the pattern's end or an
 // after-verb slot.
 bool before_side_done(int d, int end) {
@@ -290,6 +308,13 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
     }
     char* t = tree_text(nullptr, node);
     if (t == nullptr) t = append_text(nullptr, "");
+    const char* seam = front ? nullptr : connective_particle(node);
+    if (seam != nullptr) {
+        // The clause alone, without the conjunction read at its head.
+        std::free(t);
+        t = tree_text(nullptr, node->next);
+        if (t == nullptr) t = append_text(nullptr, "");
+    }
     free_phrase_tree(node->first_child);
     free_phrase_tree(node->second_child);
     free_phrase_tree(node->next);
@@ -321,6 +346,11 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link,
             }
         }
         text = append_text(t, "、");
+    } else if (seam != nullptr) {
+        // 金持ちであるが、彼は、…; 箱を開けて、本を…
+        text = append_text(append_text(nullptr, seam), "、");
+        text = append_text(text, t);
+        std::free(t);
     } else {
         text = append_text(nullptr, node->text != nullptr ? node->text : "");
         text = append_text(text, "、");

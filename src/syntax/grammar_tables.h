@@ -14,9 +14,9 @@
 namespace ej {
 
 inline constexpr int rule_count = 138;
-inline constexpr int rule_element_count = 459;
-inline constexpr int pattern_count = 112;
-inline constexpr int pattern_slot_count = 299;
+inline constexpr int rule_element_count = 460;
+inline constexpr int pattern_count = 113;
+inline constexpr int pattern_slot_count = 301;
 inline constexpr int attribute_mask_count = 16;
 inline constexpr int verb_type_count = 5;
 
@@ -67,6 +67,7 @@ enum class RuleAction : std::int8_t {
     start_over_sub_phrase,          // the sub-phrase read before the start word
     indirect_question,              // the sub-phrase, the start word, "か"
     relative_whose,                 // relative "whose": possessed noun first
+    noun_before_clause,             // article and noun, the clause read before them
     reported_speech,                // a quoted clause after a comma
     as_as,                          // "as A as B"
     preposition_list,               // a preposition over a list of nouns

@@ -507,6 +507,17 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             sub_used = true;
             break;
         }
+        case RuleAction::noun_before_clause: {
+            // "the book I read": a relative clause without a relative word.
+            // The article's node holds the clause, so it is read before the
+            // noun (私が読む本); the noun ends the chain as the phrase's head.
+            PhraseNode* article = node_of(start);
+            WordNode* noun = after_expression(start);
+            noun_phrase_text(node_of(noun), noun);
+            add_child(article, sub_phrase);
+            sub_used = true;
+            break;
+        }
         case RuleAction::reported_speech:
             add_child(node_of(after_expression(start)), sub_phrase);
             sub_used = true;

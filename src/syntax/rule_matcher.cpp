@@ -7,11 +7,19 @@
 #include "english/english.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
+#include "syntax/match_memo.h"
 #include "syntax/rule_actions.h"
 
 namespace ej {
 
 namespace {
+
+// Prints a diagnostic of a faulty table; the request that printed it is not
+// remembered.
+void diagnostic(const char* text) {
+    memo_note_diagnostic();
+    con_printf("%s", text);
+}
 
 void free_sub_phrase(PhraseNode* phrase) {
     if (phrase != nullptr && phrase != MATCHED) free_phrase_tree(phrase);
@@ -51,7 +59,7 @@ void keep_sub_phrase(PhraseNode** slot, PhraseNode* found) {
 }
 
 bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
+    if (e.negate) diagnostic(diagnostic_negated_phrase);
     CategoryRequest request;
     request.mode = e.arg >= first_trigger_argument ? request_by_trigger : request_phrase;
     request.category = e.arg;
@@ -67,7 +75,7 @@ bool sub_phrase_test(const RuleElement& e, const WordRange* range, PhraseNode** 
 
 bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRange* range,
                  PhraseNode** sub_phrase) {
-    if (e.negate) con_printf("%s", diagnostic_negated_phrase);
+    if (e.negate) diagnostic(diagnostic_negated_phrase);
     ClauseFlags fresh{};
     ClauseMode mode = static_cast<ClauseMode>(0);
     switch (e.arg) {
@@ -88,7 +96,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
             mode = subject_expected | object_expected;
             break;
         default:
-            con_printf("%s", diagnostic_clause_mode);
+            diagnostic(diagnostic_clause_mode);
             break;
     }
     mode |= nested;
@@ -131,9 +139,10 @@ bool step_cursor(const WordRange* range, int op) {
         case op_previous:
         case op_previous_exact:
             if (syntax.cursor != nullptr) syntax.cursor = syntax.cursor->prev;
+            memo_note_word(syntax.cursor);
             return true;
         default:
-            con_printf("%s", diagnostic_cursor_op);
+            diagnostic(diagnostic_cursor_op);
             return true;
     }
 }
@@ -154,7 +163,7 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
         for (int k = attempt->lo; k < attempt->hi && !hit; ++k) {
             const RuleElement& skip = syntax.element_table[k];
             if (skip.kind != test_pos && skip.kind != test_code) {
-                con_printf("%s", diagnostic_skip_test);
+                diagnostic(diagnostic_skip_test);
                 continue;
             }
             hit = word_test(syntax.cursor, skip.kind, skip.arg, once);
@@ -187,13 +196,20 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
             result = syntax.cursor == nullptr;
             break;
         default:
-            con_printf("%s", diagnostic_test_kind);
+            diagnostic(diagnostic_test_kind);
             return false;
     }
     return e.negate ? !result : result;
 }
 
 PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
+    if (memo_wanted(request)) return remembered_match(range, request, flags);
+    return try_category_rules(range, request, flags);
+}
+
+PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
+                               ClauseFlags* flags) {
+    memo_note_word(syntax.rule_start);
     int i;
     switch (request.mode) {
         case request_by_code:
@@ -242,7 +258,7 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
                     ok = match_element(&attempt, range, &attempt.sub_phrase);
                     break;
                 default:
-                    con_printf("%s", diagnostic_rule_op);
+                    diagnostic(diagnostic_rule_op);
                     ok = false;
                     break;
             }

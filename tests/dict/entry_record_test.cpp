@@ -101,6 +101,41 @@ TEST_F(EntryRecordTest, AReadPastTheEndLeavesTheBufferAsItWas) {
     EXPECT_STREQ(buffer.japanese, "untouched");
 }
 
+// Batch and spell-check runs read records straight from the file: the same
+// records, the same untouched buffer past the end, and records written by
+// the stream but not yet flushed are read as well.
+TEST_F(EntryRecordTest, EveryRunModeReadsTheSameRecords) {
+    DictEntry e = verb_entry();
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        e.attr = i;
+        append_entry(0, &e);
+    }
+    const RunMode saved = program.run_mode;
+    for (bool flushed : {false, true}) {
+        for (RunMode mode : {none, batch, spell_check}) {
+            SCOPED_TRACE(std::to_string(mode) + (flushed ? " flushed" : " unflushed"));
+            program.run_mode = mode;
+            e.attr = 7;
+            rewrite_entry(0, 78, &e);  // left in the stream's buffer
+            if (flushed) std::fflush(dict_state.data_file[0]);
+            DictEntry back = {};
+            for (std::uint32_t i = 0; i < 3; ++i) {
+                read_entry(0, i * 78, &back);
+                EXPECT_EQ(back.attr, i == 1 ? 7 : i) << "record " << i;
+                EXPECT_STREQ(back.japanese, "1取る");
+            }
+            std::strcpy(back.japanese, "untouched");
+            read_entry(0, 2 * 78 + 40, &back);  // only 38 bytes there
+            EXPECT_STREQ(back.japanese, "untouched");
+            read_entry(0, 78 * 10, &back);
+            EXPECT_STREQ(back.japanese, "untouched");
+            e.attr = 1;
+            rewrite_entry(0, 78, &e);
+        }
+    }
+    program.run_mode = saved;
+}
+
 TEST_F(EntryRecordTest, AThirtyByteVerbTextEndsWithAZeroInTheLastByte) {
     DictEntry e = {};
     e.pos = pos_verb;

@@ -368,5 +368,67 @@ TEST_F(FindKeyTest, MissesResetTheCurrentDictionaryAndSkipUnconfiguredOnes) {
     EXPECT_EQ(dict_state.current, 0);
 }
 
+// What a search leaves behind besides its answer: the current dictionary,
+// the memory names and handle, and the block shown in the window.
+struct SearchTrace {
+    int result;
+    DictPosition position;
+    std::int16_t current;
+    char name;
+    std::int16_t handle;
+    const IndexBlock* window;
+    bool operator==(const SearchTrace& o) const {
+        return result == o.result && position.dict == o.position.dict &&
+               position.block == o.position.block && position.slot == o.position.slot &&
+               current == o.current && name == o.name && handle == o.handle && window == o.window;
+    }
+};
+
+std::vector<SearchTrace> search_all(const std::vector<std::string>& texts) {
+    std::vector<SearchTrace> traces;
+    for (const std::string& text : texts) {
+        DictPosition position{9, 9, 9};
+        const int result = find_key(text.c_str(), &position);
+        traces.push_back(SearchTrace{result, position, dict_state.current, pager.handle_name[6],
+                                     pager.handle, resident_block()});
+    }
+    return traces;
+}
+
+TEST_F(FindKeyTest, ABatchRunAnswersATextAskedAgainAsItsFirstSearchDid) {
+    dict_state.header[0].word_count = 1;
+    dict_state.header[1].word_count = 2;
+    // Found in either dictionary, missed, and each asked again after others.
+    const std::vector<std::string> texts = {"apple", "cat", "dog", "apple", "dog",
+                                            "cat",   "cat", "dog", "apple"};
+    const RunMode saved = program.run_mode;
+    program.run_mode = none;  // searched every time
+    const std::vector<SearchTrace> searched = search_all(texts);
+    for (RunMode mode : {batch, spell_check}) {
+        SCOPED_TRACE(mode);
+        program.run_mode = mode;
+        EXPECT_TRUE(search_all(texts) == searched);
+        EXPECT_TRUE(search_all(texts) == searched) << "asked in a second round";
+    }
+
+    // A change of an index is seen at once: a key added, a dictionary that
+    // counts no words, a dictionary no longer configured.
+    program.run_mode = batch;
+    DictPosition position{};
+    ASSERT_EQ(find_key("dog", &position), 0);
+    select_dictionary(0);
+    insert_key("dog", 234);
+    ASSERT_EQ(find_key("dog", &position), 1);
+    EXPECT_EQ(position.dict, 0);
+    ASSERT_EQ(find_key("cat", &position), 1);
+    dict_state.header[0].word_count = 0;
+    EXPECT_EQ(find_key("cat", &position), 0);
+    dict_state.header[0].word_count = 2;
+    ASSERT_EQ(find_key("cat", &position), 1);
+    program.dict_count = 1;
+    EXPECT_EQ(find_key("cat", &position), 0);
+    program.run_mode = saved;
+}
+
 }  // namespace
 }  // namespace ej

@@ -140,6 +140,10 @@ TEST(ConsoleTranslate, DeferredTextGivesTheSameBytesOncePerLine) {
         "a\x82\x20"
         "b\x07"
         "c\x1b[3;1Hd",
+        // Text kept across attributes, then a saved and restored row, a
+        // clear and a move: each writes its line end after the text before.
+        "ab\x1b[33mcd\x1b[0m\x1b[s\x1b[5;1Hef\x1b[u gh\x1b[2Jij\x1b[1;1Hkl",
+        "plain ASCII only, then \x1b[32m\x82\xA0\x1b[0m\xFF\x1b[2;1H",
     };
     for (const std::string& whole : texts) {
         const std::string expected = translate(whole, false);

@@ -64,6 +64,10 @@ const std::vector<Row> lexicon = {
     {"come", Entry{6, 2, {75, 76}, "3来る"}},
     {"if", Entry{8, 0, {91}, "かどうか"}},
     {"if", Entry{8, 0, {93}, "ならば"}},
+    {"plays", Entry{6, 3, {76}, "4をする", human, things}},
+    {"and", Entry{8, 0, {90}, "と"}},
+    {"and", Entry{8, 0, {90}, ""}},
+    {"plays", Entry{6, 2, {76}, "1遊ぶ", human}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -119,6 +123,18 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // A conditional clause goes to the front margin, where "if" reads
         // in its subordinating sense.
         {"If he comes, I read the book.", "彼が来るならば、私は、本を読む"},
+        // A transitive verb with no noun phrase after it is used without
+        // its object; an intransitive sense, when the verb has one, comes
+        // first.
+        {"He reads.", "彼は、読む"},
+        {"He does not read.", "彼は、読まない"},
+        {"He plays.", "彼は、遊ぶ"},
+        {"He plays the book.", "彼は、本をする"},
+        // An imperative after a fronted clause: the clause goes to the front
+        // margin, the verb after the comma is the imperative.
+        {"If he comes, read the book.", "彼が来るならば、本を読むこと"},
+        // A clause after "and" reads as a main clause of its own.
+        {"He reads and she swims.", "彼は、読んで、彼女は、泳ぐ"},
     };
     for (const Case& c : cases) {
         read(c.english);
@@ -285,6 +301,22 @@ TEST_F(AnalysisDriver, SegmentationRetriesTheLastPhraseWithItsTriggerCodes) {
               (std::vector<std::string>{std::string("男"), std::string("来た")}));
     EXPECT_EQ(word(4), syntax.cursor);
     free_link_list(&list);
+    free_stack(&stack);
+}
+
+// "does not" first reads as a fronted auxiliary, whose rule makes the
+// clause negative; "swim" then starts no phrase and the retries give that
+// phrase up: the clause is left as it was, not negative.
+TEST_F(AnalysisDriver, PhraseGivenUpOnARetryLeavesTheClauseFlagsAsTheyWere) {
+    read("he does not swim.");
+    reset_analysis_state();
+    LinkList list;
+    SegmentStack stack;
+    WordRange part{sentence.first, nullptr};
+    flags.clause_flags = ClauseFlags::past;  // a mark made before the part
+    EXPECT_FALSE(segment_part(&part, &list, &flags, sentence_mode, &stack, 0));
+    EXPECT_EQ(flags.verb_flags, 0);
+    EXPECT_EQ(flags.clause_flags, ClauseFlags::past);
     free_stack(&stack);
 }
 

@@ -61,13 +61,13 @@ class Assembly : public ::testing::Test {
 
 TEST_F(Assembly, MainClauseReadsSubjectSideObjectSideThenVerb) {
     verb("1を読む", 3);
-    add(before_verb, phrase(word("彼"), 20, "彼"), 154);
-    std::strcpy(syntax.pattern_slots[155].particle, "を");
-    add(after_verb, phrase(word("本"), 20, "本"), 155);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 156);
+    std::strcpy(syntax.pattern_slots[157].particle, "を");
+    add(after_verb, phrase(word("本"), 20, "本"), 157);
     EXPECT_EQ(clause(), shown("彼は、本を読む"));
 }
 
-// An adjective complement of the object (slot 241: +2 21 +2 に) takes its
+// An adjective complement of the object (slot 243: +2 21 +2 に) takes its
 // adverbial form; another phrase in that slot takes に.
 TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
     struct Case {
@@ -84,9 +84,9 @@ TEST_F(Assembly, AdjectiveComplementTakesItsAdverbialForm) {
         SCOPED_TRACE(c.text);
         clause_testing::free_parts(&parts);
         verb("4する", 4);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 239);
-        add(after_verb, phrase(word("彼女"), 20, "彼女"), 240);
-        add(after_verb, phrase(word(c.text), c.category, c.text), 241);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 241);
+        add(after_verb, phrase(word("彼女"), 20, "彼女"), 242);
+        add(after_verb, phrase(word(c.text), c.category, c.text), 243);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -107,8 +107,8 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     // "The dog in the park runs": the prepositional phrase shares the
     // subject's slot and is read first.
     verb("1走る", 2);
-    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
-    add(before_verb, phrase(word("公園で"), 24, "公園で"), 85);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 94);
+    add(before_verb, phrase(word("公園で"), 24, "公園で"), 94);
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
@@ -130,12 +130,12 @@ TEST_F(Assembly, PlaceOfAVerbOfBeingTakesNi) {
         SCOPED_TRACE(c.verb);
         clause_testing::free_parts(&parts);
         verb(c.verb, c.type);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 85);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 94);
         WordNode* preposition = words.add("in", Entry{9, 0, {}, c.preposition});
         preposition->sense->dict = 0;  // read from a dictionary: its Japanese counts
         PhraseNode* in = phrase(preposition, 24);
         add_child(in, phrase(word("東京"), 20, "東京"));
-        add(after_verb, in, 94);
+        add(after_verb, in, 103);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -158,14 +158,14 @@ TEST_F(Assembly, ComparativeAfterAThanPhraseReadsPlain) {
         SCOPED_TRACE(c.adjective);
         clause_testing::free_parts(&parts);
         verb("0である", 1);
-        add(before_verb, phrase(word("夏"), 20, "夏"), 85);
-        std::strcpy(syntax.pattern_slots[155].particle, "で");
+        add(before_verb, phrase(word("夏"), 20, "夏"), 94);
+        std::strcpy(syntax.pattern_slots[157].particle, "で");
         WordNode* hot = words.add("hotter", Entry{4, 0, {}, c.adjective});
         hot->sense->dict = 0;  // read from a dictionary: its Japanese counts
-        add(after_verb, phrase(hot, 21), 155);
+        add(after_verb, phrase(hot, 21), 157);
         if (c.than)
             add(after_verb, phrase(words.add("than", Entry{8, 0, {91, 54}, "より"}), 24, "春より"),
-                155);
+                157);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -184,16 +184,16 @@ TEST_F(Assembly, FromToIsASpan) {
         int to_slot;  // 0: no to-phrase
         const char* expected;
     } cases[] = {
-        {80, "彼は、月曜日から金曜日まで働く"},
-        {94, "彼は、月曜日から金曜日に働く"},
+        {83, "彼は、月曜日から金曜日まで働く"},
+        {103, "彼は、月曜日から金曜日に働く"},
         {0, "彼は、月曜日から働く"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to_slot);
         clause_testing::free_parts(&parts);
         verb("1働く", 2);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 79);
-        add(after_verb, preposition("から", "月曜日"), 80);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 82);
+        add(after_verb, preposition("から", "月曜日"), 83);
         if (c.to_slot != 0) add(after_verb, preposition("に", "金曜日"), c.to_slot);
         EXPECT_EQ(clause(), shown(c.expected));
     }
@@ -215,10 +215,10 @@ TEST_F(Assembly, WhereWithAVerbOfDoingReadsDokode) {
         SCOPED_TRACE(c.verb);
         clause_testing::free_parts(&parts);
         verb(c.verb, c.type);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 85);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 94);
         WordNode* where = words.add("where", Entry{5, 0x0200, {61, 92}, "どこに"});
         where->sense->dict = 0;  // read from a dictionary: its Japanese counts
-        add(after_verb, phrase(where, 23), 94);
+        add(after_verb, phrase(where, 23), 103);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -247,12 +247,12 @@ TEST_F(Assembly, PlaceOfAnActionTakesDe) {
         SCOPED_TRACE(std::string(c.verb) + " " + c.english);
         clause_testing::free_parts(&parts);
         verb(c.verb, c.type);
-        add(before_verb, phrase(word("猫"), 20, "猫"), 85);
+        add(before_verb, phrase(word("猫"), 20, "猫"), 94);
         WordNode* w = words.add(c.english, Entry{9, 0, {}, c.preposition});
         w->sense->dict = 0;  // read from a dictionary: its Japanese counts
         PhraseNode* node = phrase(w, 24);
         add_child(node, phrase(word("ソファ"), 20, "ソファ"));
-        add(after_verb, node, 94);
+        add(after_verb, node, 103);
         EXPECT_EQ(clause(), shown(c.expected));
     }
 }
@@ -273,21 +273,21 @@ TEST_F(Assembly, ContainersOfSomethingCountIt) {
         SCOPED_TRACE(c.container);
         clause_testing::free_parts(&parts);
         verb("1を飲む", 3);
-        add(before_verb, phrase(word("彼"), 20, "彼"), 154);
-        std::strcpy(syntax.pattern_slots[155].particle, "を");
+        add(before_verb, phrase(word("彼"), 20, "彼"), 156);
+        std::strcpy(syntax.pattern_slots[157].particle, "を");
         PhraseNode* number = phrase(word("3"), 20, "3個の");
         WordNode* cups = words.add("cups", Entry{1, 0x0010, {}, c.container});
         cups->sense->dict = 0;  // read from a dictionary: its Japanese counts
         PhraseNode* noun = phrase(cups, 0);
         number->next = noun;
         noun->prev = number;
-        add(after_verb, number, 155);
+        add(after_verb, number, 157);
         if (c.of) {
             WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
             of->sense->dict = 0;
             PhraseNode* node = phrase(of, 24);
             add_child(node, phrase(word("コーヒー"), 20, "コーヒー"));
-            add(after_verb, node, 155);
+            add(after_verb, node, 157);
         }
         EXPECT_EQ(clause(), shown(c.expected));
     }
@@ -297,12 +297,12 @@ TEST_F(Assembly, ContainersOfSomethingCountIt) {
 // the table), so it keeps its に whatever the verb.
 TEST_F(Assembly, PlaceOfANounKeepsNi) {
     verb("1眠る", 2);
-    add(before_verb, phrase(word("犬"), 20, "犬"), 85);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 94);
     WordNode* under = words.add("under", Entry{9, 0, {}, "の下に"});
     under->sense->dict = 0;  // read from a dictionary: its Japanese counts
     PhraseNode* node = phrase(under, 24);
     add_child(node, phrase(word("テーブル"), 20, "テーブル"));
-    add(before_verb, node, 85);
+    add(before_verb, node, 94);
     EXPECT_EQ(clause(), shown("テーブルの下に犬は、眠る"));
 }
 
@@ -320,13 +320,13 @@ TEST_F(Assembly, OneOfPeopleIsHitori) {
         SCOPED_TRACE(c.attr);
         clause_testing::free_parts(&parts);
         verb("3来る", 2);
-        add(before_verb, phrase(words.add("One", Entry{3, 0x0002, {40, 45}, "人"}), 20, "人"), 85);
+        add(before_verb, phrase(words.add("One", Entry{3, 0x0002, {40, 45}, "人"}), 20, "人"), 94);
         if (c.attr >= 0) {
             WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
             of->sense->dict = 0;  // read from a dictionary: its Japanese counts
             PhraseNode* node = phrase(of, 24);
             add_child(node, phrase(words.add("friends", Entry{1, c.attr, {}, "友達"}), 20, "友達"));
-            add(before_verb, node, 85);
+            add(before_verb, node, 94);
         }
         EXPECT_EQ(clause(), shown(c.expected));
     }
@@ -336,26 +336,26 @@ TEST_F(Assembly, OneOfPeopleIsHitori) {
 // with whatever shares its slot; one that already stands first stays.
 TEST_F(Assembly, WhAdverbStandsBeforeTheObjects) {
     verb("4を勉強する", 3);
-    add(before_verb, phrase(word("あなた"), 20, "あなた"), 210);
-    std::strcpy(syntax.pattern_slots[211].particle, "を");
-    add(after_verb, phrase(word("英語"), 20, "英語"), 211);
-    add(after_verb, phrase(word("なぜ"), 23, "なぜ"), 209);
-    add(after_verb, phrase(word(""), 25, ""), 209);
+    add(before_verb, phrase(word("あなた"), 20, "あなた"), 212);
+    std::strcpy(syntax.pattern_slots[213].particle, "を");
+    add(after_verb, phrase(word("英語"), 20, "英語"), 213);
+    add(after_verb, phrase(word("なぜ"), 23, "なぜ"), 211);
+    add(after_verb, phrase(word(""), 25, ""), 211);
     EXPECT_EQ(clause(), shown("あなたは、なぜ英語を勉強する"));
 
     clause_testing::free_parts(&parts);
     verb("1行く", 2);
-    add(before_verb, phrase(word("彼"), 20, "彼"), 91);
-    add(after_verb, phrase(word("いつ"), 23, "いつ"), 90);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 100);
+    add(after_verb, phrase(word("いつ"), 23, "いつ"), 99);
     EXPECT_EQ(clause(), shown("彼は、いつ行く"));
 }
 
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
-    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 261);
-    add(after_verb, phrase(word("公園で"), 24, "公園で"), 261);
-    add(after_verb, phrase(word("本"), 20, "本"), 262);
-    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 260);
+    add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 263);
+    add(after_verb, phrase(word("公園で"), 24, "公園で"), 263);
+    add(after_verb, phrase(word("本"), 20, "本"), 264);
+    add(before_verb, phrase(word("ジョン"), 20, "ジョン"), 262);
     EXPECT_EQ(clause(), shown("ジョンは、公園でメアリーに本を与える"));
 }
 
@@ -367,10 +367,10 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {sentence_mode, 0, 85, "彼は、泳ぐ"},
-        {nested | subject_expected, 0, 85, "彼が泳ぐ"},
-        {sentence_mode, ClauseFlags::inverted, 85, "彼が泳ぐ"},
-        {sentence_mode, 0, 94, "彼泳ぐ"},    // a slot without particle: no comma either
+        {sentence_mode, 0, 94, "彼は、泳ぐ"},
+        {nested | subject_expected, 0, 94, "彼が泳ぐ"},
+        {sentence_mode, ClauseFlags::inverted, 94, "彼が泳ぐ"},
+        {sentence_mode, 0, 103, "彼泳ぐ"},   // a slot without particle: no comma either
         {sentence_mode, 0, 34, "彼が泳ぐ"},  // が marks no topic: no comma
     };
     for (const Case& c : cases) {
@@ -388,15 +388,15 @@ TEST_F(Assembly, InvertedClauseMarksItsMovedSubjectWithGa) {
     // a slot whose particle is "は".
     verb("0ある", 2);
     flags.clause_flags = ClauseFlags::inverted;
-    add(before_verb, phrase(word("本"), 20, "本"), 85);
-    add(after_verb, phrase(word("そこに"), 26, "そこに"), 82);
+    add(before_verb, phrase(word("本"), 20, "本"), 94);
+    add(after_verb, phrase(word("そこに"), 26, "そこに"), 91);
     EXPECT_EQ(clause(), shown("本がそこにある"));
 }
 
 TEST_F(Assembly, SecondInfinitiveOfAGroupReadsAsPurpose) {
-    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 179);
-    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 179);
-    add(after_verb, phrase(word("走る"), 95, "走る"), 179);
+    add(after_verb, phrase(word("泳ぐ"), 95, "泳ぐ"), 181);
+    add(after_verb, phrase(word("勝つ"), 95, "勝つ"), 181);
+    add(after_verb, phrase(word("走る"), 95, "走る"), 181);
     EXPECT_EQ(group_of(after_verb), shown("走るために勝つために泳ぐこと"));
     EXPECT_EQ(parts.list[after_verb].head->node->category, 95);
     EXPECT_EQ(parts.list[after_verb].tail->node->category, 96);

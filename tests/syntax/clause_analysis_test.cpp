@@ -58,10 +58,10 @@ TEST_F(ClauseAnalysis, TransitiveClauseFillsSubjectAndObjectAndStoresTheParticle
     before(noun("John", human, "ジョン"));
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(), 1);
-    // Patterns 57 to 63 want a third phrase; pattern 64 is subject and object.
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{154});
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{155});
-    EXPECT_EQ(particle(155), shown("を"));
+    // Patterns 58 to 64 want a third phrase; pattern 65 is subject and object.
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{156});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{157});
+    EXPECT_EQ(particle(157), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) {
@@ -71,14 +71,14 @@ TEST_F(ClauseAnalysis, WithoutSubjectExpectedAPhraseBeforeTheVerbEndsTheSearch) 
     EXPECT_EQ(match(nested | object_expected), 0);
     EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{0});
     EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{0});
-    EXPECT_EQ(particle(155), "") << "no particle is stored by a failed search";
+    EXPECT_EQ(particle(157), "") << "no particle is stored by a failed search";
 }
 
 TEST_F(ClauseAnalysis, WithoutSubjectExpectedTheSubjectSlotStaysEmpty) {
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     after(noun("book", inanimate, "本"));
     EXPECT_EQ(match(nested | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{155});
+    EXPECT_EQ(slots_of(parts.list[after_verb]), std::vector<int>{157});
 }
 
 TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
@@ -86,7 +86,7 @@ TEST_F(ClauseAnalysis, IntransitiveVerbNeverFitsWithoutObjectExpected) {
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 0);
     EXPECT_EQ(match(nested | subject_expected | object_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{85});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{94});
 }
 
 TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmpty) {
@@ -94,8 +94,8 @@ TEST_F(ClauseAnalysis, TransitiveVerbWithoutObjectExpectedLeavesTheObjectSlotEmp
     verb(Entry{6, 3, {75, 76}, "1を読む"});
     before(noun("John", human, "ジョン"));
     EXPECT_EQ(match(nested | subject_expected), 1);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{154});
-    EXPECT_EQ(particle(155), "") << "the empty object slot receives no particle";
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{156});
+    EXPECT_EQ(particle(157), "") << "the empty object slot receives no particle";
 }
 
 // Two noun phrases after a ditransitive verb: the second is tested as the
@@ -108,8 +108,8 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         std::vector<int> after_slots;
     };
     const Case cases[] = {
-        {inanimate, 1, {261, 262}},  // passes the complement mask: its own slot
-        {human, 1, {261, 261}},      // fails it, passes the object mask
+        {inanimate, 1, {263, 264}},  // passes the complement mask: its own slot
+        {human, 1, {263, 263}},      // fails it, passes the object mask
         {animal, 0, {}},             // fails both: the verb sense fails
     };
     for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST_F(ClauseAnalysis, DitransitiveSecondNounStepsBackToTheObjectSlot) {
         if (c.result != 0) {
             EXPECT_EQ(slots_of(parts.list[after_verb]), c.after_slots)
                 << "attr " << test::hex(c.second_attr);
-            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{260});
+            EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{262});
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(ClauseAnalysis, ExtraPhrasesAfterTheObject) {
     after(phrase(in, 24));
     // A prepositional phrase shares the object's slot (it modifies it).
     EXPECT_EQ(match(), 1);
-    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{155, 155}));
+    EXPECT_EQ(slots_of(parts.list[after_verb]), (std::vector<int>{157, 157}));
 
     // A second noun phrase fills no slot of any pattern and rejects them all.
     after(noun("desk", inanimate, "机"));
@@ -182,14 +182,14 @@ TEST_F(ClauseAnalysis, StoredParticlePersistsUntilAnotherVerbFillsTheSlot) {
         return match();
     };
     ASSERT_EQ(clause("1に会う", 3), 1);
-    EXPECT_EQ(particle(155), shown("に"));
+    EXPECT_EQ(particle(157), shown("に"));
     // A ditransitive verb uses other slots: the particle stays.
     ASSERT_EQ(clause("2与える", 5), 0);  // one object only: no type-5 pattern
     ASSERT_EQ(clause("0である", 1), 1);  // type 1 stores into a slot of its own
     EXPECT_EQ(particle(15), shown("で"));
-    EXPECT_EQ(particle(155), shown("に"));
+    EXPECT_EQ(particle(157), shown("に"));
     ASSERT_EQ(clause("1を見る", 3), 1);
-    EXPECT_EQ(particle(155), shown("を"));
+    EXPECT_EQ(particle(157), shown("を"));
 }
 
 TEST_F(ClauseAnalysis, StoreParticleCopiesTheTwoBytesAfterTheClassDigit) {
@@ -404,14 +404,14 @@ TEST_F(ClauseAnalysis, IndirectQuestionInTheFrontMarginLosesItsWhWord) {
     PhraseNode* question = phrase(when, 92, "か");
     question->first_child = phrase(came, 0, "いつ彼が来た");
     before(question);
-    parts.list[before_verb].head->slot = 88;  // pattern 38: -2 92 0
+    parts.list[before_verb].head->slot = 97;  // pattern 41: -2 92 0
     before(noun("I", human, "私"));
-    parts.list[before_verb].tail->slot = 89;
+    parts.list[before_verb].tail->slot = 98;
     reorder_parts(&parts, &margins);
     ASSERT_NE(margins.front, nullptr);
     EXPECT_EQ(shown(margins.front->text), shown("彼が来た、"));
     EXPECT_EQ(margins.front->first_child, nullptr);
-    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{89});
+    EXPECT_EQ(slots_of(parts.list[before_verb]), std::vector<int>{98});
 }
 
 TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
@@ -434,6 +434,73 @@ TEST_F(ClauseAnalysis, MarginsKeepTheirOrder) {
     EXPECT_EQ(shown(margins.back->next->text), shown("、C"));
     EXPECT_EQ(margins.back->next->prev, margins.back);
     EXPECT_EQ(margins.back->next->next, nullptr);
+    EXPECT_EQ(parts.list[after_verb].head, nullptr);
+}
+
+// "He was late because he missed the bus", "He sleeps in the park and she
+// reads": an intransitive verb's adverb or prepositional phrase does not
+// take the clause after it as a modifier; the clause fills a margin slot of
+// its own (front for 93, back for 90).
+TEST_F(ClauseAnalysis, IntransitiveClauseSendsAClauseAfterItsComplementToAMargin) {
+    struct Case {
+        int complement, clause, category_of_slot;
+    };
+    const Case cases[] = {{26, 93, 93}, {24, 93, 93}, {26, 90, 90}, {24, 90, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.complement) + " then " + std::to_string(c.clause));
+        clause_testing::free_parts(&parts);
+        verb(Entry{6, 2, {77}, "1走る"});
+        WordNode* w = words.add("x", Entry{8, 0, {}, ""});
+        before(noun("John", human, "ジョン"));
+        after(phrase(w, c.complement, "A"));
+        after(phrase(w, c.clause, "B"));
+        EXPECT_EQ(match(), 2);
+        const PhraseLink* clause = parts.list[after_verb].tail;
+        EXPECT_NE(clause->slot, parts.list[after_verb].head->slot);
+        EXPECT_EQ(syntax.pattern_slots[clause->slot].category, c.category_of_slot);
+        EXPECT_EQ(syntax.pattern_slots[clause->slot].order, 0);
+    }
+}
+
+// A clause joined by "but" or "and" in the back margin: a conjunction that
+// reads as one kana or nothing ends the clause before it, ahead of the comma
+// (one that reads as a word of its own, だから, stays at the head of its
+// clause: the closed-class sentences show it).
+TEST_F(ClauseAnalysis, CoordinatedClauseInTheBackMarginJoinsAtItsConnective) {
+    struct Case {
+        const char* conjunction;
+        const char* expected;
+    };
+    const Case cases[] = {{"が", "が、B"}, {"", "、B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.conjunction));
+        clause_testing::free_parts(&parts);
+        free_phrase_tree(margins.back);
+        margins.back = nullptr;
+        WordNode* conjunction = words.add("but", Entry{8, 0, {90}, c.conjunction});
+        WordNode* w = words.add("x", Entry{8, 0, {}, ""});
+        after(clause_testing::then(phrase(conjunction, 90, nullptr), phrase(w, 0, "B")));
+        parts.list[after_verb].tail->slot = 2;  // +2 90 0: the back margin
+        reorder_parts(&parts, &margins);
+        ASSERT_NE(margins.back, nullptr);
+        EXPECT_EQ(shown(margins.back->text), shown(c.expected));
+    }
+}
+
+// "She cried when she heard the news": the when-clause after an intransitive
+// verb is read like the indirect question it begins as, and goes to the
+// front margin, where "when" reads in its subordinating sense.
+TEST_F(ClauseAnalysis, IntransitiveVerbTakesAWhenClauseAfterIt) {
+    verb(Entry{6, 2, {77}, "1泣く"});
+    WordNode* when = words.add("when", Entry{5, 0x400, {61, 92}, "いつ"});
+    before(noun("she", human, "彼女"));
+    after(phrase(when, 92, "か"));
+    ASSERT_EQ(match(), 2);
+    const PhraseLink* clause = parts.list[after_verb].head;
+    EXPECT_EQ(syntax.pattern_slots[clause->slot].category, 92);
+    EXPECT_EQ(syntax.pattern_slots[clause->slot].order, 0);
+    reorder_parts(&parts, &margins);
+    ASSERT_NE(margins.front, nullptr);
     EXPECT_EQ(parts.list[after_verb].head, nullptr);
 }
 

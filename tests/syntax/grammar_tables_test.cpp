@@ -31,9 +31,9 @@ TEST(RuleTable, HeadersCoverTheElementTableInOrder) {
         EXPECT_GT(rule_headers[i].count, 0);
         next += rule_headers[i].count;
     }
-    EXPECT_EQ(next, 459);
+    EXPECT_EQ(next, 460);
     EXPECT_EQ(rule_headers.size(), 138u);
-    EXPECT_EQ(rule_elements.size(), 459u);
+    EXPECT_EQ(rule_elements.size(), 460u);
 }
 
 TEST(RuleTable, KeysAscendAndFallIntoTheirRequestRanges) {
@@ -131,7 +131,7 @@ TEST(RuleTable, RowsMatchTheListing) {
         }
     }
     EXPECT_EQ(rule_headers[9].first, 28);  // rules 0 to 8 have 28 elements
-    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 459);
+    EXPECT_EQ(rule_headers[137].first + rule_headers[137].count, 460);
 }
 
 TEST(RuleTable, CategoryTwentySixSpansRulesSeventeenToEightySeven) {
@@ -149,8 +149,8 @@ TEST(PatternTable, HeadersCoverTheSlotTableInOrder) {
         EXPECT_GT(pattern_headers[i].count, 0) << i;
         next += pattern_headers[i].count;
     }
-    EXPECT_EQ(next, 299);
-    EXPECT_EQ(pattern_headers.size(), 112u);
+    EXPECT_EQ(next, 301);
+    EXPECT_EQ(pattern_headers.size(), 113u);
 }
 
 TEST(PatternTable, SlotsAreWellFormed) {
@@ -173,10 +173,10 @@ TEST(PatternTable, SlotsAreWellFormed) {
     }
 }
 
-TEST(PatternTable, PatternFortyThreeMatchesTheListing) {
-    // 99: -3 22 +2 に ; 100: -2 25 -2 ; 101: -1 20 -1 は ; 102: +1 24 +1
-    const PatternHeader& h = pattern_headers[43];
-    EXPECT_EQ(h.first, 99);
+TEST(PatternTable, PatternFortySixMatchesTheListing) {
+    // 108: -3 22 +2 に ; 109: -2 25 -2 ; 110: -1 20 -1 は ; 111: +1 24 +1
+    const PatternHeader& h = pattern_headers[46];
+    EXPECT_EQ(h.first, 108);
     ASSERT_EQ(h.count, 4);
     struct Row {
         int position, category, order;
@@ -201,15 +201,15 @@ TEST(PatternTable, ParticlesAreShiftJisAndWhereTheListingPutsThem) {
         ASSERT_TRUE(name_of.count(hex)) << "slot " << s << " holds " << hex;
         slots_of[name_of.at(hex)].push_back(s);
     }
-    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 123, 124, 126, 207, 255}));
+    EXPECT_EQ(slots_of["ga"], (std::vector<int>{34, 41, 44, 126, 127, 129, 209, 257}));
     EXPECT_EQ(slots_of["no"], (std::vector<int>{36, 43}));
     EXPECT_EQ(slots_of["ni"],
-              (std::vector<int>{99, 241, 244, 246, 261, 267, 273, 279, 282, 292, 296}));
-    EXPECT_EQ(slots_of["wo"], (std::vector<int>{84,  240, 243, 247, 249, 252, 256, 258, 262, 264,
-                                                268, 271, 274, 277, 280, 283, 286, 288, 293, 297}));
-    EXPECT_EQ(slots_of["wa"].size(), 105u);
+              (std::vector<int>{108, 243, 246, 248, 263, 269, 275, 281, 284, 294, 298}));
+    EXPECT_EQ(slots_of["wo"], (std::vector<int>{93,  242, 245, 249, 251, 254, 258, 260, 264, 266,
+                                                270, 273, 276, 279, 282, 285, 288, 290, 295, 299}));
+    EXPECT_EQ(slots_of["wa"].size(), 106u);
     EXPECT_EQ(slots_of["wa"].front(), 0);
-    EXPECT_EQ(slots_of["wa"].back(), 295);
+    EXPECT_EQ(slots_of["wa"].back(), 297);
     // The literal in the source compiles to the same bytes.
     EXPECT_STREQ(initial_pattern_slots[0].particle, "は");
 }
@@ -238,7 +238,7 @@ TEST(AttributeMasks, EntriesAsListed) {
 TEST(TypeRanges, EveryVerbTypeHasItsPatterns) {
     struct Row {
         int type, first, last;
-    } rows[] = {{1, 0, 30}, {2, 31, 56}, {3, 57, 92}, {4, 93, 99}, {5, 100, 111}};
+    } rows[] = {{1, 0, 30}, {2, 31, 57}, {3, 58, 93}, {4, 94, 100}, {5, 101, 112}};
     for (const Row& r : rows) {
         const TypeRange* range = type_range(r.type);
         ASSERT_NE(range, nullptr) << r.type;
@@ -271,8 +271,8 @@ TEST(RuleActionsOfTheListing, EveryRuleHasItsNamedAction) {
         {RuleAction::present_participles, {17, 18, 19}},
         {RuleAction::past_participles, {20, 21, 22}},
         {RuleAction::numeral, {24, 25}},
-        {RuleAction::noun_words, {26, 27, 28, 29, 30, 31, 39, 40, 41, 42, 43, 44, 45, 46,
-                                  47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61}},
+        {RuleAction::noun_words, {26, 27, 28, 29, 31, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                  48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61}},
         {RuleAction::people_adjective, {32}},
         {RuleAction::negative_words, {33, 34, 35}},
         {RuleAction::possessives, {36, 37, 38}},
@@ -295,6 +295,7 @@ TEST(RuleActionsOfTheListing, EveryRuleHasItsNamedAction) {
           132}},
         {RuleAction::indirect_question, {124, 125, 126, 127, 128, 129}},
         {RuleAction::relative_whose, {109}},
+        {RuleAction::noun_before_clause, {30}},
         {RuleAction::reported_speech, {63}},
         {RuleAction::as_as, {65, 66}},
         {RuleAction::preposition_list, {75}},

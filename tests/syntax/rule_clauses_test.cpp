@@ -45,7 +45,8 @@ TEST_F(RuleClauses, NounClauseIsReadBeforeItsConjunction) {
 }
 
 TEST_F(RuleClauses, CoordinatedClauseFollowsItsConjunction) {
-    // Rule 121 (key 90, +{2}): "and he swims", the conjunction read first.
+    // Rule 121 (key 90, +{2}): "and he swims", the conjunction read first;
+    // the clause after a coordinating conjunction reads as a main clause.
     Words words;
     WordNode* and_word = words.add("and", 8, {90}, "、そして");
     words.add("he", 3, {40, 45}, "彼", 0x0002);
@@ -56,7 +57,7 @@ TEST_F(RuleClauses, CoordinatedClauseFollowsItsConjunction) {
     ASSERT_NE(p.node->next, nullptr);
     EXPECT_EQ(p.node->next->prev, p.node);
     EXPECT_EQ(p.node->first_child, nullptr);
-    EXPECT_TRUE(reads_as(p.node, "、そして彼が泳ぐ"));
+    EXPECT_TRUE(reads_as(p.node, "、そして彼は、泳ぐ"));
 }
 
 TEST_F(RuleClauses, IndirectQuestionEndsInKa) {
@@ -144,6 +145,46 @@ TEST_F(RuleClauses, WhoseRelativeReadsClauseThenNounThenPronoun) {
     ASSERT_NE(p.node->next, nullptr);
     EXPECT_EQ(p.node->next->word, whose);
     EXPECT_TRUE(reads_as(p.node, "彼が買った犬"));
+}
+
+TEST_F(RuleClauses, RelativeClauseWithoutRelativeWordIsReadBeforeItsNoun) {
+    // Rule 30 (:p2 +p1 +c40 =c45 ={-1}): "the book I read": the pronoun
+    // starts a clause that lacks its object; the clause is read before the
+    // noun, and the noun ends the chain as the head.
+    Words words;
+    WordNode* the = words.add("the", 2, {37});
+    WordNode* book = words.add("book", 1, {}, "本", 0x0010);
+    words.add("I", 3, {40, 45}, "私", 0x0002);
+    words.add("read", 6, {77}, "1を読む", 3);
+    words.add("is", 6, {11, 76}, "0である", 1);
+    Phrase p(request(the, request_phrase, 20, &flags, words.sentence.last));
+    ASSERT_NE(p.node, nullptr);
+    EXPECT_EQ(p.node->category, 20);
+    ASSERT_NE(p.node->next, nullptr);
+    EXPECT_EQ(p.node->next->word, book);
+    EXPECT_EQ(p.node->next->next, nullptr);
+    EXPECT_TRUE(reads_as(p.node, "私が読んだ本"));
+    EXPECT_EQ(flags.verb_flags, 0);
+
+    // A clause that keeps its object, or an intransitive one, is no such
+    // relative: the article and the noun alone are the phrase (rule 31).
+    for (const bool transitive_with_object : {false, true}) {
+        SCOPED_TRACE(transitive_with_object ? "he read it" : "he swam");
+        Words other;
+        WordNode* the2 = other.add("the", 2, {37});
+        WordNode* boy = other.add("boy", 1, {}, "少年", 0x0002);
+        other.add("he", 3, {40, 45}, "彼", 0x0002);
+        if (transitive_with_object) {
+            other.add("read", 6, {77}, "1を読む", 3);
+            other.add("it", 3, {40, 45, 47}, "それ", 0x0010);
+        } else {
+            other.add("swam", 6, {77}, "1泳ぐ", 2);
+        }
+        Phrase q(request(the2, request_phrase, 20, &flags));
+        ASSERT_NE(q.node, nullptr);
+        EXPECT_EQ(syntax.cursor, boy);
+        EXPECT_TRUE(reads_as(q.node, "少年"));
+    }
 }
 
 TEST_F(RuleClauses, InfinitiveAfterANounIsAttributive) {

@@ -1,0 +1,667 @@
+// The match memo: category requests remembered within one sentence and
+// replayed with every change the matcher made while it tried them.
+#include "syntax/match_memo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/base.h"
+#include "dict/dict.h"
+#include "english/english.h"
+#include "japanese/trace.h"
+#include "syntax/analysis.h"
+#include "syntax/grammar_tables.h"
+#include "syntax/rule_actions.h"
+
+namespace ej {
+
+namespace {
+
+// What the matcher may change on a word: the positions of its own sense and
+// of its expression's sense (which entry each holds) and its flags.
+struct WordState {
+    std::int16_t block = 0;
+    std::int16_t slot = 0;
+    std::int16_t expression_block = -1;
+    std::int16_t expression_slot = -1;
+    std::uint8_t flags = 0;
+    bool operator==(const WordState&) const = default;
+};
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+std::uint64_t hash_of(const WordState& s) {
+    std::uint64_t v = static_cast<std::uint16_t>(s.block);
+    v = v << 16 | static_cast<std::uint16_t>(s.slot);
+    v = v << 16 | static_cast<std::uint16_t>(s.expression_block);
+    v = v << 16 | static_cast<std::uint16_t>(s.expression_slot);
+    return mix(v, s.flags);
+}
+
+// The hash of the states from `first` to `last` (exclusive), combined from
+// the end, so that the hash of every tail of one sentence can be had in one
+// pass.
+std::uint64_t tail_hash(const WordState* first, const WordState* last) {
+    std::uint64_t h = 0;
+    while (last != first) h = mix(h, hash_of(*--last));
+    return h;
+}
+
+WordState state_of(const WordNode* word) {
+    WordState s;
+    s.block = word->sense->block;
+    s.slot = word->sense->slot;
+    if (word->expression != nullptr && word->expression->sense != nullptr) {
+        s.expression_block = word->expression->sense->block;
+        s.expression_slot = word->expression->sense->slot;
+    }
+    s.flags = word->flags;
+    return s;
+}
+
+// The slot particles that differ from the built tables: slot number and the
+// particle's two bytes.
+struct ParticleChange {
+    std::int16_t slot;
+    char bytes[2];
+    bool operator==(const ParticleChange& other) const {
+        return slot == other.slot && bytes[0] == other.bytes[0] && bytes[1] == other.bytes[1];
+    }
+};
+using Particles = std::vector<ParticleChange>;
+
+Particles scan_particles() {
+    Particles changes;
+    for (int i = 0; i < pattern_slot_count; ++i) {
+        const char* live = syntax.pattern_slots[i].particle;
+        const char* built = initial_pattern_slots[i].particle;
+        if (live[0] != built[0] || (live[0] != '\0' && live[1] != built[1]))
+            changes.push_back(ParticleChange{static_cast<std::int16_t>(i), {live[0], live[1]}});
+    }
+    return changes;
+}
+
+void set_particles(const Particles& changes) {
+    for (int i = 0; i < pattern_slot_count; ++i) {
+        char* live = syntax.pattern_slots[i].particle;
+        const char* built = initial_pattern_slots[i].particle;
+        live[0] = built[0];
+        live[1] = built[1];
+        live[2] = '\0';
+    }
+    for (const ParticleChange& c : changes) {
+        char* live = syntax.pattern_slots[c.slot].particle;
+        live[0] = c.bytes[0];
+        live[1] = c.bytes[0] != '\0' ? c.bytes[1] : '\0';
+        live[2] = '\0';
+    }
+}
+
+// One trace event as the observer saw it: the entry and text it pointed at and
+// the particles of the slots it named, copied when it was told.
+struct RecordedEvent {
+    TraceEvent event;
+    DictEntry entry{};
+    bool has_entry = false;
+    std::string text;
+    bool has_text = false;
+    std::vector<std::array<char, 3>> particles;  // slots first_slot on
+};
+
+// One remembered request.
+struct Remembered {
+    WordNode* stop = nullptr;
+    CategoryRequest request{};
+    int low = 0;                    // the first word compared and restored
+    std::uint64_t before_hash = 0;  // tail_hash of `before`
+    std::vector<WordState> before;  // words low to the sentence's end, at the start
+    std::vector<WordState> after;   // the same words when the request ended
+    Particles particles_before;
+    Particles particles_after;
+    WordNode* cursor = nullptr;
+    PhraseNode* result = nullptr;  // private copy, MATCHED or null
+    ClauseFlags flags{};           // the bits the rule's action set
+    std::int32_t work = 0;         // units of the budget spent
+    int depth_reach = 0;           // nested clause levels opened below the request
+    std::int16_t dictionary = 0;   // the current dictionary at the end
+    std::size_t first_event = 0;   // its trace events in Memo::events
+    std::size_t end_event = 0;
+    long polls = 0;  // cancel checks asked
+};
+
+// A bound on what one sentence may keep, so a pathological sentence cannot
+// make the memo grow without end: beyond it, requests are no longer stored.
+constexpr std::size_t max_remembered_words = 4u << 20;  // word states kept
+
+// What a request is remembered under: its start word, its range's stop and
+// the request itself.
+struct Key {
+    const WordNode* start;
+    const WordNode* stop;
+    std::int16_t mode;
+    std::int16_t category;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.start),
+                              reinterpret_cast<std::uintptr_t>(k.stop));
+        return mix(
+            h, static_cast<std::uint32_t>(k.mode) << 16 | static_cast<std::uint16_t>(k.category));
+    }
+};
+
+// The position of every word of the sentence: an open-addressed table.
+struct WordIndex {
+    std::vector<std::pair<const WordNode*, int>> cells;
+    std::size_t mask = 0;
+    static std::size_t spread(const WordNode* w) {
+        return static_cast<std::size_t>(mix(0, reinterpret_cast<std::uintptr_t>(w)));
+    }
+    void build(const std::vector<WordNode*>& words) {
+        std::size_t size = 16;
+        while (size < 2 * words.size()) size *= 2;
+        cells.assign(size, {nullptr, 0});
+        mask = size - 1;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::size_t c = spread(words[i]) & mask;
+            while (cells[c].first != nullptr) c = (c + 1) & mask;
+            cells[c] = {words[i], static_cast<int>(i)};
+        }
+    }
+    // The word's position, or -1 when it is not one of the sentence's.
+    int find(const WordNode* w) const {
+        if (cells.empty() || w == nullptr) return -1;
+        for (std::size_t c = spread(w) & mask;; c = (c + 1) & mask) {
+            if (cells[c].first == w) return cells[c].second;
+            if (cells[c].first == nullptr) return -1;
+        }
+    }
+    void clear() {
+        cells.clear();
+        mask = 0;
+    }
+};
+
+struct Memo {
+    bool enabled = true;
+    bool open = false;
+    std::vector<WordNode*> words;
+    WordIndex index;
+    std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
+    std::vector<std::uint64_t> tails;  // tail hashes of the current states
+    std::deque<RecordedEvent> events;
+    bool tracing = false;
+    TraceHook observer;
+    int deepest = 0;
+    long refused = 0;
+    long diagnostics = 0;
+    long polls = 0;
+    long answered = 0;        // cancel questions a replay asked that are not asked again
+    bool cancel_due = false;  // the question after those cancels
+    std::size_t kept_words = 0;
+    // The word states of the open requests at their start word and after it,
+    // one request after another.
+    std::vector<WordState> starts;
+    // The open requests being tried: where their states begin in `starts`,
+    // their start word and the first word they reached, with the states of
+    // the words from that one to the start word (taken when first reached,
+    // before anything could change them).
+    struct Frame {
+        std::size_t mark;
+        int start;
+        int low;
+        std::vector<WordState> below;
+    };
+    std::vector<Frame> frames;
+    // The slot table as last scanned and its changes from the built one.
+    std::array<PatternSlot, pattern_slot_count> scanned_slots{};
+    Particles scanned;
+    bool scanned_valid = false;
+    MemoCounts counts;
+    // The rules holding a sub-phrase or clause element, for the tables below.
+    const RuleHeader* rules_of = nullptr;
+    const RuleElement* elements_of = nullptr;
+    std::array<bool, rule_count> nested{};
+};
+Memo memo;
+
+// The particles that differ from the built table now; the table is scanned
+// again only when some byte of it changed since the last scan.
+const Particles& particles_now() {
+    if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
+                                           sizeof(PatternSlot) * pattern_slot_count) != 0) {
+        memo.scanned = scan_particles();
+        memo.scanned_slots = syntax.pattern_slots;
+        memo.scanned_valid = true;
+    }
+    return memo.scanned;
+}
+
+void record_event(void*, const TraceEvent& e) {
+    RecordedEvent& r = memo.events.emplace_back();
+    r.event = e;
+    if (e.entry != nullptr) {
+        r.entry = *e.entry;
+        r.has_entry = true;
+    }
+    if (e.text != nullptr) {
+        r.text = e.text;
+        r.has_text = true;
+    }
+    if (e.kind == TraceKind::pattern_fitted) {
+        for (int i = 0; i < e.slot_count; ++i) {
+            const int slot = e.first_slot + i;
+            if (slot < 0 || slot >= pattern_slot_count) break;
+            std::array<char, 3> p{};
+            std::copy_n(syntax.pattern_slots[slot].particle, 3, p.begin());
+            r.particles.push_back(p);
+        }
+    }
+    if (memo.observer.observe != nullptr) memo.observer.observe(memo.observer.context, e);
+}
+
+// Tells the recorded events again; true when it set slot particles to show
+// them as they were told.
+bool replay_events(std::size_t first, std::size_t end) {
+    bool particles = false;
+    for (std::size_t i = first; i < end; ++i) {
+        const RecordedEvent& r = memo.events[i];
+        TraceEvent e = r.event;
+        e.entry = r.has_entry ? &r.entry : nullptr;
+        e.text = r.has_text ? r.text.c_str() : nullptr;
+        for (std::size_t k = 0; k < r.particles.size(); ++k) {
+            std::copy_n(r.particles[k].begin(), 3,
+                        syntax.pattern_slots[e.first_slot + static_cast<int>(k)].particle);
+            particles = true;
+        }
+        trace(e);
+    }
+    return particles;
+}
+
+PhraseNode* copy_tree(const PhraseNode* node) {
+    PhraseNode* head = nullptr;
+    PhraseNode* last = nullptr;
+    for (; node != nullptr; node = node->next) {
+        auto* copy = new (checked_alloc(sizeof(PhraseNode))) PhraseNode{};
+        copy->word = node->word;
+        copy->category = node->category;
+        if (node->text != nullptr) copy->text = append_text(nullptr, node->text);
+        copy->first_child = copy_tree(node->first_child);
+        copy->second_child = copy_tree(node->second_child);
+        copy->prev = last;
+        if (last != nullptr) {
+            last->next = copy;
+        } else {
+            head = copy;
+        }
+        last = copy;
+    }
+    return head;
+}
+
+PhraseNode* copy_result(const PhraseNode* result) {
+    if (result == nullptr || result == MATCHED) return const_cast<PhraseNode*>(result);
+    return copy_tree(result);
+}
+
+void free_result(PhraseNode* result) {
+    if (result != nullptr && result != MATCHED) free_phrase_tree(result);
+}
+
+int index_of(const WordNode* word) {
+    const int i = memo.index.find(word);
+    return i >= 0 ? i : 0;
+}
+
+std::vector<WordState> states_from(int low) {
+    std::vector<WordState> states;
+    states.reserve(memo.words.size() - static_cast<std::size_t>(low));
+    for (std::size_t i = static_cast<std::size_t>(low); i < memo.words.size(); ++i)
+        states.push_back(state_of(memo.words[i]));
+    return states;
+}
+
+// The sense number that puts `sense` on block/slot, or -1 when its entries
+// have not been read (it never moved) or hold no such place.
+int sense_number(const Sense* sense, std::int16_t block, std::int16_t slot) {
+    const SenseList* list = sense->senses;
+    if (list == nullptr || list->dict != sense->dict) return -1;
+    for (int n = 0; n < list->count; ++n) {
+        if (list->places[n].block == block && list->places[n].slot == slot) return n;
+    }
+    return -1;
+}
+
+// Moves the word's own sense (own true) or its expression's sense to sense n.
+void move_sense(WordNode* word, bool own, int n) {
+    const std::uint8_t flags = word->flags;
+    word->flags = own ? static_cast<std::uint8_t>(flags | own_sense)
+                      : static_cast<std::uint8_t>(flags & ~own_sense);
+    select_sense(word, n);
+    word->flags = flags;
+}
+
+// A change of one word's senses that a replay makes.
+struct SenseMove {
+    WordNode* word;
+    bool own;
+    int n;
+};
+
+// Whether `r` may answer the request now; on true, `moves` holds the sense
+// changes that bring the words to the state it ended with.
+bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
+    if (analysis.exhausted) return false;
+    const std::int32_t limit = analysis.work_limit > 0 ? analysis.work_limit : default_work_limit;
+    if (static_cast<std::int64_t>(analysis.work) + r.work > limit) return false;
+    if (analysis.clause_depth + r.depth_reach > max_clause_depth) return false;
+    const std::size_t count = memo.words.size() - static_cast<std::size_t>(r.low);
+    if (r.before.size() != count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!(state_of(memo.words[r.low + i]) == r.before[i])) return false;
+    }
+    if (!(particles_now() == r.particles_before)) return false;
+    moves->clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const WordState& from = r.before[i];
+        const WordState& to = r.after[i];
+        WordNode* word = memo.words[r.low + i];
+        if (from.block != to.block || from.slot != to.slot) {
+            const int n = sense_number(word->sense, to.block, to.slot);
+            if (n < 0) return false;
+            moves->push_back(SenseMove{word, true, n});
+        }
+        if (from.expression_block != to.expression_block ||
+            from.expression_slot != to.expression_slot) {
+            const int n =
+                sense_number(word->expression->sense, to.expression_block, to.expression_slot);
+            if (n < 0) return false;
+            moves->push_back(SenseMove{word, false, n});
+        }
+    }
+    return true;
+}
+
+// Asks the cancel check as often as the remembered request did. False when
+// it cancels: the request must then be tried for real, where the questions
+// already answered are not asked again and the one that cancelled cancels at
+// the same place (memo_forced_answer).
+bool polls_pass(long polls) {
+    if (cancel_check.cancelled == nullptr) return true;
+    for (long i = 0; i < polls; ++i) {
+        char answer = 'y';
+        if (cancel_check.cancelled(cancel_check.context, &answer)) {
+            memo.answered = i;
+            memo.cancel_due = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Word i is reached: every open request that had not reached it yet takes
+// the states of the words from it to its first word reached, as they are now.
+void reach(int i) {
+    for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
+        std::vector<WordState> more;
+        more.reserve(static_cast<std::size_t>(f->low - i));
+        for (int k = i; k < f->low; ++k) more.push_back(state_of(memo.words[k]));
+        f->below.insert(f->below.begin(), more.begin(), more.end());
+        f->low = i;
+    }
+}
+
+// Replays `r`; false when the cancel check stopped the replay before it
+// changed anything.
+bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlags* flags,
+            PhraseNode** result) {
+    const int depth = analysis.clause_depth;
+    if (!polls_pass(r.polls)) return false;
+    memo.polls += r.polls;
+    reach(r.low);
+    const bool shown = replay_events(r.first_event, r.end_event);
+    for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
+    for (std::size_t i = 0; i < r.after.size(); ++i)
+        memo.words[r.low + i]->flags = r.after[i].flags;
+    // The table is as the request found it (replayable checked that), and
+    // most requests leave it so.
+    if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
+    if (dict_state.current != r.dictionary) select_dictionary(r.dictionary);
+    syntax.cursor = r.cursor;
+    if (flags != nullptr) {
+        flags->verb_flags |= r.flags.verb_flags;
+        flags->clause_flags |= r.flags.clause_flags;
+    }
+    analysis.work += r.work;
+    memo.deepest = std::max(memo.deepest, depth + r.depth_reach);
+    ++memo.counts.replayed;
+    *result = copy_result(r.result);
+    return true;
+}
+
+void refresh_nested() {
+    if (memo.rules_of == syntax.rule_table && memo.elements_of == syntax.element_table) return;
+    for (int i = 0; i < rule_count; ++i) {
+        const RuleHeader& rule = syntax.rule_table[i];
+        bool nested = false;
+        for (int j = rule.first; j < rule.first + rule.count && !nested; ++j) {
+            const int kind = syntax.element_table[j].kind;
+            nested = kind == test_sub_phrase || kind == test_clause;
+        }
+        memo.nested[i] = nested;
+    }
+    memo.rules_of = syntax.rule_table;
+    memo.elements_of = syntax.element_table;
+}
+
+void drop_memo() {
+    for (auto& [key, list] : memo.remembered) {
+        for (Remembered& r : list) free_result(r.result);
+    }
+    memo.remembered.clear();
+    memo.events.clear();
+    memo.words.clear();
+    memo.index.clear();
+    memo.kept_words = 0;
+    memo.answered = 0;
+    memo.cancel_due = false;
+    memo.starts.clear();
+    memo.frames.clear();
+    memo.scanned_valid = false;
+}
+
+}  // namespace
+
+MemoScope::MemoScope(WordNode* first) {
+    if (memo.open || first == nullptr) return;
+    memo.counts = MemoCounts{};
+    if (!memo.enabled || program.run_mode == interactive) return;
+    while (first->prev != nullptr) first = first->prev;
+    for (WordNode* w = first; w != nullptr; w = w->next) memo.words.push_back(w);
+    memo.index.build(memo.words);
+    memo.tracing = trace_hook.observe != nullptr;
+    if (memo.tracing) {
+        memo.observer = trace_hook;
+        trace_hook = TraceHook{record_event, nullptr};
+    }
+    memo.open = true;
+    opened = true;
+}
+
+MemoScope::~MemoScope() {
+    if (!opened) return;
+    if (memo.tracing) trace_hook = memo.observer;
+    memo.observer = TraceHook{};
+    memo.tracing = false;
+    drop_memo();
+    memo.open = false;
+}
+
+bool memo_wanted(CategoryRequest request) {
+    if (!memo.open) return false;
+    refresh_nested();
+    int i;
+    switch (request.mode) {
+        case request_by_code:
+            i = find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
+            break;
+        case request_phrase:
+            i = first_phrase_rule;
+            break;
+        case request_by_trigger:
+            i = find_first_rule(request.category, first_code_rule, last_rule);
+            break;
+        default:
+            return false;
+    }
+    if (i < 0) return false;
+    for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
+        if (memo.nested[i]) return true;
+    }
+    return false;
+}
+
+PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
+    WordNode* start = syntax.rule_start;
+    const int start_index = memo.index.find(start);
+    if (start_index < 0) return try_category_rules(range, request, flags);
+
+    // While a cancel found by a replay is pending, the requests are tried for
+    // real up to the place where it cancels.
+    if (memo.answered > 0 || memo.cancel_due) return try_category_rules(range, request, flags);
+    const Key key{start, range->stop, request.mode, request.category};
+    auto list = memo.remembered.find(key);
+    if (list != memo.remembered.end()) {
+        // The hashes of the tails of the sentence's current state, from its
+        // end down to the first word the remembered requests compare.
+        std::size_t lowest = memo.words.size();
+        for (const Remembered& r : list->second)
+            lowest = std::min(lowest, static_cast<std::size_t>(r.low));
+        memo.tails.resize(memo.words.size() + 1);
+        memo.tails[memo.words.size()] = 0;
+        for (std::size_t i = memo.words.size(); i-- > lowest;)
+            memo.tails[i] = mix(memo.tails[i + 1], hash_of(state_of(memo.words[i])));
+        std::vector<SenseMove> moves;
+        for (const Remembered& r : list->second) {
+            if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
+            if (!replayable(r, &moves)) continue;
+            PhraseNode* result = nullptr;
+            if (replay(r, moves, flags, &result)) return result;
+            return try_category_rules(range, request, flags);
+        }
+    }
+
+    // Try the rules, noting what they do.
+    reach(start_index);
+    const std::size_t mark = memo.starts.size();
+    for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
+        memo.starts.push_back(state_of(memo.words[i]));
+    memo.frames.push_back(Memo::Frame{mark, start_index, start_index, {}});
+    Particles particles_before = particles_now();
+    const int outer_deepest = memo.deepest;
+    const long refused = memo.refused;
+    const long diagnostics = memo.diagnostics;
+    const long polls = memo.polls;
+    const std::int32_t work = analysis.work;
+    const int depth = analysis.clause_depth;
+    const bool exhausted = analysis.exhausted;
+    const std::size_t first_event = memo.events.size();
+    memo.deepest = depth;
+
+    ClauseFlags set{};
+    PhraseNode* result = try_category_rules(range, request, &set);
+    if (flags != nullptr) {
+        flags->verb_flags |= set.verb_flags;
+        flags->clause_flags |= set.clause_flags;
+    }
+
+    Memo::Frame frame = std::move(memo.frames.back());
+    memo.frames.pop_back();
+    const int low = frame.low;
+    const int deepest = memo.deepest;
+    const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
+    if (!exhausted && !analysis.exhausted && memo.refused == refused &&
+        memo.diagnostics == diagnostics && memo.kept_words + 2 * kept <= max_remembered_words) {
+        Remembered r;
+        r.stop = range->stop;
+        r.request = request;
+        r.low = low;
+        r.before = std::move(frame.below);
+        r.before.insert(r.before.end(), memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
+                        memo.starts.end());
+        r.before_hash = tail_hash(r.before.data(), r.before.data() + r.before.size());
+        r.after = states_from(low);
+        r.particles_before = std::move(particles_before);
+        r.particles_after = particles_now();
+        r.cursor = syntax.cursor;
+        r.result = copy_result(result);
+        r.flags = set;
+        r.work = analysis.work - work;
+        r.depth_reach = deepest - depth;
+        r.dictionary = dict_state.current;
+        r.first_event = first_event;
+        r.end_event = memo.events.size();
+        r.polls = memo.polls - polls;
+        memo.remembered[key].push_back(std::move(r));
+        memo.kept_words += 2 * kept;
+        ++memo.counts.remembered;
+    }
+    memo.starts.resize(mark);
+    memo.deepest = std::max(outer_deepest, deepest);
+    return result;
+}
+
+void memo_note_word(const WordNode* word) {
+    if (!memo.open || word == nullptr) return;
+    int i = index_of(word);
+    if (word->expression != nullptr && word->expression->first != nullptr)
+        i = std::min(i, index_of(word->expression->first));
+    reach(i);
+}
+
+void memo_note_depth() {
+    if (memo.open) memo.deepest = std::max(memo.deepest, static_cast<int>(analysis.clause_depth));
+}
+
+void memo_note_refused() {
+    ++memo.refused;
+}
+
+void memo_note_diagnostic() {
+    ++memo.diagnostics;
+}
+
+int memo_forced_answer() {
+    ++memo.polls;
+    if (memo.answered > 0) {
+        --memo.answered;
+        return 0;
+    }
+    if (memo.cancel_due) {
+        memo.cancel_due = false;
+        return 1;
+    }
+    return -1;
+}
+
+MemoCounts memo_counts() {
+    return memo.counts;
+}
+
+void set_memo_enabled(bool enabled) {
+    memo.enabled = enabled;
+}
+
+}  // namespace ej

@@ -1,0 +1,222 @@
+// The match memo: a sentence translated with the memo gives the same Japanese
+// and the same explanation (every verb tried, rule applied, pattern fitted
+// with its particles, conjugation) as without it, also when the work budget
+// runs out or the cancel check stops the analysis part way.
+#include "syntax/match_memo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ej.h"
+#include "platform/ems.h"
+#include "run/explain.h"
+#include "support/core_dictionary_folder.h"
+#include "syntax/analysis.h"
+
+namespace ej {
+namespace {
+
+// Long sentences, comma-joined ones, nested relative and subordinate
+// clauses: the ones whose requests are tried again at the same word.
+const char* const sentences[] = {
+    "He swims in the river.",
+    "The man who lives in the house that I built last year reads the book that she gave him.",
+    "If you do not know the answer, you should ask the teacher who taught you in the school, and "
+    "she will tell you what you need.",
+    "I think that he knows that she said that they wanted to go to the park with the dog.",
+    "The boy, the girl, the man and the woman walked to the station, bought tickets, and took "
+    "the train that went to the city where they lived.",
+    "When the students who studied English came back to the room, the teacher gave them the "
+    "books that they had asked for, and they read them until the sun went down.",
+    "She was happy because the letter that her mother wrote arrived, and she read it to the "
+    "children who were playing in the garden near the old house.",
+    "You may give the program to anyone who asks for it, but you must tell them that they can "
+    "change it and that they can give it to others.",
+    "Do you know the man who is standing by the door?",
+    "it is plain that he is no reactionary.",
+    "The dog that the cat that the rat bit chased ran away.",
+    "The licenses for most software and other practical works are designed to take away your "
+    "freedom to share and change the works.",
+    "By contrast, the General Public License is intended to guarantee your freedom to share and "
+    "change all versions of a program--to make sure it remains free software for all its users.",
+    "When we speak of free software, we are referring to freedom, not price.",
+    "Our General Public Licenses are designed to make sure that you have the freedom to distribute "
+    "copies of free software (and charge for them if you wish), that you receive source code or "
+    "can get it if you want it, that you can change the software or use pieces of it in new free "
+    "programs, and that you know you can do these things.",
+    "To protect your rights, we need to prevent others from denying you these rights or asking "
+    "you to surrender the rights.",
+    "Therefore, you have certain responsibilities if you distribute copies of the software, or if "
+    "you modify it: responsibilities to respect the freedom of others.",
+    "For example, if you distribute copies of such a program, whether gratis or for a fee, you "
+    "must pass on to the recipients the same freedoms that you received.",
+};
+
+// The English sentences of the sentence table.
+std::vector<std::string> table_sentences() {
+    std::vector<std::string> table;
+    std::ifstream in(std::string(EJ_SOURCE_DIR) + "/tests/run/sentences_core.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        table.push_back(line.substr(0, line.find('\t')));
+    }
+    return table;
+}
+
+struct Outcome {
+    std::string japanese;
+    std::vector<std::string> lines;
+    long replayed = 0;
+};
+
+void add_line(void* context, const std::string& text) {
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+// A cancel check that cancels at its `at`-th question.
+struct Countdown {
+    long asked = 0;
+    long at = 0;
+};
+bool count_down(void* context, char*) {
+    auto* c = static_cast<Countdown*>(context);
+    return ++c->asked == c->at;
+}
+
+// The sentence translated with the dictionaries of `config` (in the working
+// folder), with or without the memo, under the work limit (0: the default)
+// and a cancel at the given question (0: never).
+Outcome translate(const Config& config, const char* english, bool memo, int work_limit = 0,
+                  long cancel_at = 0) {
+    Translator* t = new_translator(batch);
+    EXPECT_EQ(open_dictionaries(t, &config), 0);
+    Outcome run;
+    Explanation explanation;
+    explanation.line = add_line;
+    explanation.context = &run.lines;
+    set_trace(t, explanation_hook(&explanation));
+    Countdown countdown{0, cancel_at};
+    if (cancel_at > 0) set_cancel_check(t, CancelCheck{count_down, &countdown});
+    set_memo_enabled(memo);
+    {
+        TranslatorScope scope(t);
+        analysis.work_limit = work_limit;
+        run.japanese = translate_sentence(t, english);
+        run.replayed = memo_counts().replayed;
+    }
+    set_memo_enabled(true);
+    finish_explanation(&explanation);
+    free_translator(t);
+    return run;
+}
+
+// The memo's sentences and the sentence table, translated with and without
+// the memo: the same Japanese and explanation. Returns the replays made.
+long compare_on_sentences(const Config& config) {
+    long replayed = 0;
+    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
+    const std::vector<std::string> table = table_sentences();
+    EXPECT_FALSE(table.empty());
+    all.insert(all.end(), table.begin(), table.end());
+    for (const std::string& english : all) {
+        SCOPED_TRACE(english);
+        const Outcome plain = translate(config, english.c_str(), false);
+        const Outcome remembered = translate(config, english.c_str(), true);
+        EXPECT_EQ(plain.replayed, 0) << "the memo was off";
+        EXPECT_EQ(remembered.japanese, plain.japanese);
+        EXPECT_EQ(remembered.lines, plain.lines);
+        replayed += remembered.replayed;
+    }
+    return replayed;
+}
+
+using MatchMemoTest = test::CoreDictionaryFolder;
+
+TEST_F(MatchMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
+    EXPECT_GT(compare_on_sentences(config), 0) << "no request was answered from the memo";
+}
+
+TEST_F(MatchMemoTest, AReplayCountsTheWorkItStandsFor) {
+    // Budgets that run out part way through the long sentences: a replay that
+    // spent less (or more) than the work it replaces would run out elsewhere.
+    for (const char* english : sentences) {
+        for (int limit : {5, 20, 60, 150, 400, 1000}) {
+            SCOPED_TRACE(std::string(english) + " limit " + std::to_string(limit));
+            const Outcome plain = translate(config, english, false, limit);
+            const Outcome remembered = translate(config, english, true, limit);
+            EXPECT_EQ(remembered.japanese, plain.japanese);
+            EXPECT_EQ(remembered.lines, plain.lines);
+        }
+    }
+}
+
+TEST_F(MatchMemoTest, AReplayAsksTheCancelCheckAsOftenAsTheWorkItStandsFor) {
+    for (const char* english : sentences) {
+        for (long at : {1L, 3L, 10L, 30L, 100L}) {
+            SCOPED_TRACE(std::string(english) + " cancel at " + std::to_string(at));
+            const Outcome plain = translate(config, english, false, 0, at);
+            const Outcome remembered = translate(config, english, true, 0, at);
+            EXPECT_EQ(remembered.japanese, plain.japanese);
+            EXPECT_EQ(remembered.lines, plain.lines);
+        }
+    }
+}
+
+// The general dictionary gives words many senses under one key: replays must
+// leave each word on the sense the matcher left it on. Its files are linked
+// into a scratch folder (a batch run does not write them).
+class GeneralDictionaryMemoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string built = std::string(EJ_BINARY_DIR) + "/dict/";
+        if (!test::file_exists(built + "EJGEN2.DBA")) {
+            GTEST_SKIP() << "the general dictionary is not built";
+        }
+        folder = test::make_scratch_folder("ej_memo_");
+        ASSERT_FALSE(folder.empty());
+        const char* const names[] = {"USER", "EJGEN1", "EJGEN2"};
+        std::memset(&config, 0, sizeof config);
+        config.dict_count = 3;
+        for (int d = 0; d < 3; ++d) {
+            for (const char* ext : {".DBA", ".DBB"}) {
+                const std::string name = std::string(names[d]) + ext;
+                ASSERT_EQ(symlink((built + name).c_str(), (folder + "/" + name).c_str()), 0);
+            }
+            std::strcpy(config.dict_name[d], names[d]);
+            struct stat index {};
+            ASSERT_EQ(stat((built + names[d] + ".DBA").c_str(), &index), 0);
+            // The index's blocks and one to spare.
+            config.ems_units[d] =
+                static_cast<std::int16_t>((index.st_size - 8 + 65517) / 65518 + 1);
+        }
+        ASSERT_NE(getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ems_reset();
+    }
+    void TearDown() override {
+        if (saved_cwd[0] != 0) {
+            EXPECT_EQ(chdir(saved_cwd), 0);
+        }
+        if (!folder.empty()) test::remove_scratch_folder(folder);
+        ems_reset();
+    }
+    std::string folder;
+    char saved_cwd[PATH_MAX] = {};
+    Config config;
+};
+
+TEST_F(GeneralDictionaryMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
+    EXPECT_GT(compare_on_sentences(config), 0) << "no request was answered from the memo";
+}
+
+}  // namespace
+}  // namespace ej
