@@ -23,6 +23,8 @@ enum WordCode : std::int16_t {
     code_imperative = 15,             // the key of the imperative rules, never on a word
     code_existential = 16,            // existential "there"
     code_anticipatory_it = 17,        // "it" of an extraposed subject
+    code_wh_modifier = 19,            // wh-word that modifies the next word (which book, how big)
+    code_definite_article = 37,       // "the"
     code_personal_pronoun = 40,       // member of the personal pronoun set
     code_subject_case = 45,           // "I", "he", relative "who" as subject
     code_genitive = 46,               // "my", "his", the ending "'s"
@@ -35,6 +37,7 @@ enum WordCode : std::int16_t {
     code_multiplier = 57,             // "hundred", "thousand", ...
     code_ordinal = 58,                // "first", "second", ...
     code_group_adverb = 60,           // an adverb that joins the verb group
+    code_interrogative_adverb = 61,   // "how", "when", "where", "why"
     code_causative_verb = 73,         // "make", "let", "have" before a bare verb
     code_base_form = 75,              // base form of a verb ("K")
     code_present_form = 76,           // present form ("L")
@@ -75,6 +78,8 @@ enum Category : std::int16_t {
     category_word = 0,                  // a plain word node
     category_noun_phrase = 20,          // tested against a verb's restrictions
     category_adjective_phrase = 21,     // an adjective phrase (very happy, as big as)
+    category_wh_phrase = 22,            // a wh-phrase (who, which book, how many books)
+    category_wh_adverb = 23,            // a wh-adverb (when, where, why, how fast)
     category_first_paired = 24,         // the first of several paired phrases
     category_paired = 27,               // a phrase of a paired expression
     category_causative = 28,            // a bare-infinitive complement

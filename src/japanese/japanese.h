@@ -73,10 +73,40 @@ char* append_adverb(char* s, const WordNode* w, const char* text);
 // analysis stands at; only form 1 reads it).
 char* noun_form(WordNode* w, int n, const WordNode* counted = nullptr);
 
-// s (owned; consumed) followed by the counter of the counted noun: "人の"
+// s (owned; consumed) followed by the counter of the counted noun: the
+// counter of its Japanese in the counter table (冊の for 本), else "人の"
 // human, "匹の" animal, nothing for a unit, else "個の". A null noun counts as
 // a noun without attributes.
 char* counter_suffix(char* s, const WordNode* counted);
+
+// The question "how many" (いくつ, いくつの) before the noun it counts: 何 and
+// the noun's counter, 何冊の for books, 何人の for students. Null when the
+// question's text is another one or there is no counted noun. New string.
+char* counted_question_text(const WordNode* question, const WordNode* counted);
+
+// The ordinal of `number` (owned, may be null; consumed): 2番目, 2番目の when
+// attributive; the first is 最初, 最初の. New string.
+char* ordinal_text(char* number, bool attributive);
+
+// A number of containers of something (three cups of coffee): the number
+// from `number_text` (its leading digits) with the container's counter, 3杯の,
+// 2本の; null when `container` is no container or the text has no digits.
+// New string.
+char* container_count_text(const char* number_text, const WordNode* container);
+
+// A demonstrative or "which" before the noun もの ("this one", "which one"):
+// the pronoun that says both, これ, それ, あれ, どれ (not このもの). Null for
+// any other pair. New string.
+char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
+
+// The text of a preposition read as で (in, at) or の上に (on) before a point
+// in time: に (正午に, 夏に, 誕生日に); of any preposition after a year in
+// figures: 年 and its text (1995年に, 2010年以来, 2020年まで); of "by"
+// (によって) or "on" before a means of going: で (バスで, 電車で); of "for"
+// (のために) before a length of time: 間 (3日間). Null for another
+// preposition, a length of time after in (in two hours) or a place. New
+// string.
+char* time_preposition_text(const WordNode* preposition, const WordNode* object);
 
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.

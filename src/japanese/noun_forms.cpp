@@ -1,11 +1,14 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "base/base.h"
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/counter_table.h"
 #include "japanese/japanese.h"
 #include "japanese/text_pieces.h"
 
@@ -18,8 +21,16 @@ constexpr const char* text_person = "ひと";
 constexpr const char* text_thing = "もの";
 constexpr const char* text_ordinal = "番目";
 constexpr const char* text_ordinal_attributive = "番目の";
+constexpr const char* text_first = "最初";
+constexpr const char* text_first_attributive = "最初の";
 constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
+constexpr const char* text_place_particle = "で";
+constexpr const char* text_time_particle = "に";
+constexpr const char* text_purpose = "のために";
+constexpr const char* text_on = "の上に";
+constexpr const char* text_agent = "によって";
+constexpr const char* text_duration = "間";
 constexpr const char* counter_persons = "人の";
 constexpr const char* counter_animals = "匹の";
 constexpr const char* counter_things = "個の";
@@ -58,7 +69,139 @@ const char* multiplier_kanji(const char* digits) {
     return by_zeros[zeros];
 }
 
+// The counter the table gives the noun's Japanese (冊 for 本), or null.
+const char* listed_counter(const DictEntry* entry) {
+    const char* noun = entry_japanese(entry);
+    if (noun == nullptr) return nullptr;
+    for (const CounterPair& pair : counter_table) {
+        if (std::strcmp(noun, pair.noun) == 0) return pair.counter;
+    }
+    return nullptr;
+}
+
+// The dictionary's "how many" without a counter: いくつ, or いくつの before a
+// noun.
+constexpr const char* text_how_many = "いくつ";
+
 }  // namespace
+
+char* counted_question_text(const WordNode* question, const WordNode* counted) {
+    const char* own = japanese_text(question);
+    if (own == nullptr || counted == nullptr || counted == question) return nullptr;
+    // A word of the question's own expression (the "many" of "how many") is
+    // no counted noun.
+    if (question->expression != nullptr && counted->expression == question->expression)
+        return nullptr;
+    const std::size_t length = std::strlen(text_how_many);
+    if (std::strncmp(own, text_how_many, length) != 0) return nullptr;
+    if (own[length] != '\0' && std::strcmp(own + length, text_possessive) != 0) return nullptr;
+    return counter_suffix(append_text(nullptr, "何"), counted);
+}
+
+char* ordinal_text(char* number, bool attributive) {
+    // The first is 最初, not 1番目.
+    if (number != nullptr && std::strcmp(number, "1") == 0) {
+        std::free(number);
+        return append_text(nullptr, attributive ? text_first_attributive : text_first);
+    }
+    return append_text(number, attributive ? text_ordinal_attributive : text_ordinal);
+}
+
+char* container_count_text(const char* number_text, const WordNode* container) {
+    struct Pair {
+        const char* container;
+        const char* counter;
+    };
+    static constexpr Pair containers[] = {{"カップ", "杯"}, {"コップ", "杯"}, {"グラス", "杯"},
+                                          {"茶碗", "杯"},   {"椀", "杯"},     {"瓶", "本"},
+                                          {"ボトル", "本"}};
+    if (number_text == nullptr || container == nullptr || !has_pos(container, pos_noun))
+        return nullptr;
+    const char* own = japanese_text(container);
+    if (own == nullptr) return nullptr;
+    std::size_t digits = 0;
+    while (number_text[digits] >= '0' && number_text[digits] <= '9') ++digits;
+    if (digits == 0) return nullptr;
+    for (const Pair& pair : containers) {
+        if (std::strcmp(own, pair.container) != 0) continue;
+        char* text = append_bytes(nullptr, number_text, digits);
+        return append_text(append_text(text, pair.counter), text_possessive);
+    }
+    return nullptr;
+}
+
+char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun) {
+    struct Pair {
+        const char* determiner;
+        const char* pronoun;
+    };
+    static constexpr Pair pairs[] = {
+        {"この", "これ"}, {"その", "それ"}, {"あの", "あれ"}, {"どの", "どれ"}};
+    if (determiner == nullptr || noun == nullptr || !has_pos(noun, pos_noun)) return nullptr;
+    const char* thing = japanese_text(noun);
+    const char* own = japanese_text(determiner);
+    if (thing == nullptr || own == nullptr || std::strcmp(thing, text_thing) != 0) return nullptr;
+    for (const Pair& pair : pairs) {
+        if (std::strcmp(own, pair.determiner) == 0) return append_text(nullptr, pair.pronoun);
+    }
+    return nullptr;
+}
+
+char* time_preposition_text(const WordNode* preposition, const WordNode* object) {
+    if (preposition == nullptr || object == nullptr || !has_pos(preposition, pos_preposition))
+        return nullptr;
+    const char* own = japanese_text(preposition);
+    if (own == nullptr) return nullptr;
+    if (std::strcmp(own, text_purpose) == 0) {
+        // "for" before a counted length of time (for three days): 3日間; a
+        // unit that says 間 itself takes nothing more (2時間, 3週間).
+        const DictEntry* entry = sense_entry(object);
+        if (entry == nullptr || entry->pos != pos_noun) return nullptr;
+        if (!(entry->attr & attr_time) || !(entry->attr & attr_unit)) return nullptr;
+        // Counted by a number or by "a" (for an hour: 1時間).
+        const WordNode* count = object->prev;
+        const bool one = count != nullptr && has_pos(count, pos_article) &&
+                         !has_code(count, code_definite_article);
+        if (count == nullptr || (!one && !has_code(count, code_numeral))) return nullptr;
+        const std::string_view unit(entry_japanese(entry));
+        return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
+    }
+    // A year written in figures (in 1995, since 2010, until 2020): 1995年に,
+    // 2010年以来, 2020年まで.
+    const bool spatial = std::strncmp(own, text_possessive, std::strlen(text_possessive)) == 0;
+    if (!spatial && object->text != nullptr && std::strlen(object->text) == 4) {
+        bool digits = true;
+        for (const char* c = object->text; *c != '\0'; ++c)
+            digits = digits && *c >= '0' && *c <= '9';
+        if (digits) {
+            const bool in = std::strcmp(own, text_place_particle) == 0;
+            return append_text(append_text(nullptr, "年"), in ? text_time_particle : own);
+        }
+    }
+    // "by" or "on" before a means of going (by bus, on the train): バスで,
+    // 電車で.
+    const bool on = std::strcmp(own, text_on) == 0;
+    const bool by = std::strcmp(own, text_agent) == 0;
+    if (by || on) {
+        static constexpr const char* vehicles[] = {
+            "バス", "電車", "列車", "車", "自動車", "自転車", "飛行機", "船", "タクシー", "地下鉄"};
+        const char* means = japanese_text(object);
+        if (means != nullptr && has_pos(object, pos_noun)) {
+            for (const char* vehicle : vehicles) {
+                if (std::strcmp(means, vehicle) == 0)
+                    return append_text(nullptr, text_place_particle);
+            }
+        }
+        if (by) return nullptr;
+    }
+    // "on" (の上に) before a day: 誕生日に, 週末に.
+    if (!on && std::strcmp(own, text_place_particle) != 0) return nullptr;
+    const DictEntry* entry = sense_entry(object);
+    if (entry == nullptr || entry->pos != pos_noun) return nullptr;
+    // A point in time, not a length of time (in two hours stays で).
+    if (!(entry->attr & attr_time) || (entry->attr & attr_unit)) return nullptr;
+    return append_text(nullptr, text_time_particle);
+}
 
 char* plural_number_text(const WordNode* w) {
     if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
@@ -79,6 +222,8 @@ char* counter_suffix(char* s, const WordNode* counted) {
                     : sense_entry(counted);
     }
     const std::uint16_t attr = entry != nullptr ? entry->attr : 0;
+    const char* counter = listed_counter(entry);
+    if (counter != nullptr) return append_text(append_text(s, counter), text_possessive);
     if (attr & attr_human) return append_text(s, counter_persons);
     if (attr & attr_animal) return append_text(s, counter_animals);
     if (attr & attr_unit) return append_text(s, "");
@@ -109,9 +254,10 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return append_entry_text(s, entry_japanese(sense_entry(w)));
         }
         case 5:
-            return append_text(own_text(w), text_ordinal);
-        case 6:
-            return append_text(own_text(w), text_ordinal_attributive);
+        case 6: {
+            char* number = own_text(w);
+            return ordinal_text(number, n == 6);
+        }
         case 7:
             // An unregistered possessor keeps its English name (Bobの).
             if (w->flags & literal) return append_text(literal_text(w), text_possessive);

@@ -45,6 +45,26 @@ const DictEntry* verb_entry(const WordNode* verb) {
     return verb->sense->entry;
 }
 
+// "How big is it?": a question's adjective phrase put before "be" is the
+// complement; read after the subject it fits the patterns of "Is it big?"
+// (それは、どのくらい大きいか).
+void fronted_wh_complement(PartLists* parts, const VerbGroup* group) {
+    LinkList& before = parts->list[before_verb];
+    LinkList& after = parts->list[after_verb];
+    PhraseLink* link = before.head;
+    if (link == nullptr || link != before.tail || after.head == nullptr) return;
+    if (link->node->category != category_adjective_phrase || link->node->word == nullptr ||
+        !has_code(link->node->word, code_interrogative_adverb))
+        return;
+    if (!has_code(group->verb, code_be) || after.head->node->category != category_noun_phrase)
+        return;
+    unlink_link(&before, link);
+    link->prev = after.tail;
+    after.tail->next = link;
+    after.tail = link;
+    after.current = link;
+}
+
 // True when `later` comes after `word` in the sentence.
 bool comes_after(const WordNode* word, const WordNode* later) {
     for (const WordNode* w = word->next; w != nullptr; w = w->next) {
@@ -383,9 +403,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
 
             // Candidate test: the first verb sense of the word.
             bool verb_sense = false;
+            int verb_m = 0;
             for (int m = 0; select_sense(d, m); ++m) {
                 if (has_pos(d, pos_verb)) {
                     verb_sense = true;
+                    verb_m = m;
                     break;
                 }
             }
@@ -411,9 +433,14 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 // A group that reaches the end of the range leaves nothing after it.
                 WordNode* after_start = group->last->next;
                 if (range_holds(d, group->last, range->stop)) after_start = range->stop;
-                if (cut)
+                // The part after the verb is read with the verb on its verb
+                // sense: a look-ahead from the part before may have left it on
+                // a noun sense (use), and "this" after a noun is no determiner.
+                if (cut) {
+                    select_sense(d, verb_m);
                     cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
                                        mode);
+                }
 
                 int n = 0;
                 if (!find_verb_word(group, &n)) {
@@ -425,6 +452,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 // would vanish. The verb's senses are still walked, so the group
                 // the fallback reads is left as after a failed fit.
                 if (cut) adjust_expectations(&parts, flags, &mode);
+                if (cut) fronted_wh_complement(&parts, group);
                 MarginPair margins;
                 if (cut && (flags->clause_flags & ClauseFlags::imperative))
                     fronted_clauses_to_margin(&parts, &margins);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -65,7 +66,9 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
                 t = append_text(t, "が");
             } else {
                 t = append_text(t, particle);
-                t = append_text(t, "、");
+                // Only a topic is set off by 、; a subject in が (a question
+                // word: 誰が窓を開けたか) runs on into its clause.
+                if (std::strcmp(particle, "が") != 0) t = append_text(t, "、");
             }
         }
         side = append_text(side, t);
@@ -567,6 +570,274 @@ char* polite_request_text(const VerbGroup* group, const ClauseFlags* flags, cons
     return append_text(text, "下さい");
 }
 
+// True when the verb of E, without its conjugation class and particle, is
+// one of `verbs`.
+template <std::size_t N>
+bool verb_is_one_of(const DictEntry* E, const char* const (&verbs)[N]) {
+    if (E == nullptr || E->pos != pos_verb) return false;
+    char own[sizeof E->japanese + 1];
+    std::memcpy(own, E->japanese, sizeof E->japanese);
+    own[sizeof E->japanese] = '\0';
+    const char* text = own;
+    if (text[0] == '\0') return false;
+    ++text;  // the conjugation class
+    const std::size_t particle = std::strlen("に");
+    if ((E->attr == verb_svc || E->attr == verb_svo) && std::strlen(text) > particle)
+        text += particle;
+    for (const char* verb : verbs) {
+        if (std::strcmp(text, verb) == 0) return true;
+    }
+    return false;
+}
+
+// True for a verb of being somewhere (ある, いる, 住む, 滞在する): the place
+// where one is takes に, not the で of where something is done.
+bool verb_of_being(const DictEntry* E) {
+    static constexpr const char* verbs[] = {"ある",     "いる",   "住む", "暮らす",
+                                            "滞在する", "泊まる", "残る"};
+    return !is_copula(E) && verb_is_one_of(E, verbs);
+}
+
+// True for a verb whose place is where something gets to: being there,
+// going or coming there, putting something there (どこに住む, どこに行く,
+// どこに置く). Any other verb is done at its place (どこで働く).
+bool place_is_reached(const DictEntry* E) {
+    static constexpr const char* verbs[] = {
+        "行く",     "来る",     "帰る",   "戻る",   "着く",   "到着する", "入る",   "出かける",
+        "向かう",   "置く",     "入れる", "座る",   "立つ",   "乗る",     "送る",   "隠す",
+        "引っ越す", "移る",     "書く",   "描く",   "掛ける", "貼る",     "落ちる", "倒れる",
+        "載せる",   "横たわる", "集まる", "止まる", "隠れる", "並ぶ",     "建てる"};
+    return is_copula(E) || verb_of_being(E) || verb_is_one_of(E, verbs);
+}
+
+// "where" (どこに) with a verb of doing asks where it is done: どこで働く,
+// どこで買った; with a verb of being or going it stays どこに.
+void where_of_an_action(PartLists* parts, const DictEntry* E) {
+    if (E == nullptr || place_is_reached(E)) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_adverb)) continue;
+            const char* own = japanese_text(word);
+            if (own != nullptr && std::strcmp(own, "どこに") == 0)
+                node->text = append_text(nullptr, "どこで");
+        }
+    }
+}
+
+// With a verb of being somewhere, "in" and "at" (で) read に on both sides:
+// 東京に住む, 図書館に多くの本がある.
+void mark_place_of_being(PartLists* parts, const DictEntry* E) {
+    if (!verb_of_being(E)) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_preposition))
+                continue;
+            const char* own = japanese_text(word);
+            if (own != nullptr && std::strcmp(own, "で") == 0)
+                node->text = append_text(nullptr, "に");
+        }
+    }
+}
+
+// True when the phrase is headed by a preposition whose Japanese is `text`.
+bool preposition_phrase(const PhraseNode* node, const char* text) {
+    const WordNode* word = node->word;
+    if (word == nullptr || !has_pos(word, pos_preposition)) return false;
+    const char* own = japanese_text(word);
+    return own != nullptr && std::strcmp(own, text) == 0;
+}
+
+// True when the English text is `word`, in any case (over, Over).
+bool same_word(const char* text, const char* word) {
+    if (text == nullptr) return false;
+    for (; *text != '\0' && *word != '\0'; ++text, ++word) {
+        const char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *word) return false;
+    }
+    return *text == '\0' && *word == '\0';
+}
+
+// Where something is done takes で: with a verb of doing, on, under, near,
+// behind and beside read の上で, の下で (猫はソファの上で眠る); with a verb of
+// being, going or putting they keep に (本は机の上にある, 本を机の上に置く).
+// Over with a verb of moving along is the way it goes: 家の上を飛んだ.
+void place_of_an_action(PartLists* parts, const DictEntry* E) {
+    static constexpr const char* places[] = {"の上に",   "の下に",   "の近くに",
+                                             "の後ろに", "のそばに", "の隣に"};
+    static constexpr const char* moving[] = {"飛ぶ", "歩く", "走る", "泳ぐ", "飛行する", "渡る"};
+    if (E == nullptr || E->pos != pos_verb || place_is_reached(E)) return;
+    const bool along = verb_is_one_of(E, moving);
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            // A phrase that shares the slot of the one before it tells about
+            // that one (a restaurant near the station), not about the verb.
+            if (link->prev != nullptr && link->prev->slot == link->slot) continue;
+            PhraseNode* node = link->node;
+            const WordNode* word = node->word;
+            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_preposition))
+                continue;
+            const char* own = japanese_text(word);
+            if (own == nullptr) continue;
+            const std::string_view text(own);
+            const bool over = same_word(word->text, "over");
+            if (over && along) {
+                node->text = append_text(nullptr, "の上を");
+                continue;
+            }
+            if (over) continue;
+            for (const char* place : places) {
+                if (text != place) continue;
+                char* at = append_bytes(nullptr, own, text.size() - std::strlen("に"));
+                node->text = append_text(at, "で");
+                break;
+            }
+        }
+    }
+}
+
+// "three cups of coffee" counts the coffee in cups: 3杯のコーヒー, not
+// コーヒーの3杯のカップ. The container's node reads nothing, the of-phrase loses
+// its の and is read after the number.
+void containers_of(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* of = link->next;
+            PhraseNode* number = link->node;
+            if (of->slot != link->slot || number->category != category_noun_phrase ||
+                number->text == nullptr || number->next == nullptr ||
+                number->next->next != nullptr || of->node->text != nullptr ||
+                !preposition_phrase(of->node, "の"))
+                continue;
+            char* counted = container_count_text(number->text, number->next->word);
+            if (counted == nullptr) continue;
+            std::free(number->text);
+            number->text = counted;
+            std::free(number->next->text);
+            number->next->text = append_text(nullptr, "");
+            of->node->text = append_text(nullptr, "");
+            // A slot group is read last to first: the number goes last.
+            std::swap(link->node, of->node);
+            link = of;
+        }
+    }
+}
+
+// "one of my friends": one of people is 1人, one of things 1つ (私の友達の1人,
+// 本の1つ), whatever "one" alone would read.
+void one_of(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* of = link->next;
+            PhraseNode* one = link->node;
+            if (of->slot != link->slot || one->next != nullptr || one->word == nullptr ||
+                !same_word(one->word->text, "one") || !preposition_phrase(of->node, "の") ||
+                of->node->first_child == nullptr)
+                continue;
+            const PhraseNode* object = of->node->first_child;
+            while (object->next != nullptr) object = object->next;
+            const DictEntry* entry = object->word != nullptr && object->word->sense != nullptr
+                                         ? object->word->sense->entry
+                                         : nullptr;
+            const bool people = entry != nullptr && (entry->attr & attr_human);
+            std::free(one->text);
+            one->text = append_text(nullptr, people ? "1人" : "1つ");
+        }
+    }
+}
+
+// A question word of time, place, reason or manner (いつ, どこで, なぜ,
+// どのように) stands first after the topic, before the objects: あなたは、
+// なぜ英語を勉強するか, not 英語をなぜ勉強するか.
+void wh_adverb_first(PartLists* parts) {
+    LinkList& after = parts->list[after_verb];
+    for (PhraseLink* link = after.head; link != nullptr; link = link->next) {
+        if (link->node->category != category_wh_adverb) continue;
+        // The whole slot group moves (a fronted auxiliary may share it).
+        PhraseLink* first = link;
+        while (first->prev != nullptr && first->prev->slot == link->slot) first = first->prev;
+        PhraseLink* last = link;
+        while (last->next != nullptr && last->next->slot == link->slot) last = last->next;
+        if (first == after.head) return;
+        first->prev->next = last->next;
+        if (last->next != nullptr) {
+            last->next->prev = first->prev;
+        } else {
+            after.tail = first->prev;
+        }
+        last->next = after.head;
+        after.head->prev = last;
+        first->prev = nullptr;
+        after.head = first;
+        after.current = after.tail;
+        return;
+    }
+}
+
+// "from A to B" is a span: AからBまで, read in that order (月曜日から金曜日まで
+// 働く, 東京から大阪まで行った), not the to-phrase first with に.
+void from_to_span(PartLists* parts) {
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && link->next != nullptr;
+             link = link->next) {
+            PhraseLink* to = link->next;
+            if (to->slot != link->slot || to->node->text != nullptr ||
+                !preposition_phrase(link->node, "から") || !preposition_phrase(to->node, "に"))
+                continue;
+            to->node->text = append_text(nullptr, "まで");
+            // A slot group is read last to first: the from-phrase goes last.
+            std::swap(link->node, to->node);
+            link = to;
+        }
+    }
+}
+
+// True for the phrase of "than" (ジョンより): its word is the conjunction
+// that carries the comparative code.
+bool than_phrase(const PhraseNode* node) {
+    return node->word != nullptr && has_pos(node->word, pos_conjunction) &&
+           has_code(node->word, code_comparative);
+}
+
+// Where the clause says than what (ジョンより), that carries the comparison:
+// a comparative adjective reads as the plain adjective, without its own
+// もっと or より (ジョンより背が高い, 春より暑い; not ジョンよりもっと背が高い,
+// 春よりより暑い).
+void plain_comparatives_after_than(PartLists* parts) {
+    static constexpr const char* markers[] = {"もっと", "より"};
+    bool than = false;
+    for (int side = before_verb; side <= after_verb && !than; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr && !than; link = link->next)
+            than = than_phrase(link->node);
+    }
+    if (!than) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            if (link->node->category != category_adjective_phrase) continue;
+            for (PhraseNode* n = link->node; n != nullptr; n = n->next) {
+                const WordNode* w = n->word;
+                if (w == nullptr || !has_pos(w, pos_adjective)) continue;
+                char* text = n->text != nullptr ? append_text(nullptr, n->text)
+                                                : append_entry_text(nullptr, japanese_text(w));
+                for (const char* marker : markers) {
+                    const std::size_t length = std::strlen(marker);
+                    if (!starts_with(text, marker) || text[length] == '\0') continue;
+                    char* plain = append_text(nullptr, text + length);
+                    std::free(n->text);
+                    n->text = plain;
+                    break;
+                }
+                std::free(text);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -589,6 +860,14 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         causative = causative_text(complement->node, group, flags);
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
+    mark_place_of_being(parts, E);
+    where_of_an_action(parts, E);
+    place_of_an_action(parts, E);
+    from_to_span(parts);
+    containers_of(parts);
+    one_of(parts);
+    wh_adverb_first(parts);
+    plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);

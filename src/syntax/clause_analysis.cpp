@@ -64,7 +64,11 @@ void adjust_expectations(PartLists* parts, const ClauseFlags* flags, ClauseMode*
     } else if (flags->clause_flags & ClauseFlags::imperative) {
         *mode &= ~subject_expected;
     } else if (flags->clause_flags & ClauseFlags::inverted) {
-        std::swap(parts->list[before_verb], parts->list[after_verb]);
+        // "How many people are there?": the wh-phrase before the verb is
+        // already the subject; only "There are people" puts it after.
+        const PhraseLink* first = parts->list[before_verb].head;
+        if (first == nullptr || first->node->category != category_wh_phrase)
+            std::swap(parts->list[before_verb], parts->list[after_verb]);
     } else if (flags->clause_flags & ClauseFlags::extraposed) {
         if (!move_first_of_category(parts, category_noun_clause))
             move_first_of_category(parts, category_to_infinitive);
@@ -170,7 +174,13 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
         for (PhraseLink* link = before.head; link != nullptr; link = link->next) {
             const int category = link->node->category;
             if (!before_done && slot_at(d).category == category) {
-                if (category == category_noun_phrase && !check_restriction(E, n, link)) return 0;
+                // In "How many pencils are there?" the wh-phrase is the
+                // subject and chooses between ある and いる like a noun.
+                const bool wh_subject =
+                    category == category_wh_phrase && (flags->clause_flags & ClauseFlags::inverted);
+                if ((category == category_noun_phrase || wh_subject) &&
+                    !check_restriction(E, n, link))
+                    return 0;
                 if (slot_at(d).position != slot_at(d).order) reordered = true;
                 if (slot_at(d).order == 1) g = d;
                 link->slot = static_cast<std::int16_t>(d);

@@ -102,6 +102,73 @@ void noun_phrase_text(PhraseNode* node, WordNode* w) {
     }
 }
 
+// True for a superlative: the ending "est" (tallest), or a word the
+// dictionary holds as a superlative of its own (youngest: 最も若い).
+bool superlative_word(const WordNode* w) {
+    if (has_code(w, code_superlative)) return true;
+    const char* own = japanese_text(w);
+    return own != nullptr && std::strncmp(own, "最も", std::strlen("最も")) == 0;
+}
+
+// "some" (いくつかの) counts only a plural: before a noun without a plural
+// ending that is no person it is an amount, 少しの (some water: 少しの水;
+// some books and some children stay いくつかの).
+void some_of_an_amount(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        const char* own = n->text != nullptr ? n->text : japanese_text(n->word);
+        const WordNode* noun = n->next->word;
+        if (own == nullptr || noun == nullptr || std::strcmp(own, "いくつかの") != 0 ||
+            n->next->next != nullptr || !has_pos(noun, pos_noun) || noun->suffix != nullptr)
+            continue;
+        // People are counted even without the ending (some children).
+        const DictEntry* entry = noun->sense != nullptr ? noun->sense->entry : nullptr;
+        if (entry == nullptr || (entry->attr & attr_human)) continue;
+        set_text(n, append_text(nullptr, "少しの"));
+    }
+}
+
+// "a" or "an" before a unit is one of it: a week is 1週間, an hour 1時間
+// (週間に7日 would say nothing of how many).
+void one_unit(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        const WordNode* article = n->word;
+        const WordNode* noun = n->next->word;
+        if (article == nullptr || noun == nullptr || n->text != nullptr ||
+            !has_pos(article, pos_article) || has_code(article, code_definite_article) ||
+            n->next->next != nullptr || !has_pos(noun, pos_noun) || noun->suffix != nullptr)
+            continue;
+        const DictEntry* entry = noun->sense != nullptr ? noun->sense->entry : nullptr;
+        if (entry == nullptr || !(entry->attr & attr_unit)) continue;
+        set_text(n, append_text(nullptr, "1"));
+    }
+}
+
+// "one" standing alone for one thing (I want one, better than one) is 1つ;
+// after an adjective or a determiner it stays もの (a new one: 新しいもの).
+void lone_one(NodeList* list) {
+    PhraseNode* only = list->head;
+    if (only == nullptr || only->next != nullptr || only->word == nullptr) return;
+    const WordNode* w = only->word;
+    const char* own = japanese_text(w);
+    if (own == nullptr || std::strcmp(own, "もの") != 0 || !has_pos(w, pos_noun)) return;
+    const char* english = w->text;
+    if (english == nullptr || (english[0] != 'o' && english[0] != 'O') ||
+        std::strcmp(english + 1, "ne") != 0)
+        return;
+    set_text(only, append_text(nullptr, "1つ"));
+}
+
+// "this one", "which one": the determiner's node reads the pronoun (これ,
+// どれ) and the noun's node reads nothing.
+void determiner_pronoun(NodeList* list) {
+    for (PhraseNode* n = list->head; n != nullptr && n->next != nullptr; n = n->next) {
+        char* pronoun = determiner_pronoun_text(n->word, n->next->word);
+        if (pronoun == nullptr) continue;
+        set_text(n, pronoun);
+        set_text(n->next, append_text(nullptr, ""));
+    }
+}
+
 // The leading decimal number of a text, read from at most `limit` bytes; 0
 // when it starts with no digit. Kept modulo 2^32 so no text can overflow it.
 std::int32_t leading_number(const char* text, std::size_t limit) {
@@ -127,7 +194,9 @@ PhraseNode* numeral_phrase(NodeList* list) {
         char number[24] = "";
         if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
         if (ordinal) {
-            current->text = append_text(append_text(current->text, number), "番目の");
+            char* ordinal = ordinal_text(append_text(nullptr, number), true);
+            current->text = append_text(current->text, ordinal);
+            std::free(ordinal);
         } else {
             current->text = counter_suffix(append_text(current->text, number), syntax.cursor);
         }
@@ -317,6 +386,10 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::noun_words:
             expression_walk(start, [&](WordNode* w) { noun_phrase_text(node_of(w), w); });
+            determiner_pronoun(&list);
+            lone_one(&list);
+            some_of_an_amount(&list);
+            one_unit(&list);
             break;
         case RuleAction::people_adjective:
             // "the rich" are people; "the tallest" is the superlative itself
@@ -324,7 +397,7 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             plain_walk([&](WordNode* w) {
                 PhraseNode* node = node_of(w);
                 if (has_pos(w, pos_adjective))
-                    set_text(node, noun_form(w, has_code(w, code_superlative) ? 4 : 2));
+                    set_text(node, noun_form(w, superlative_word(w) ? 4 : 2));
             });
             break;
         case RuleAction::negative_words:
@@ -347,10 +420,21 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
             break;
         case RuleAction::plain_words:
             plain_walk(node_of);
+            // "how" before an adjective or adverb asks how much (どのくらい
+            // 大きい, どのくらい速く), not the manner (どのように).
+            if (list.head != nullptr && list.head->next != nullptr &&
+                has_code(start, code_interrogative_adverb) && has_code(start, code_wh_modifier))
+                set_text(list.head, append_text(nullptr, "どのくらい"));
             break;
-        case RuleAction::expression_words:
+        case RuleAction::expression_words: {
             expression_walk(start, node_of);
+            // "how many" before its noun counts with the noun's counter:
+            // 何冊の本, 何人の学生.
+            char* counted = counted_question_text(start, syntax.cursor);
+            if (counted != nullptr && list.head != nullptr) set_text(list.head, counted);
+            determiner_pronoun(&list);
             break;
+        }
         case RuleAction::thing_adjective:
             expression_walk(start, [&](WordNode* w) {
                 PhraseNode* node = node_of(w);
@@ -414,10 +498,15 @@ PhraseNode* apply_rule_action(int rule, int key, PhraseNode* sub_phrase, ClauseF
                 category = category_infinitive_modifier;
             break;
         }
-        case RuleAction::start_over_sub_phrase:
-            add_child(node_of(start), sub_phrase);
+        case RuleAction::start_over_sub_phrase: {
+            PhraseNode* node = node_of(start);
+            // "at noon", "in summer": a point in time takes に, not で.
+            char* time = time_preposition_text(start, syntax.cursor);
+            if (time != nullptr) set_text(node, time);
+            add_child(node, sub_phrase);
             sub_used = true;
             break;
+        }
         case RuleAction::indirect_question: {
             PhraseNode* node = node_of(start);
             add_child(node, sub_phrase);

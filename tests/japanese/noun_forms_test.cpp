@@ -63,6 +63,198 @@ TEST_F(NounForms, CounterOfLiteralOrUnfoundNumberIsTheCounterAlone) {
     EXPECT_EQ(b.str(), "匹の");
 }
 
+// Things with a counter of their own are counted by it whatever their
+// attributes; a noun the table does not hold falls back on its attributes.
+TEST_F(NounForms, CounterTableComesBeforeTheAttributes) {
+    struct Case {
+        const char* japanese;
+        std::uint16_t attr;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"本", attr_inanimate, "3冊の"}, {"車", attr_inanimate, "3台の"},
+        {"紙", attr_inanimate, "3枚の"}, {"鉛筆", attr_inanimate, "3本の"},
+        {"鳥", attr_animal, "3羽の"},    {"本棚", attr_inanimate, "3個の"},
+        {"日本", attr_place, "3個の"},   {"犬", attr_animal, "3匹の"},
+    };
+    WordNode* three = words.add("three", pos_adjective, "3");
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* counted = nouns.add("things", pos_noun, c.japanese, {}, c.attr);
+        Owned got(noun_form(three, 1, counted));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+    }
+}
+
+TEST_F(NounForms, HowManyAsksWithTheCounterOfItsNoun) {
+    WordNode* how_many = words.add("how many", pos_pronoun, "いくつの");
+    WordNode* books = words.add("books", pos_noun, "本", {}, attr_inanimate);
+    WordNode* boys = words.add("boys", pos_noun, "少年", {}, attr_human);
+    WordNode* how_much = words.add("how much", pos_pronoun, "どれだけの");
+    Owned a(counted_question_text(how_many, books));
+    Owned b(counted_question_text(how_many, boys));
+    EXPECT_EQ(a.str(), "何冊の");
+    EXPECT_EQ(b.str(), "何人の");
+    Owned c(counted_question_text(how_much, books));
+    Owned d(counted_question_text(how_many, nullptr));
+    Owned e(counted_question_text(how_many, how_many));
+    EXPECT_EQ(c.str(), "<null>");
+    EXPECT_EQ(d.str(), "<null>");
+    EXPECT_EQ(e.str(), "<null>");
+}
+
+// "in", "at" (で) before a point in time read に; a length of time, a place
+// and other prepositions keep their text.
+TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
+    WordNode* in = words.add("in", pos_preposition, "で");
+    WordNode* from = words.add("from", pos_preposition, "から");
+    struct Case {
+        const char* english;
+        const char* japanese;
+        std::uint16_t attr;
+        const char* expected;  // null: no change
+    };
+    const Case cases[] = {
+        {"summer", "夏", attr_time | attr_abstract, "に"},
+        {"noon", "正午", attr_time, "に"},
+        {"hours", "時間", attr_time | attr_unit, nullptr},
+        {"Tokyo", "東京", attr_place, nullptr},
+    };
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* object = nouns.add(c.english, pos_noun, c.japanese, {}, c.attr);
+        Owned got(time_preposition_text(in, object));
+        EXPECT_EQ(got.str(), c.expected != nullptr ? c.expected : "<null>") << c.english;
+        Owned other(time_preposition_text(from, object));
+        EXPECT_EQ(other.str(), "<null>") << c.english;
+    }
+    // "for" before a length of time reads 間; before anything else it keeps
+    // its text.
+    WordNode* for_word = words.add("for", pos_preposition, "のために");
+    Words lengths;
+    lengths.add("three", pos_adjective, "3", {51});
+    WordNode* days = lengths.add("days", pos_noun, "日", {}, attr_time | attr_unit);
+    lengths.add("two", pos_adjective, "2", {51});
+    WordNode* hours = lengths.add("hours", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("many", pos_adjective, "多くの");
+    WordNode* hour = lengths.add("hours", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("an", pos_article, "");
+    WordNode* an_hour = lengths.add("hour", pos_noun, "時間", {}, attr_time | attr_unit);
+    lengths.add("the", pos_article, "", {37});
+    WordNode* the_day = lengths.add("day", pos_noun, "日", {}, attr_time | attr_unit);
+    lengths.add("three", pos_adjective, "3", {51});
+    WordNode* meters = lengths.add("meters", pos_noun, "メートル", {}, attr_unit);
+    lengths.add("last", pos_adjective, "最後の");
+    WordNode* summer = lengths.add("summer", pos_noun, "夏", {}, attr_time);
+    struct ForCase {
+        WordNode* object;
+        const char* expected;
+    } fors[] = {{days, "間"},        {hours, ""},        {hour, "<null>"},  {an_hour, ""},
+                {the_day, "<null>"}, {meters, "<null>"}, {summer, "<null>"}};
+    for (const ForCase& c : fors) {
+        Owned got(time_preposition_text(for_word, c.object));
+        EXPECT_EQ(got.str(), c.expected) << c.object->text;
+    }
+    Owned in_days(time_preposition_text(in, days));
+    EXPECT_EQ(in_days.str(), "<null>");
+    // "on" before a day reads に; before a place it keeps の上に.
+    WordNode* on = words.add("on", pos_preposition, "の上に");
+    Words days_and_places;
+    WordNode* birthday =
+        days_and_places.add("birthday", pos_noun, "誕生日", {}, attr_time | attr_abstract);
+    WordNode* desk = days_and_places.add("desk", pos_noun, "机", {}, attr_inanimate);
+    WordNode* on_year = days_and_places.add_literal("1995");
+    Owned on_birthday(time_preposition_text(on, birthday));
+    Owned on_desk(time_preposition_text(on, desk));
+    Owned on_1995(time_preposition_text(on, on_year));
+    EXPECT_EQ(on_birthday.str(), "に");
+    EXPECT_EQ(on_desk.str(), "<null>");
+    EXPECT_EQ(on_1995.str(), "<null>");
+    // After a year in figures any preposition but a place one follows 年;
+    // "by" before a means of going reads で, before a person it stays.
+    WordNode* since = words.add("since", pos_preposition, "以来");
+    WordNode* by = words.add("by", pos_preposition, "によって");
+    Words means;
+    WordNode* year2010 = means.add_literal("2010");
+    WordNode* bus = means.add("bus", pos_noun, "バス", {}, attr_inanimate);
+    WordNode* him = means.add("him", pos_noun, "彼", {}, attr_human);
+    Owned since_2010(time_preposition_text(since, year2010));
+    Owned by_bus(time_preposition_text(by, bus));
+    Owned by_him(time_preposition_text(by, him));
+    EXPECT_EQ(since_2010.str(), "年以来");
+    EXPECT_EQ(by_bus.str(), "で");
+    EXPECT_EQ(by_him.str(), "<null>");
+    Owned on_bus(time_preposition_text(on, bus));
+    EXPECT_EQ(on_bus.str(), "で");
+    // A year in figures, a number that is no year.
+    Words numbers;
+    WordNode* year = numbers.add_literal("1995");
+    WordNode* count = numbers.add_literal("19");
+    Owned y(time_preposition_text(in, year));
+    Owned n(time_preposition_text(in, count));
+    EXPECT_EQ(y.str(), "年に");
+    EXPECT_EQ(n.str(), "<null>");
+}
+
+TEST_F(NounForms, DeterminerAndOneReadAsOnePronoun) {
+    struct Case {
+        const char* determiner;
+        const char* noun;
+        int noun_pos;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"この", "もの", pos_noun, "これ"},        {"その", "もの", pos_noun, "それ"},
+        {"あの", "もの", pos_noun, "あれ"},        {"どの", "もの", pos_noun, "どれ"},
+        {"この", "本", pos_noun, "<null>"},        {"赤い", "もの", pos_noun, "<null>"},
+        {"この", "もの", pos_adjective, "<null>"},
+    };
+    for (const Case& c : cases) {
+        Words pair;
+        WordNode* determiner = pair.add("this", pos_adjective, c.determiner);
+        WordNode* noun = pair.add("one", c.noun_pos, c.noun);
+        Owned got(determiner_pronoun_text(determiner, noun));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(c.determiner) << sjis_to_utf8(c.noun);
+    }
+}
+
+TEST_F(NounForms, OrdinalsAndTheFirst) {
+    struct Case {
+        const char* number;
+        bool attributive;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1", true, "最初の"}, {"1", false, "最初"},     {"2", true, "2番目の"},
+        {"2", false, "2番目"}, {"11", true, "11番目の"}, {"10", false, "10番目"},
+        {"", true, "番目の"},
+    };
+    for (const Case& c : cases) {
+        Owned got(ordinal_text(append_text(nullptr, c.number), c.attributive));
+        EXPECT_EQ(got.str(), c.expected) << c.number << " " << c.attributive;
+    }
+    Owned none(ordinal_text(nullptr, false));
+    EXPECT_EQ(none.str(), "番目");
+}
+
+TEST_F(NounForms, ContainersCountWhatTheyHold) {
+    struct Case {
+        const char* number;
+        const char* container;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3個の", "カップ", "3杯の"}, {"2個の", "グラス", "2杯の"}, {"12本の", "瓶", "12本の"},
+        {"3個の", "箱", "<null>"},    {"個の", "カップ", "<null>"},
+    };
+    for (const Case& c : cases) {
+        Words nouns;
+        WordNode* container = nouns.add("cups", pos_noun, c.container, {}, attr_inanimate);
+        Owned got(container_count_text(c.number, container));
+        EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(c.container);
+    }
+}
+
 TEST_F(NounForms, CounterSuffixConsumesItsString) {
     WordNode* men = words.add("men", pos_noun, "男", {}, attr_human);
     Owned got(counter_suffix(append_text(nullptr, "五"), men));

@@ -390,7 +390,7 @@ TEST(WordByWord, OutputThatReadsApart) {
         words.add_literal("3");
         words.add("books", pos_noun, "本");
         Owned got(words_text(first, nullptr));
-        EXPECT_EQ(got.str(), "1番目3本") << sjis_to_utf8(got.str());
+        EXPECT_EQ(got.str(), "最初3本") << sjis_to_utf8(got.str());
     }
     {
         Words words;

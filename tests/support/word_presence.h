@@ -11,7 +11,11 @@
 // "there", anticipatory "it", the multipliers of a number (one thousand
 // two hundred is 1200), a causative verb whose complement's verb carries
 // the causative (made me go: 行かせた), giving to the speaker, which is
-// くれる (gave me: くれた), and "please", carried by 下さい.
+// くれる (gave me: くれた), "please", carried by 下さい, "how many" read as
+// 何 with a counter (何冊の本), "one" after a demonstrative read in its
+// pronoun (this one: これ), "for" before a length of time read 間 (3日間),
+// "first" read 最初, "where" read どこで with a verb of doing and a place
+// preposition read で or を instead of に (の上で, の上を).
 #pragma once
 
 #include <cstring>
@@ -72,6 +76,8 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
     if (w->expression != nullptr && w->expression->sense != nullptr) {
         const std::string kept = kept_part(w->expression->sense->entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // "how many" (いくつ) before a noun reads 何 and the noun's counter.
+        if (kept.starts_with("いくつ") && japanese.find("何") != std::string::npos) return true;
     }
     if (w->flags & unregistered) {
         std::string english(w->text);
@@ -105,6 +111,45 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         if (entry->pos == pos_verb && entry->attr == verb_svoo &&
             (kept == "あげ" || kept == "や") && japanese.find("くれ") != std::string::npos)
             return true;
+        // A place preposition in に (の上に) reads で where something is done
+        // and を for the way a movement goes (の上で, の上を).
+        if (entry->pos == pos_preposition && ends_with(kept, "に") && kept.size() > kana) {
+            const std::string stem = kept.substr(0, kept.size() - kana);
+            for (const char* particle : {"で", "を"}) {
+                if (japanese.find(stem + particle) != std::string::npos) return true;
+            }
+        }
+        // "how" before an adjective asks how much (どのくらい大きい).
+        if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
+        // "by" before a means of going reads で (バスで).
+        if (kept == "によって" && japanese.find("で") != std::string::npos) return true;
+        // "some" before an amount reads 少しの (some water).
+        if (kept == "いくつか" && japanese.find("少し") != std::string::npos) return true;
+        // A container of something is counted by its counter (3杯のコーヒー).
+        for (const char* container : {"カップ", "コップ", "グラス", "茶碗", "椀", "瓶", "ボトル"}) {
+            if (kept == container && (japanese.find("杯") != std::string::npos ||
+                                      japanese.find("本") != std::string::npos))
+                return true;
+        }
+        // "on" before a day reads に alone (誕生日に), before a means of going
+        // で (電車で).
+        if (kept == "の上に" &&
+            (japanese.find("に") != std::string::npos || japanese.find("で") != std::string::npos))
+            return true;
+        // "where" (どこに) with a verb of doing reads どこで.
+        if (kept == "どこに" && japanese.find("どこで") != std::string::npos) return true;
+        // The first is 最初.
+        if (kept == "1" && has_code(w, code_ordinal) && japanese.find("最初") != std::string::npos)
+            return true;
+        // "for" before a length of time reads 間 (3日間).
+        if (kept == "のために" && japanese.find("間") != std::string::npos) return true;
+        // "one" after this, that or which is carried by the pronoun (これ,
+        // あれ, どれ) that stands for both words.
+        if (kept == "もの" && entry->pos == pos_noun) {
+            for (const char* pronoun : {"これ", "それ", "あれ", "どれ"}) {
+                if (japanese.find(pronoun) != std::string::npos) return true;
+            }
+        }
     }
     return !any;
 }

@@ -113,6 +113,244 @@ TEST_F(Assembly, PostModifierOfASlotIsReadBeforeItsHead) {
     EXPECT_EQ(clause(), shown("公園で犬は、走る"));
 }
 
+// Where one is (live in, there is ... in) takes に; where something is done
+// keeps the preposition's で; other prepositions and the copula are left
+// alone.
+TEST_F(Assembly, PlaceOfAVerbOfBeingTakesNi) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* preposition;
+        const char* expected;
+    } cases[] = {
+        {"1住む", 2, "で", "彼は、東京に住む"},     {"2いる", 2, "で", "彼は、東京にいる"},
+        {"0ある", 2, "で", "彼は、東京にある"},     {"1働く", 2, "で", "彼は、東京で働く"},
+        {"1住む", 2, "から", "彼は、東京から住む"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 94);
+        WordNode* preposition = words.add("in", Entry{9, 0, {}, c.preposition});
+        preposition->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* in = phrase(preposition, 24);
+        add_child(in, phrase(word("東京"), 20, "東京"));
+        add(after_verb, in, 103);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// With a than-phrase in the clause the comparative loses its own もっと or
+// より; without one it keeps it, and so does an adjective that only begins
+// with the same kana.
+TEST_F(Assembly, ComparativeAfterAThanPhraseReadsPlain) {
+    struct Case {
+        const char* adjective;
+        bool than;
+        const char* expected;
+    } cases[] = {
+        {"より暑い", true, "夏は、春より暑い"},
+        {"もっと背が高い", true, "夏は、春より背が高い"},
+        {"より暑い", false, "夏は、より暑い"},
+        {"もっと背が高い", false, "夏は、もっと背が高い"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adjective);
+        clause_testing::free_parts(&parts);
+        verb("0である", 1);
+        add(before_verb, phrase(word("夏"), 20, "夏"), 94);
+        std::strcpy(syntax.pattern_slots[157].particle, "で");
+        WordNode* hot = words.add("hotter", Entry{4, 0, {}, c.adjective});
+        hot->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        add(after_verb, phrase(hot, 21), 157);
+        if (c.than)
+            add(after_verb, phrase(words.add("than", Entry{8, 0, {91, 54}, "より"}), 24, "春より"),
+                157);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// "from A to B" in one slot group reads AからBまで; a to-phrase of another
+// slot, or a from-phrase alone, stays as it is.
+TEST_F(Assembly, FromToIsASpan) {
+    auto preposition = [&](const char* japanese, const char* object) {
+        WordNode* w = words.add("p", Entry{9, 0, {}, japanese});
+        w->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* node = phrase(w, 24);
+        add_child(node, phrase(word(object), 20, object));
+        return node;
+    };
+    struct Case {
+        int to_slot;  // 0: no to-phrase
+        const char* expected;
+    } cases[] = {
+        {83, "彼は、月曜日から金曜日まで働く"},
+        {103, "彼は、月曜日から金曜日に働く"},
+        {0, "彼は、月曜日から働く"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to_slot);
+        clause_testing::free_parts(&parts);
+        verb("1働く", 2);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 82);
+        add(after_verb, preposition("から", "月曜日"), 83);
+        if (c.to_slot != 0) add(after_verb, preposition("に", "金曜日"), c.to_slot);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// "where" asks where something is done (どこで) unless the verb is one of
+// being, going or putting somewhere.
+TEST_F(Assembly, WhereWithAVerbOfDoingReadsDokode) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* expected;
+    } cases[] = {
+        {"1働く", 2, "彼は、どこで働く"},   {"1を買う", 3, "彼は、どこで買う"},
+        {"1行く", 2, "彼は、どこに行く"},   {"1住む", 2, "彼は、どこに住む"},
+        {"1を置く", 3, "彼は、どこに置く"}, {"3来る", 2, "彼は、どこに来る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 94);
+        WordNode* where = words.add("where", Entry{5, 0x0200, {61, 92}, "どこに"});
+        where->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        add(after_verb, phrase(where, 23), 103);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// A place preposition in に reads で where something is done, keeps に with
+// a verb of being, going or putting, and over reads を with a verb of moving
+// along.
+TEST_F(Assembly, PlaceOfAnActionTakesDe) {
+    struct Case {
+        const char* verb;
+        int type;
+        const char* english;
+        const char* preposition;
+        const char* expected;
+    } cases[] = {
+        {"1眠る", 2, "on", "の上に", "猫は、ソファの上で眠る"},
+        {"1眠る", 2, "under", "の下に", "猫は、ソファの下で眠る"},
+        {"0ある", 2, "on", "の上に", "猫は、ソファの上にある"},
+        {"1座る", 2, "on", "の上に", "猫は、ソファの上に座る"},
+        {"1飛ぶ", 2, "over", "の上に", "猫は、ソファの上を飛ぶ"},
+        {"1飛ぶ", 2, "on", "の上に", "猫は、ソファの上で飛ぶ"},
+        {"1眠る", 2, "over", "の上に", "猫は、ソファの上に眠る"},
+        {"1眠る", 2, "into", "の中に", "猫は、ソファの中に眠る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " " + c.english);
+        clause_testing::free_parts(&parts);
+        verb(c.verb, c.type);
+        add(before_verb, phrase(word("猫"), 20, "猫"), 94);
+        WordNode* w = words.add(c.english, Entry{9, 0, {}, c.preposition});
+        w->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* node = phrase(w, 24);
+        add_child(node, phrase(word("ソファ"), 20, "ソファ"));
+        add(after_verb, node, 103);
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// "three cups of coffee": the coffee counted in cups; "three boxes of
+// apples" (no container with a counter) and a container without of stay.
+TEST_F(Assembly, ContainersOfSomethingCountIt) {
+    struct Case {
+        const char* container;
+        bool of;
+        const char* expected;
+    } cases[] = {
+        {"カップ", true, "彼は、3杯のコーヒーを飲む"},
+        {"箱", true, "彼は、コーヒーの3個の箱を飲む"},
+        {"カップ", false, "彼は、3個のカップを飲む"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.container);
+        clause_testing::free_parts(&parts);
+        verb("1を飲む", 3);
+        add(before_verb, phrase(word("彼"), 20, "彼"), 156);
+        std::strcpy(syntax.pattern_slots[157].particle, "を");
+        PhraseNode* number = phrase(word("3"), 20, "3個の");
+        WordNode* cups = words.add("cups", Entry{1, 0x0010, {}, c.container});
+        cups->sense->dict = 0;  // read from a dictionary: its Japanese counts
+        PhraseNode* noun = phrase(cups, 0);
+        number->next = noun;
+        noun->prev = number;
+        add(after_verb, number, 157);
+        if (c.of) {
+            WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
+            of->sense->dict = 0;
+            PhraseNode* node = phrase(of, 24);
+            add_child(node, phrase(word("コーヒー"), 20, "コーヒー"));
+            add(after_verb, node, 157);
+        }
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// A place phrase in the slot of a noun tells about the noun (the dog under
+// the table), so it keeps its に whatever the verb.
+TEST_F(Assembly, PlaceOfANounKeepsNi) {
+    verb("1眠る", 2);
+    add(before_verb, phrase(word("犬"), 20, "犬"), 94);
+    WordNode* under = words.add("under", Entry{9, 0, {}, "の下に"});
+    under->sense->dict = 0;  // read from a dictionary: its Japanese counts
+    PhraseNode* node = phrase(under, 24);
+    add_child(node, phrase(word("テーブル"), 20, "テーブル"));
+    add(before_verb, node, 94);
+    EXPECT_EQ(clause(), shown("テーブルの下に犬は、眠る"));
+}
+
+// "one of": 1人 of people, 1つ of things; "one" alone keeps its text.
+TEST_F(Assembly, OneOfPeopleIsHitori) {
+    struct Case {
+        int attr;  // of the object; -1: no of-phrase
+        const char* expected;
+    } cases[] = {
+        {0x0002, "友達の1人は、来る"},
+        {0x0010, "友達の1つは、来る"},
+        {-1, "人は、来る"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attr);
+        clause_testing::free_parts(&parts);
+        verb("3来る", 2);
+        add(before_verb, phrase(words.add("One", Entry{3, 0x0002, {40, 45}, "人"}), 20, "人"), 94);
+        if (c.attr >= 0) {
+            WordNode* of = words.add("of", Entry{9, 0, {}, "の"});
+            of->sense->dict = 0;  // read from a dictionary: its Japanese counts
+            PhraseNode* node = phrase(of, 24);
+            add_child(node, phrase(words.add("friends", Entry{1, c.attr, {}, "友達"}), 20, "友達"));
+            add(before_verb, node, 94);
+        }
+        EXPECT_EQ(clause(), shown(c.expected));
+    }
+}
+
+// A question word of time, place, reason or manner goes before the objects,
+// with whatever shares its slot; one that already stands first stays.
+TEST_F(Assembly, WhAdverbStandsBeforeTheObjects) {
+    verb("4を勉強する", 3);
+    add(before_verb, phrase(word("あなた"), 20, "あなた"), 212);
+    std::strcpy(syntax.pattern_slots[213].particle, "を");
+    add(after_verb, phrase(word("英語"), 20, "英語"), 213);
+    add(after_verb, phrase(word("なぜ"), 23, "なぜ"), 211);
+    add(after_verb, phrase(word(""), 25, ""), 211);
+    EXPECT_EQ(clause(), shown("あなたは、なぜ英語を勉強する"));
+
+    clause_testing::free_parts(&parts);
+    verb("1行く", 2);
+    add(before_verb, phrase(word("彼"), 20, "彼"), 100);
+    add(after_verb, phrase(word("いつ"), 23, "いつ"), 99);
+    EXPECT_EQ(clause(), shown("彼は、いつ行く"));
+}
+
 TEST_F(Assembly, SlotGroupsOfOneSideKeepTheirOrderAmongThemselves) {
     verb("2与える", 5);
     add(after_verb, phrase(word("メアリー"), 20, "メアリー"), 263);
@@ -133,8 +371,8 @@ TEST_F(Assembly, ParticleAndCommaDependOnTheSlotAndTheClauseKind) {
         {sentence_mode, 0, 94, "彼は、泳ぐ"},
         {nested | subject_expected, 0, 94, "彼が泳ぐ"},
         {sentence_mode, ClauseFlags::inverted, 94, "彼が泳ぐ"},
-        {sentence_mode, 0, 103, "彼泳ぐ"},  // a slot without particle: no comma either
-        {sentence_mode, 0, 34, "彼が、泳ぐ"},
+        {sentence_mode, 0, 103, "彼泳ぐ"},   // a slot without particle: no comma either
+        {sentence_mode, 0, 34, "彼が泳ぐ"},  // が marks no topic: no comma
     };
     for (const Case& c : cases) {
         clause_testing::free_parts(&parts);

@@ -81,7 +81,7 @@ const EntrySpec book{1, {}, "本", 0x0010};
 TEST_F(RuleActions, NumeralPhrasesFoldTheirNumberAndCountTheNoun) {
     const EntrySpec three{4, {51}, "3"};
     check_phrases({
-        {"three books", {{"three", three}, {"books", book}}, 20, "three=\"3個の\":20 books"},
+        {"three books", {{"three", three}, {"books", book}}, 20, "three=\"3冊の\":20 books"},
         {"the three students",
          {{"the", {2, {37}}}, {"three", three}, {"students", {1, {}, "学生", 0x0002}}},
          20,
@@ -90,6 +90,18 @@ TEST_F(RuleActions, NumeralPhrasesFoldTheirNumberAndCountTheNoun) {
          {{"three", three}, {"dogs", {1, {}, "犬", 0x0004}}},
          20,
          "three=\"3匹の\":20 dogs"},
+        {"three apples: a thing the counter table does not list takes 個",
+         {{"three", three}, {"apples", {1, {}, "りんご", 0x0010}}},
+         20,
+         "three=\"3個の\":20 apples"},
+        {"three cars: the table's counter for 車",
+         {{"three", three}, {"cars", {1, {}, "車", 0x0010}}},
+         20,
+         "three=\"3台の\":20 cars"},
+        {"three birds: the table's counter wins over the animal's 匹",
+         {{"three", three}, {"birds", {1, {}, "鳥", 0x0004}}},
+         20,
+         "three=\"3羽の\":20 birds"},
         {"three meters",
          {{"three", three}, {"meters", {1, {}, "メートル", 0x0100}}},
          20,
@@ -101,7 +113,7 @@ TEST_F(RuleActions, NumeralPhrasesFoldTheirNumberAndCountTheNoun) {
         {"two hundred books",
          {{"two", {4, {51}, "2"}}, {"hundred", {4, {51, 57}, "100"}}, {"books", book}},
          20,
-         "two=\"200個の\":20 books"},
+         "two=\"200冊の\":20 books"},
         {"three thousand two hundred five books",
          {{"three", three},
           {"thousand", {4, {51, 57}, "1000"}},
@@ -110,7 +122,7 @@ TEST_F(RuleActions, NumeralPhrasesFoldTheirNumberAndCountTheNoun) {
           {"five", {4, {51}, "5"}},
           {"books", book}},
          20,
-         "three=\"3205個の\":20 books"},
+         "three=\"3205冊の\":20 books"},
         {"one thousand, two hundred books (the comma is skipped)",
          {{"one", {4, {51}, "1"}},
           {"thousand", {4, {51, 57}, "1000"}},
@@ -119,19 +131,85 @@ TEST_F(RuleActions, NumeralPhrasesFoldTheirNumberAndCountTheNoun) {
           {"hundred", {4, {51, 57}, "100"}},
           {"books", book}},
          20,
-         "one=\"1200個の\":20 books"},
+         "one=\"1200冊の\":20 books"},
         {"one billion books: a ten-digit multiplier counts in units of 10^9",
          {{"one", {4, {51}, "1"}}, {"billion", {4, {51, 57}, "1000000000"}}, {"books", book}},
          20,
-         "one=\"1000000000個の\":20 books"},
+         "one=\"1000000000冊の\":20 books"},
         {"twelve billion books",
          {{"twelve", {4, {51}, "12"}}, {"billion", {4, {51, 57}, "1000000000"}}, {"books", book}},
          20,
-         "twelve=\"12000000000個の\":20 books"},
+         "twelve=\"12000000000冊の\":20 books"},
         {"many books: a numeral without digits gives the counter alone",
          {{"many", {4, {51}, "多くの"}}, {"books", book}},
          20,
-         "many=\"個の\":20 books"},
+         "many=\"冊の\":20 books"},
+    });
+}
+
+// "how many" before a noun asks with the noun's counter; other question words
+// before a noun keep their own text.
+TEST_F(RuleActions, HowManyCountsWithTheCounterOfItsNoun) {
+    const EntrySpec how_many{3, {19, 43}, "いくつの", 0x0030};
+    check_phrases({
+        {"how many books",
+         {{"howmany", how_many}, {"books", book}},
+         22,
+         "howmany=\"何冊の\":22 books"},
+        {"how many students",
+         {{"howmany", how_many}, {"students", {1, {}, "学生", 0x0002}}},
+         22,
+         "howmany=\"何人の\":22 students"},
+        {"how many apples",
+         {{"howmany", how_many}, {"apples", {1, {}, "りんご", 0x0010}}},
+         22,
+         "howmany=\"何個の\":22 apples"},
+        {"how much water (no count)",
+         {{"howmuch", {3, {19, 43}, "どれだけの", 0x0030}}, {"water", {1, {}, "水", 0x0010}}},
+         22,
+         "howmuch:22 water"},
+        {"which book",
+         {{"which", {3, {19, 43}, "どの", 0x0030}}, {"book", book}},
+         22,
+         "which:22 book"},
+    });
+}
+
+// "some" before a noun without a plural ending that is no person is an
+// amount (少しの); before a plural, or a person, it counts (いくつかの).
+TEST_F(RuleActions, SomeBeforeAnAmountReadsSukoshi) {
+    const EntrySpec some{4, {50}, "いくつかの"};
+    struct Case {
+        const char* what;
+        EntrySpec noun;
+        bool plural;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"some water", {1, {}, "水", 0x0010}, false, "some=\"少しの\":20 water"},
+        {"some books", {1, {}, "本", 0x0010}, true, "some:20 water"},
+        {"some children", {1, {}, "子供達", 0x0002}, false, "some:20 water"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words words;
+        WordNode* first = words.add_senses("some", {some});
+        WordNode* noun = words.add_senses("water", {c.noun});
+        if (c.plural) Words::add_suffix(noun, "s", 0, {76});
+        ClauseFlags fl;
+        Phrase p(request(first, request_phrase, 20, &fl));
+        ASSERT_NE(p.node, nullptr);
+        EXPECT_TRUE(dumps_as(p.node, c.phrase));
+    }
+}
+
+// "a" before a unit is one of it (a week: 1週間); "the" before it, and "a"
+// before anything else, read nothing.
+TEST_F(RuleActions, AnArticleBeforeAUnitIsOne) {
+    check_phrases({
+        {"a week", {{"a", {2, {}}}, {"week", {1, {}, "週間", 0x0500}}}, 20, "a=\"1\":20 week"},
+        {"the week", {{"the", {2, {37}}}, {"week", {1, {}, "週間", 0x0500}}}, 20, "the:20 week"},
+        {"a dog", {{"a", {2, {}}}, {"dog", {1, {}, "犬", 0x0004}}}, 20, "a:20 dog"},
     });
 }
 
@@ -216,7 +294,7 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
           {"big", {4, {}, "大きい"}},
           {"step", book}},
          20,
-         "the:20 first=\"1番目の\" big step"},
+         "the:20 first=\"最初の\" big step"},
         {"the second floor (ordinal noun)",
          {{"the", {2, {}}}, {"second", {1, {58}, "2"}}, {"floor", book}},
          20,
@@ -224,7 +302,7 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
         {"only three books (a numeral that is no noun)",
          {{"only", {5, {60}, "だけ"}}, {"three", {4, {51}, "3"}}, {"books", book}},
          20,
-         "only:20 three=\"3個の\" books"},
+         "only:20 three=\"3冊の\" books"},
         {"the rich (an adjective standing for people)",
          {{"the", {2, {37}}}, {"rich", {4, {}, "裕福な"}}},
          20,
@@ -241,10 +319,10 @@ TEST_F(RuleActions, NounFormsAreChosenByCode) {
          {{"someone", {3, {42}, "だれか", 0x0002}}, {"new", {4, {}, "新しい"}}},
          20,
          "someone:20 new=\"新しいひと\""},
-        {"how big (no text)",
-         {{"how", {5, {61, 19}, "どのくらい"}}, {"big", {4, {}, "大きい"}}},
+        {"how big: how before an adjective asks how much, not the manner",
+         {{"how", {5, {61, 19}, "どのように"}}, {"big", {4, {}, "大きい"}}},
          21,
-         "how:21 big"},
+         "how=\"どのくらい\":21 big"},
     });
 }
 
@@ -273,6 +351,25 @@ TEST_F(RuleActions, TheSuperlativeAloneIsNoPeople) {
     Words::add_suffix(tallest, "est", 0, {55}, "最も");
     Phrase p(request(the, request_phrase, 20, &flags));
     EXPECT_TRUE(dumps_as(p.node, "the:20 tallest=\"最も高い\""));
+
+    // A superlative the dictionary holds as a word of its own, and an
+    // adjective that is none.
+    struct Case {
+        const char* english;
+        const char* japanese;
+        const char* phrase;
+    } cases[] = {
+        {"youngest", "最も若い", "the:20 youngest=\"最も若い\""},
+        {"rich", "金持ちの", "the:20 rich=\"金持ちの人達\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        Words more;
+        WordNode* article = more.add("the", 2, {37});
+        more.add(c.english, 4, {}, c.japanese);
+        Phrase q(request(article, request_phrase, 20, &flags));
+        EXPECT_TRUE(dumps_as(q.node, c.phrase));
+    }
 }
 
 // An unregistered possessor keeps its English name before の, and the
