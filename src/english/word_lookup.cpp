@@ -1,7 +1,7 @@
 // Word lookup: every word of a sentence is linked to dictionary keys (as
 // written, an all-capital word in small letters, with its first letter
 // lowered, split into stem and ending or into two words, with the stem
-// respelled) or to the placeholder "$$$$$"; then its entries are loaded.
+// respelled, as written or lowered) or to the placeholder "$$$$$"; then its entries are loaded.
 // Sense selection switches a word between the entries registered under one
 // key.
 #include <cstdlib>
@@ -226,7 +226,12 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         sense->key = copy_text(word->text, std::strlen(word->text));
         return;
     }
-    if (respell_stem(word) != 0 && look_up(sense->key, sense) != 0) return;
+    // The respelled stem, also with its first letter lowered: Copies in
+    // mid-sentence is Copi + es, respelled Copy, found as copy.
+    if (respell_stem(word) != 0 &&
+        (look_up(sense->key, sense) != 0 || look_up_lowered(sense, false) != 0)) {
+        return;
+    }
     look_up(placeholder_key, sense);
     word->flags |= literal | unregistered;
 }

@@ -96,6 +96,9 @@ TEST_F(WordLookup, FormsTriedInOrder) {
         // an unfound stem keeps its lowered letter only at the start
         {"Dogs the Dogs ", "dog+s@0/0 the@0 dog+s@0/0"},
         {"Xyzs Xyzs ", "xyze+s@0/0!u!l Xyze+s@0/0!u!l"},
+        // a capital word whose stem needs respelling, lowered after the repair
+        {"the Studies Horses Stopped Making ",
+         "the@0 study+es@0/0 horse+es@0/0 stop+ed@0/0 make+ing@0/0"},
         // possessives
         {"John's boys' ", "John+'s@0/0 boy+s'@0/0"},
         // each contraction, the inserted word looked up in its own turn
