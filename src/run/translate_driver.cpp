@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "dict/dict.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/phrase_tree.h"
@@ -98,6 +99,48 @@ bool given(const char* name) {
     return name != nullptr && name[0] != 0;
 }
 
+// The analysis that gives a sentence up leaves each word at the sense it
+// tried last. Word by word, a content word or pronoun reads best in the
+// first sense of that part of speech (the everyday one: an exceptional
+// memory is 記憶, his retirement 彼の, a fervent desire 欲望 rather than the
+// verb listed first). Verbs keep their sense (a participle's own gloss is
+// listed before its verb's, and the verb's reads right both as verb and
+// before a noun), as do function words, expressions and the verb group.
+bool first_of_its_kind(const DictEntry& entry, int pos) {
+    return entry.pos == pos && entry.japanese[0] != 0;
+}
+
+void first_sense_of_its_kind(WordNode* w) {
+    const SenseList* list = w->sense->senses;
+    const DictEntry* own = w->sense->entry;
+    if (w->expression != nullptr || list == nullptr || own == nullptr) return;
+    int pos = own->pos;
+    if (pos != pos_noun && pos != pos_pronoun && pos != pos_adjective && pos != pos_adverb) {
+        return;
+    }
+    int current = list->current;
+    if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
+    if (list->places[current].block != w->sense->block ||
+        list->places[current].slot != w->sense->slot) {
+        return;
+    }
+    for (int n = 0; n < current; n++) {
+        if (first_of_its_kind(list->entries[n], pos)) {
+            select_sense(w, n);
+            return;
+        }
+    }
+}
+
+void first_senses_outside(const WordRange& words, const VerbGroup& group) {
+    bool in_group = false;
+    for (WordNode* w = words.start; w != nullptr && w != words.stop; w = w->next) {
+        if (w == group.first) in_group = true;
+        if (!in_group) first_sense_of_its_kind(w);
+        if (w == group.last) in_group = false;
+    }
+}
+
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
@@ -124,6 +167,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
+        first_senses_outside(words, group);
         text = word_by_word(&words, &group);
     }
     free_phrase_tree(tree);
