@@ -179,6 +179,20 @@ TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
               (Senses{"adjective - - - - 済みの", "verb 3 - 77,78 finish 2を終える"}));
 }
 
+TEST(Import, WeakParticipleGlossesGiveWayToTheVerb) {
+    const Lexicon lexicon = import_fixtures();
+    // わざとらしい glosses "studied" third in an entry that is not common:
+    // studied is left to the ending rules, study + ed (勉強した).
+    EXPECT_TRUE(senses(lexicon, "studied").empty());
+    EXPECT_EQ(senses(lexicon, "unnatural"), (Senses{"adjective - - - - わざとらしい"}));
+    // WordNet's adjective "moved" shares its synset with quiet: the
+    // participle takes no synonym's gloss (静かな), it is move + ed.
+    EXPECT_TRUE(senses(lexicon, "moved").empty());
+    EXPECT_EQ(senses(lexicon, "move"), (Senses{"verb 3 - 75,76 move 1を動かす"}));
+    // A common entry's first gloss stays (the finished case above).
+    EXPECT_EQ(senses(lexicon, "finished").at(0), "adjective - - - - 済みの");
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};

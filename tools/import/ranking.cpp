@@ -23,6 +23,9 @@ namespace {
 
 enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 
+// The least score a participle's own adjective gloss needs (see choose_senses).
+constexpr int participle_floor = 100;
+
 struct Candidate {
     std::string key;
     int pos = p_noun;
@@ -57,6 +60,37 @@ int utf8_chars(const std::string& s) {
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The WordNet verbs of which a word is the -ed or -ing form (moved, studied,
+// dying, stopping): the stem as it stands, with e, with its doubled last
+// letter single, y for i (ie for the y of -ying), or the verb's exception
+// list. Empty for any other word.
+std::vector<std::string> participle_bases(const WordNet& wn, const std::string& word) {
+    std::string stem;
+    if (ends_with(word, "ed"))
+        stem = word.substr(0, word.size() - 2);
+    else if (ends_with(word, "ing"))
+        stem = word.substr(0, word.size() - 3);
+    else
+        return {};
+    std::vector<std::string> bases;
+    if (stem.size() >= 2) {
+        std::vector<std::string> tried = {stem, stem + "e"};
+        const std::size_t n = stem.size();
+        if (stem[n - 1] == stem[n - 2]) tried.push_back(stem.substr(0, n - 1));
+        if (stem[n - 1] == 'i') tried.push_back(stem.substr(0, n - 1) + "y");
+        if (stem[n - 1] == 'y') tried.push_back(stem.substr(0, n - 1) + "ie");
+        for (const std::string& base : tried)
+            if (wn.has(base, wn_verb)) bases.push_back(base);
+    }
+    for (const auto& [form, base] : wn.exceptions[wn_verb])
+        if (form == word) bases.push_back(base);
+    return bases;
+}
+
+bool participle_of_verb(const WordNet& wn, const std::string& word) {
+    return !participle_bases(wn, word).empty();
 }
 
 // The full-width Latin letters of a Japanese text, as upper-case ASCII
@@ -553,6 +587,16 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
     std::string phrase = lemma;
     std::sort(cands.begin(), cands.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // A participle's own adjective gloss must be a common entry's near-first
+    // gloss (finished 済みの, boring つまらない); a weaker one (studied
+    // わざとらしい, prepared いい) gives way to the verb, which the ending
+    // rules reach and which reads right before a noun too (勉強した).
+    if (participle_of_verb(wn, lemma))
+        cands.erase(std::remove_if(cands.begin(), cands.end(),
+                                   [](const Candidate& c) {
+                                       return c.pos == p_adj && c.score <= participle_floor;
+                                   }),
+                    cands.end());
     int counts[4] = {0, 0, 0, 0};
     bool present[4] = {false, false, false, false};
     for (const Candidate& c : cands) present[c.pos] = true;
@@ -805,6 +849,16 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             if (e.pos == pos) return &e;
         return nullptr;
     };
+    // True when the word is a participle of a verb that has entries here, in
+    // the hand tables or in the dictionaries before us.
+    auto verb_of_participle = [&](const std::string& word) {
+        for (const std::string& base : participle_bases(wn, word)) {
+            if (known.count(base)) return true;
+            const std::vector<LexEntry>* entries = entries_of(base);
+            if (entries && first_of(entries, "verb")) return true;
+        }
+        return false;
+    };
     // Adjectives no gloss names: from the noun they pertain to or are derived
     // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
     // from the head of their similarity cluster (untroubled: calm).
@@ -812,6 +866,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         std::vector<std::pair<std::string, LexEntry>> found;
         for (const auto& [lemma, index] : wn.index[wn_adj]) {
             if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+            // A participle is the verb's (moved: move, not a neighbour's gloss).
+            if (verb_of_participle(lemma)) continue;
             std::string japanese;
             for (const char* wanted : {"\\", "+", "&"}) {
                 for (std::size_t s = 0; s < index.synsets.size() && s < 3 && japanese.empty();
@@ -869,6 +925,9 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
                     index.synsets.empty())
                     continue;
+                // An adjective that is a participle takes the verb's senses
+                // (moved is no synonym's 病気の: touched, but move + ed).
+                if (pos == wn_adj && verb_of_participle(lemma)) continue;
                 const auto synset = wn.data[pos].find(index.synsets[0]);
                 if (synset == wn.data[pos].end()) continue;
                 // The synonyms first, then the words of the sense's hypernym
