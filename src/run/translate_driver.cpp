@@ -100,35 +100,41 @@ bool given(const char* name) {
 }
 
 // The analysis that gives a sentence up leaves each word at the sense it
-// tried last. Word by word, a content word or pronoun reads best in the
-// first sense of that part of speech (the everyday one: an exceptional
-// memory is 記憶, his retirement 彼の, a fervent desire 欲望 rather than the
-// verb listed first). Verbs keep their sense (a participle's own gloss is
-// listed before its verb's, and the verb's reads right both as verb and
-// before a noun), as do function words, expressions and the verb group.
-bool first_of_its_kind(const DictEntry& entry, int pos) {
-    return entry.pos == pos && entry.japanese[0] != 0;
+// tried last. Word by word, a content word or pronoun reads best in its first
+// sense that is no verb (the everyday one: an exceptional memory is 記憶, his
+// retirement 彼の, a fervent desire 欲望 rather than the verb listed first),
+// a plural in its first noun sense (kinds of beans 種類, not kind 親切な).
+// Verbs keep their sense (a participle's own gloss is listed before its
+// verb's, and the verb's reads right both as verb and before a noun), as do
+// function words, expressions and the verb group.
+bool content_pos(int pos) {
+    return pos == pos_noun || pos == pos_pronoun || pos == pos_adjective || pos == pos_adverb;
 }
 
-void first_sense_of_its_kind(WordNode* w) {
+bool plural_ending(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, "s") == 0 || std::strcmp(suffix->key, "es") == 0);
+}
+
+void first_content_sense(WordNode* w) {
     const SenseList* list = w->sense->senses;
     const DictEntry* own = w->sense->entry;
     if (w->expression != nullptr || list == nullptr || own == nullptr) return;
-    int pos = own->pos;
-    if (pos != pos_noun && pos != pos_pronoun && pos != pos_adjective && pos != pos_adverb) {
-        return;
-    }
+    if (!content_pos(own->pos)) return;
     int current = list->current;
     if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
     if (list->places[current].block != w->sense->block ||
         list->places[current].slot != w->sense->slot) {
         return;
     }
-    for (int n = 0; n < current; n++) {
-        if (first_of_its_kind(list->entries[n], pos)) {
-            select_sense(w, n);
-            return;
-        }
+    bool plural = plural_ending(w);
+    for (int n = 0; n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        if (entry.japanese[0] == 0) continue;
+        if (plural ? entry.pos != pos_noun : !content_pos(entry.pos)) continue;
+        if (n != current) select_sense(w, n);
+        return;
     }
 }
 
@@ -136,7 +142,7 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
     bool in_group = false;
     for (WordNode* w = words.start; w != nullptr && w != words.stop; w = w->next) {
         if (w == group.first) in_group = true;
-        if (!in_group) first_sense_of_its_kind(w);
+        if (!in_group) first_content_sense(w);
         if (w == group.last) in_group = false;
     }
 }

@@ -165,10 +165,10 @@ TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
     }
 }
 
-// A sentence given up is shown word by word, each content word in the first
-// sense of its part of speech (the analysis leaves the word at the sense it
-// tried last); a word left at a verb sense, as a participle whose own gloss
-// comes first, keeps it.
+// A sentence given up is shown word by word, each content word in its first
+// sense that is no verb, a plural in its first noun sense (the analysis
+// leaves the word at the sense it tried last); a word left at a verb sense,
+// as a participle whose own gloss comes first, keeps it.
 class WordByWordSenses : public LexiconTest {
   protected:
     void SetUp() override {
@@ -176,6 +176,7 @@ class WordByWordSenses : public LexiconTest {
         delay_scale(0);
         build({{
             {"$$$$$", 1, 0x3E, {}, "", ""},
+            {"a", 2, 0, {}, "", ""},
             {"an", 2, 0, {}, "", ""},
             {"exceptional", 4, 0, {}, "", "特別な"},
             {"exceptional", 4, 0, {}, "", "例外的な"},
@@ -187,6 +188,11 @@ class WordByWordSenses : public LexiconTest {
             {"desire", 6, 3, {75, 76}, "desire", "1を望む"},
             {"desire", 1, 0x20, {}, "", "欲望"},
             {"desire", 1, 0x20, {}, "", "願望"},
+            {"fair", 4, 0, {}, "", "公平な"},
+            {"fair", 1, 0x20, {}, "", "博覧会"},
+            {"kind", 4, 0, {}, "", "親切な"},
+            {"kind", 1, 0x20, {}, "", "種類"},
+            {"s", 0, 0, {76}, "", ""},
         }});
     }
     void TearDown() override {
@@ -215,6 +221,8 @@ TEST_F(WordByWordSenses, FirstSenseUnlessLeftAtAVerb) {
         {"memory memory exceptional.\n", "記憶記憶特別な。\n"},
         {"charged particles.\n", "粒子告発した。\n"},
         {"an exceptional desire.\n", "特別な、欲望。\n"},
+        {"a fair memory.\n", "公平な記憶。\n"},
+        {"exceptional kinds.\n", "特別な種類。\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
 }
