@@ -103,7 +103,9 @@ bool given(const char* name) {
 // tried last. Word by word, a content word or pronoun reads best in its first
 // sense that is no verb (the everyday one: an exceptional memory is 記憶, his
 // retirement 彼の, a fervent desire 欲望 rather than the verb listed first),
-// a plural in its first noun sense (kinds of beans 種類, not kind 親切な).
+// a plural in its first noun sense (kinds of beans 種類, not kind 親切な), a
+// stem with -ed or -ing in its first verb sense (charged particles is no
+// 料金 + ed).
 // Verbs keep their sense (a participle's own gloss is listed before its
 // verb's, and the verb's reads right both as verb and before a noun), as do
 // function words, expressions and the verb group.
@@ -111,10 +113,10 @@ bool content_pos(int pos) {
     return pos == pos_noun || pos == pos_pronoun || pos == pos_adjective || pos == pos_adverb;
 }
 
-bool plural_ending(const WordNode* w) {
+bool has_ending(const WordNode* w, const char* first, const char* second) {
     const Sense* suffix = w->suffix;
     return suffix != nullptr && suffix->key != nullptr &&
-           (std::strcmp(suffix->key, "s") == 0 || std::strcmp(suffix->key, "es") == 0);
+           (std::strcmp(suffix->key, first) == 0 || std::strcmp(suffix->key, second) == 0);
 }
 
 void first_content_sense(WordNode* w) {
@@ -128,17 +130,43 @@ void first_content_sense(WordNode* w) {
         list->places[current].slot != w->sense->slot) {
         return;
     }
-    bool plural = plural_ending(w);
+    bool plural = has_ending(w, "s", "es");
+    bool participle = has_ending(w, "ed", "ing");
     for (int n = 0; n < list->count; n++) {
         const DictEntry& entry = list->entries[n];
         if (entry.japanese[0] == 0) continue;
-        if (plural ? entry.pos != pos_noun : !content_pos(entry.pos)) continue;
+        if (participle ? entry.pos != pos_verb
+            : plural   ? entry.pos != pos_noun
+                       : !content_pos(entry.pos)) {
+            continue;
+        }
         if (n != current) select_sense(w, n);
         return;
     }
 }
 
+// The verb group's verb with -ed or -ing, left at a sense that is no verb
+// (charged: the noun 料金 + ed), takes its first verb sense, so that the
+// group reads as a verb. Without an ending the word may well be the noun it
+// was left at (an exceptional desire).
+void verb_sense_of_group(const VerbGroup& group) {
+    WordNode* verb = group.verb;
+    if (verb == nullptr || verb->expression != nullptr) return;
+    if (!has_ending(verb, "ed", "ing")) return;
+    const SenseList* list = verb->sense->senses;
+    const DictEntry* own = verb->sense->entry;
+    if (list == nullptr || own == nullptr || own->pos == pos_verb) return;
+    if (list->dict != verb->sense->dict) return;
+    for (int n = 0; n < list->count; n++) {
+        if (list->entries[n].pos == pos_verb) {
+            select_sense(verb, n);
+            return;
+        }
+    }
+}
+
 void first_senses_outside(const WordRange& words, const VerbGroup& group) {
+    verb_sense_of_group(group);
     bool in_group = false;
     for (WordNode* w = words.start; w != nullptr && w != words.stop; w = w->next) {
         if (w == group.first) in_group = true;

@@ -168,7 +168,8 @@ TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
 // A sentence given up is shown word by word, each content word in its first
 // sense that is no verb, a plural in its first noun sense (the analysis
 // leaves the word at the sense it tried last); a word left at a verb sense,
-// as a participle whose own gloss comes first, keeps it.
+// as a participle whose own gloss comes first, keeps it; a stem with -ed
+// reads as its verb, in the verb group too (desired is no 欲望 + ed).
 class WordByWordSenses : public LexiconTest {
   protected:
     void SetUp() override {
@@ -193,6 +194,7 @@ class WordByWordSenses : public LexiconTest {
             {"kind", 4, 0, {}, "", "親切な"},
             {"kind", 1, 0x20, {}, "", "種類"},
             {"s", 0, 0, {76}, "", ""},
+            {"ed", 0, 0, {77, 78}, "", ""},
         }});
     }
     void TearDown() override {
@@ -223,6 +225,7 @@ TEST_F(WordByWordSenses, FirstSenseUnlessLeftAtAVerb) {
         {"an exceptional desire.\n", "特別な、欲望。\n"},
         {"a fair memory.\n", "公平な記憶。\n"},
         {"exceptional kinds.\n", "特別な種類。\n"},
+        {"a desired memory.\n", "、記憶望んだ。\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
 }
