@@ -269,6 +269,45 @@ TEST(RespellStem, ThreeRepairs) {
     }
 }
 
+TEST(RespellStem, AdverbStemsBeforeLy) {
+    struct Case {
+        const char* key;
+        const char* repaired;
+    } cases[] = {
+        // -ically from -ic; -le after a consonant, -ble after any letter
+        {"organical", "organic"},
+        {"incurab", "incurable"},
+        {"possib", "possible"},
+        {"gent", "gentle"},
+        {"simp", "simple"},
+        {"sing", "single"},
+        // the other stems as before -es: true, whole, happy, the e of an -e
+        {"tru", "true"},
+        {"whol", "whole"},
+        {"happi", "happy"},
+        {"rud", "rude"},
+    };
+    for (const Case& c : cases) {
+        Sentence sentence{nullptr, nullptr};
+        append_word(c.key, static_cast<int>(std::strlen(c.key)), &sentence);
+        WordNode* w = sentence.first;
+        w->suffix = make_sense("ly");
+        EXPECT_EQ(respell_stem(w), 1);
+        EXPECT_STREQ(w->sense->key, c.repaired) << c.key;
+        free_words(sentence.first);
+    }
+}
+
+TEST_F(WordLookup, AdverbsOfRespelledAdjectives) {
+    build({core_rows,
+           {{"organic", 4, 0, {}, "", "有機の"},
+            {"incurable", 4, 0, {}, "", "不治の"},
+            {"gentle", 4, 0, {}, "", "優しい"}}});
+    ReadSentence s("organically incurably gently ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(render(s.sentence), "organic+ly@1/0 incurable+ly@1/0 gentle+ly@1/0");
+}
+
 class MoreSenses : public LexiconTest {
   protected:
     void SetUp() override {
