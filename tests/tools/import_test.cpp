@@ -191,6 +191,14 @@ TEST(Import, WeakParticipleGlossesGiveWayToTheVerb) {
     EXPECT_EQ(senses(lexicon, "move"), (Senses{"verb 3 - 75,76 move 1を動かす"}));
     // A common entry's first gloss stays (the finished case above).
     EXPECT_EQ(senses(lexicon, "finished").at(0), "adjective - - - - 済みの");
+    // A noun gloss needs less: building 建物, a common entry's only gloss,
+    // stays before the verb; moving 引っ越し, of an entry that is not
+    // common and narrowed by a note, gives way to move + ing.
+    const Senses building = senses(lexicon, "building");
+    ASSERT_FALSE(building.empty());
+    EXPECT_EQ(building.at(0).substr(0, 5), "noun ");
+    EXPECT_EQ(building.at(0).substr(building.at(0).size() - 6), "建物");
+    EXPECT_TRUE(senses(lexicon, "moving").empty());
 }
 
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {

@@ -23,8 +23,10 @@ namespace {
 
 enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 
-// The least score a participle's own adjective gloss needs (see choose_senses).
+// The least score a participle's own adjective gloss needs, and its noun
+// gloss (see choose_senses).
 constexpr int participle_floor = 100;
+constexpr int participle_noun_floor = 50;
 
 struct Candidate {
     std::string key;
@@ -590,11 +592,14 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
     // A participle's own adjective gloss must be a common entry's near-first
     // gloss (finished 済みの, boring つまらない); a weaker one (studied
     // わざとらしい, prepared いい) gives way to the verb, which the ending
-    // rules reach and which reads right before a noun too (勉強した).
+    // rules reach and which reads right before a noun too (勉強した). Its
+    // noun gloss needs less (building 建物, wedding 結婚式 stay), but a weak
+    // one (getting 頂戴, doing 決行) gives way too.
     if (participle_of_verb(wn, lemma))
         cands.erase(std::remove_if(cands.begin(), cands.end(),
                                    [](const Candidate& c) {
-                                       return c.pos == p_adj && c.score <= participle_floor;
+                                       return (c.pos == p_adj && c.score <= participle_floor) ||
+                                              (c.pos == p_noun && c.score <= participle_noun_floor);
                                    }),
                     cands.end());
     int counts[4] = {0, 0, 0, 0};
@@ -925,9 +930,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
                     index.synsets.empty())
                     continue;
-                // An adjective that is a participle takes the verb's senses
-                // (moved is no synonym's 病気の: touched, but move + ed).
-                if (pos == wn_adj && verb_of_participle(lemma)) continue;
+                // An adjective or noun that is a participle takes the verb's
+                // senses (moved is no synonym's 病気の: touched, but move +
+                // ed; getting is get + ing, not acquiring's 行為).
+                if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) continue;
                 const auto synset = wn.data[pos].find(index.synsets[0]);
                 if (synset == wn.data[pos].end()) continue;
                 // The synonyms first, then the words of the sense's hypernym
