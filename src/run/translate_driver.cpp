@@ -8,6 +8,7 @@
 
 #include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/phrase_tree.h"
@@ -104,8 +105,8 @@ bool given(const char* name) {
 // sense that is no verb (the everyday one: an exceptional memory is 記憶, his
 // retirement 彼の, a fervent desire 欲望 rather than the verb listed first),
 // a plural in its first noun sense (kinds of beans 種類, not kind 親切な), a
-// stem with -ed or -ing in its first verb sense (charged particles is no
-// 料金 + ed).
+// stem with -ed or -ing or a word after a subject pronoun in its first verb
+// sense (charged particles is no 料金 + ed, I need no 必要).
 // Verbs keep their sense (a participle's own gloss is listed before its
 // verb's, and the verb's reads right both as verb and before a noun), as do
 // function words, expressions and the verb group.
@@ -117,6 +118,13 @@ bool has_ending(const WordNode* w, const char* first, const char* second) {
     const Sense* suffix = w->suffix;
     return suffix != nullptr && suffix->key != nullptr &&
            (std::strcmp(suffix->key, first) == 0 || std::strcmp(suffix->key, second) == 0);
+}
+
+// A word right after a subject pronoun (I, he, they, who) is its verb.
+bool after_subject(const WordNode* w) {
+    const WordNode* prev = w->prev;
+    return prev != nullptr && prev->expression == nullptr && has_pos(prev, pos_pronoun) != 0 &&
+           has_code(prev, code_subject_case) != 0;
 }
 
 void first_content_sense(WordNode* w) {
@@ -131,7 +139,7 @@ void first_content_sense(WordNode* w) {
         return;
     }
     bool plural = has_ending(w, "s", "es");
-    bool participle = has_ending(w, "ed", "ing");
+    bool participle = has_ending(w, "ed", "ing") || after_subject(w);
     for (int n = 0; n < list->count; n++) {
         const DictEntry& entry = list->entries[n];
         if (entry.japanese[0] == 0) continue;
@@ -145,14 +153,14 @@ void first_content_sense(WordNode* w) {
     }
 }
 
-// The verb group's verb with -ed or -ing, left at a sense that is no verb
-// (charged: the noun 料金 + ed), takes its first verb sense, so that the
-// group reads as a verb. Without an ending the word may well be the noun it
-// was left at (an exceptional desire).
+// The verb group's verb with -ed or -ing or after a subject pronoun, left
+// at a sense that is no verb (charged: the noun 料金 + ed), takes its first
+// verb sense, so that the group reads as a verb. Otherwise the word may well
+// be the noun it was left at (an exceptional desire).
 void verb_sense_of_group(const VerbGroup& group) {
     WordNode* verb = group.verb;
     if (verb == nullptr || verb->expression != nullptr) return;
-    if (!has_ending(verb, "ed", "ing")) return;
+    if (!has_ending(verb, "ed", "ing") && !after_subject(verb)) return;
     const SenseList* list = verb->sense->senses;
     const DictEntry* own = verb->sense->entry;
     if (list == nullptr || own == nullptr || own->pos == pos_verb) return;

@@ -169,7 +169,8 @@ TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
 // sense that is no verb, a plural in its first noun sense (the analysis
 // leaves the word at the sense it tried last); a word left at a verb sense,
 // as a participle whose own gloss comes first, keeps it; a stem with -ed
-// reads as its verb, in the verb group too (desired is no 欲望 + ed).
+// reads as its verb, in the verb group too (desired is no 欲望 + ed), and so
+// does a word after a subject pronoun (he desire: 望む).
 class WordByWordSenses : public LexiconTest {
   protected:
     void SetUp() override {
@@ -195,6 +196,7 @@ class WordByWordSenses : public LexiconTest {
             {"kind", 1, 0x20, {}, "", "種類"},
             {"s", 0, 0, {76}, "", ""},
             {"ed", 0, 0, {77, 78}, "", ""},
+            {"he", 3, 2, {40, 45}, "", "彼"},
         }});
     }
     void TearDown() override {
@@ -226,6 +228,8 @@ TEST_F(WordByWordSenses, FirstSenseUnlessLeftAtAVerb) {
         {"a fair memory.\n", "公平な記憶。\n"},
         {"exceptional kinds.\n", "特別な種類。\n"},
         {"a desired memory.\n", "、記憶望んだ。\n"},
+        {"he desire exceptional.\n", "彼、特別な望む。\n"},
+        {"exceptional he desire.\n", "特別な彼、望む。\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
 }
