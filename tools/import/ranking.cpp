@@ -583,7 +583,8 @@ LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool p
 // The senses of one key from its candidates.
 std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidate> cands,
                                     const WordNet& wn,
-                                    std::unordered_map<std::string, std::string>* vs_nouns) {
+                                    std::unordered_map<std::string, std::string>* vs_nouns,
+                                    bool weak_participle_glosses_out = false) {
     const std::string lemma =
         lemma_of(key.find('+') == std::string::npos ? key : key.substr(0, key.size() - 1));
     std::string phrase = lemma;
@@ -591,11 +592,11 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     // A participle's own adjective gloss must be a common entry's near-first
     // gloss (finished 済みの, boring つまらない); a weaker one (studied
-    // わざとらしい, prepared いい) gives way to the verb, which the ending
-    // rules reach and which reads right before a noun too (勉強した). Its
-    // noun gloss needs less (building 建物, wedding 結婚式 stay), but a weak
-    // one (getting 頂戴, doing 決行) gives way too.
-    if (participle_of_verb(wn, lemma))
+    // わざとらしい, prepared いい) gives way to the verb, which reads right
+    // before a noun too (勉強した). Its noun gloss needs less (building 建物,
+    // wedding 結婚式 stay), but a weak one (getting 頂戴, doing 決行) gives way
+    // too. The caller asks for this only when the verb has entries.
+    if (weak_participle_glosses_out)
         cands.erase(std::remove_if(cands.begin(), cands.end(),
                                    [](const Candidate& c) {
                                        return (c.pos == p_adj && c.score <= participle_floor) ||
@@ -794,9 +795,17 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
 
     Lexicon lexicon;
     std::unordered_map<std::string, std::string> vs_nouns;
+    // The senses of participles without their weak glosses, taken below for
+    // a participle whose verb has entries; one left with none keeps a key of
+    // its own with the verb's senses (bare), as it had one before, so that
+    // the expressions it is part of (standard operating procedure) stay.
+    Lexicon without_weak;
+    std::set<std::string> bare;
     for (auto& [key, cands] : candidates) {
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
+        if (participle_of_verb(wn, lemma_of(key)))
+            without_weak[key] = choose_senses(key, cands, wn, &vs_nouns, true);
         std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns);
         if (!senses.empty()) lexicon[key] = std::move(senses);
     }
@@ -864,6 +873,15 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         }
         return false;
     };
+    for (auto& [key, senses] : without_weak) {
+        if (!lexicon.count(key) || !verb_of_participle(key)) continue;
+        if (senses.empty()) {
+            lexicon.erase(key);
+            bare.insert(key);
+        } else {
+            lexicon[key] = std::move(senses);
+        }
+    }
     // Adjectives no gloss names: from the noun they pertain to or are derived
     // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
     // from the head of their similarity cluster (untroubled: calm).
@@ -872,7 +890,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         for (const auto& [lemma, index] : wn.index[wn_adj]) {
             if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
             // A participle is the verb's (moved: move, not a neighbour's gloss).
-            if (verb_of_participle(lemma)) continue;
+            if (verb_of_participle(lemma)) {
+                bare.insert(lemma);
+                continue;
+            }
             std::string japanese;
             for (const char* wanted : {"\\", "+", "&"}) {
                 for (std::size_t s = 0; s < index.synsets.size() && s < 3 && japanese.empty();
@@ -933,7 +954,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 // An adjective or noun that is a participle takes the verb's
                 // senses (moved is no synonym's 病気の: touched, but move +
                 // ed; getting is get + ing, not acquiring's 行為).
-                if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) continue;
+                if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) {
+                    bare.insert(lemma);
+                    continue;
+                }
                 const auto synset = wn.data[pos].find(index.synsets[0]);
                 if (synset == wn.data[pos].end()) continue;
                 // The synonyms first, then the words of the sense's hypernym
@@ -1087,7 +1111,7 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                         forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
                     continue;
                 }
-                if (lookup_target(form, keys) != key)
+                if (lookup_target(form, keys) != key || bare.count(form))
                     forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
             }
         }
