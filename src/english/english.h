@@ -153,7 +153,8 @@ void look_up_sentence(Sentence* sentence);
 // literal and unregistered.
 void look_up_word(Sentence* sentence, WordNode* word);
 // Repairs the stem of a word with a suffix (studi -> study, stopp -> stop,
-// mak -> make); 0 when the word has no suffix.
+// mak -> make; before -ly: organical -> organic, incurab -> incurable,
+// gent -> gentle); 0 when the word has no suffix.
 int respell_stem(WordNode* word);
 // Reads the entries of the word's sense and suffix (an empty entry where the
 // sense or suffix has no dictionary position); in interactive mode marks

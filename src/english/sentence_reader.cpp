@@ -1,5 +1,6 @@
 // The sentence reader: English text to a list of word nodes, one sentence per
 // call, byte by byte.
+#include <cstdio>
 #include <cstring>
 
 #include "base/base.h"
@@ -34,6 +35,9 @@ struct ReaderState {
     bool in_parens = false;
     bool in_comment = false;
     bool done = false;
+    // A blank came after an abbreviation with inner dots (p.m., U.S.): the
+    // next byte decides whether its dot ended the sentence.
+    bool after_abbreviation = false;
 };
 
 bool is_end_mark(int byte) {
@@ -41,8 +45,18 @@ bool is_end_mark(int byte) {
 }
 
 // Makes a node of the collected bytes: a comma word is flagged comma, a word
-// closed inside braces is flagged literal and ends the braces.
+// closed inside braces is flagged literal and ends the braces. A semicolon or
+// colon at the end of a word outside braces is punctuation, not part of the
+// word (notice; before a further end mark); a word of nothing else makes no
+// node.
 void make_node(WordBuffer* buffer, ReaderState* state, Sentence* sentence) {
+    if (!state->in_braces) {
+        while (buffer->pending > 0 && (buffer->bytes[buffer->pending - 1] == ';' ||
+                                       buffer->bytes[buffer->pending - 1] == ':')) {
+            buffer->pending--;
+        }
+        if (buffer->pending == 0) return;
+    }
     append_word(buffer->bytes, buffer->pending, sentence);
     if (buffer->bytes[0] == ',') sentence->last->flags |= comma;
     if (state->in_braces) {
@@ -60,6 +74,37 @@ void end_sentence(WordBuffer* buffer, ReaderState* state) {
     buffer->pending--;
 }
 
+bool is_letter(int byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+// The collected word is an abbreviation with inner dots and ends in its dot:
+// groups of one or two letters, each closed by a dot, at least two groups
+// (p.m., a.m., e.g., U.S., Ph.D.).
+bool is_dotted_abbreviation(const WordBuffer* buffer) {
+    int groups = 0;
+    int letters = 0;
+    for (int i = 0; i < buffer->pending; i++) {
+        char byte = buffer->bytes[i];
+        if (is_letter(byte)) {
+            if (++letters > 2) return false;
+        } else if (byte == '.' && letters > 0) {
+            letters = 0;
+            groups++;
+        } else {
+            return false;
+        }
+    }
+    return letters == 0 && groups >= 2;
+}
+
+// After an abbreviation with inner dots, a small letter, a digit or a comma
+// goes on with the sentence (at 3 p.m. he left); anything else starts a new
+// one.
+bool continues_sentence(int byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == ',';
+}
+
 void handle_byte(int byte, WordBuffer* buffer, ReaderState* state, Sentence* sentence,
                  char* end_mark) {
     bool skipped = state->in_comment || state->in_parens;
@@ -70,7 +115,15 @@ void handle_byte(int byte, WordBuffer* buffer, ReaderState* state, Sentence* sen
     }
     if (byte == ' ' || byte == '\t') {
         if (skipped) return;
-        if (state->end_seen) {
+        if (state->end_seen && *end_mark == '.' && !state->in_braces &&
+            is_dotted_abbreviation(buffer)) {
+            // The dot leaves the word as at a sentence end (the key is p.m);
+            // whether the sentence ends is left to the next byte.
+            buffer->pending--;
+            state->close_word = true;
+            state->end_seen = false;
+            state->after_abbreviation = true;
+        } else if (state->end_seen) {
             end_sentence(buffer, state);
         } else if (state->in_braces) {
             collect(buffer, static_cast<char>(byte));
@@ -169,6 +222,16 @@ int read_sentence(std::FILE* file, Sentence* sentence, char* end_mark) {
             ended = true;
             break;
         }
+        if (state.after_abbreviation && byte != ' ' && byte != '\t' && byte != '\n') {
+            state.after_abbreviation = false;
+            if (!continues_sentence(byte)) {
+                // The byte starts the next sentence. A lone CR is dropped
+                // rather than given back: text_getc may have given back the
+                // byte after it already.
+                if (byte != '\r') std::ungetc(byte, file);
+                break;
+            }
+        }
         handle_byte(byte, &buffer, &state, sentence, end_mark);
         if (buffer.pending > 0 && state.close_word) make_node(&buffer, &state, sentence);
     }
@@ -178,7 +241,9 @@ int read_sentence(std::FILE* file, Sentence* sentence, char* end_mark) {
         // still collected become its last word.
         if (state.end_seen) buffer.pending--;
         if (buffer.pending > 0) make_node(&buffer, &state, sentence);
-        if (sentence->first != nullptr && !state.end_seen) *end_mark = 0;
+        if (sentence->first != nullptr && !state.end_seen && !state.after_abbreviation) {
+            *end_mark = 0;
+        }
     }
     std::free(buffer.bytes);
     if (ended && sentence->first == nullptr) return 0;

@@ -1,9 +1,9 @@
 // Word lookup: every word of a sentence is linked to dictionary keys (as
 // written, an all-capital word in small letters, with its first letter
 // lowered, split into stem and ending or into two words, with the stem
-// respelled) or to the placeholder "$$$$$"; then its entries are loaded.
-// Sense selection switches a word between the entries registered under one
-// key.
+// respelled, as written or lowered; an adverb's stem as its adjective) or to the placeholder
+// "$$$$$"; then its entries are loaded. Sense selection switches a word between the entries
+// registered under one key.
 #include <cstdlib>
 #include <cstring>
 
@@ -189,12 +189,38 @@ int select_by_walk(Sense* target, int n) {
     return 1;
 }
 
+bool is_vowel(char byte) {
+    return byte == 'a' || byte == 'e' || byte == 'i' || byte == 'o' || byte == 'u' || byte == 'y';
+}
+
+// The adjective of an adverb whose stem is not the adjective as it stands:
+// -ically from -ic (organically: organic), and -ly that replaced the -le of
+// an adjective after a consonant (incurably: incurable, gently: gentle).
+bool respell_adverb_stem(Sense* sense) {
+    char* key = sense->key;
+    std::size_t length = std::strlen(key);
+    if (length >= 4 && std::strcmp(key + length - 4, "ical") == 0) {
+        key[length - 2] = 0;
+        return true;
+    }
+    // The consonants before -le: -ble after any letter (possible, soluble),
+    // the others after a consonant (simple, gentle, single, ample).
+    char last = length >= 2 ? key[length - 1] : 0;
+    if (last != 0 && std::strchr("bcdfgkptz", last) != nullptr &&
+        (last == 'b' || !is_vowel(key[length - 2]))) {
+        sense->key = append_text(sense->key, "le");
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int respell_stem(WordNode* word) {
     if (word->suffix == nullptr) return 0;
     Sense* sense = word->sense;
     std::size_t length = std::strlen(sense->key);
+    if (std::strcmp(word->suffix->key, "ly") == 0 && respell_adverb_stem(sense)) return 1;
     if (length > 0 && sense->key[length - 1] == 'i') {
         sense->key[length - 1] = 'y';
     } else if (length >= 2 && sense->key[length - 1] == sense->key[length - 2]) {
@@ -226,7 +252,12 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         sense->key = copy_text(word->text, std::strlen(word->text));
         return;
     }
-    if (respell_stem(word) != 0 && look_up(sense->key, sense) != 0) return;
+    // The respelled stem, also with its first letter lowered: Copies in
+    // mid-sentence is Copi + es, respelled Copy, found as copy.
+    if (respell_stem(word) != 0 &&
+        (look_up(sense->key, sense) != 0 || look_up_lowered(sense, false) != 0)) {
+        return;
+    }
     look_up(placeholder_key, sense);
     word->flags |= literal | unregistered;
 }

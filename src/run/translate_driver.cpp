@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
 #include "japanese/phrase_tree.h"
@@ -106,6 +108,89 @@ bool given(const char* name) {
     return name != nullptr && name[0] != 0;
 }
 
+// The analysis that gives a sentence up leaves each word at the sense it
+// tried last. Word by word, a content word or pronoun reads best in its first
+// sense that is no verb (the everyday one: an exceptional memory is 記憶, his
+// retirement 彼の, a fervent desire 欲望 rather than the verb listed first),
+// a plural in its first noun sense (kinds of beans 種類, not kind 親切な), a
+// stem with -ed or -ing or a word after a subject pronoun in its first verb
+// sense (charged particles is no 料金 + ed, I need no 必要).
+// Verbs keep their sense (a participle's own gloss is listed before its
+// verb's, and the verb's reads right both as verb and before a noun), as do
+// function words, expressions and the verb group.
+bool content_pos(int pos) {
+    return pos == pos_noun || pos == pos_pronoun || pos == pos_adjective || pos == pos_adverb;
+}
+
+bool has_ending(const WordNode* w, const char* first, const char* second) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, first) == 0 || std::strcmp(suffix->key, second) == 0);
+}
+
+// A word right after a subject pronoun (I, he, they, who) is its verb.
+bool after_subject(const WordNode* w) {
+    const WordNode* prev = w->prev;
+    return prev != nullptr && prev->expression == nullptr && has_pos(prev, pos_pronoun) != 0 &&
+           has_code(prev, code_subject_case) != 0;
+}
+
+void first_content_sense(WordNode* w) {
+    const SenseList* list = w->sense->senses;
+    const DictEntry* own = w->sense->entry;
+    if (w->expression != nullptr || list == nullptr || own == nullptr) return;
+    if (!content_pos(own->pos)) return;
+    int current = list->current;
+    if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
+    if (list->places[current].block != w->sense->block ||
+        list->places[current].slot != w->sense->slot) {
+        return;
+    }
+    bool plural = has_ending(w, "s", "es");
+    bool participle = has_ending(w, "ed", "ing") || after_subject(w);
+    for (int n = 0; n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        if (entry.japanese[0] == 0) continue;
+        if (participle ? entry.pos != pos_verb
+            : plural   ? entry.pos != pos_noun
+                       : !content_pos(entry.pos)) {
+            continue;
+        }
+        if (n != current) select_sense(w, n);
+        return;
+    }
+}
+
+// The verb group's verb with -ed or -ing or after a subject pronoun, left
+// at a sense that is no verb (charged: the noun 料金 + ed), takes its first
+// verb sense, so that the group reads as a verb. Otherwise the word may well
+// be the noun it was left at (an exceptional desire).
+void verb_sense_of_group(const VerbGroup& group) {
+    WordNode* verb = group.verb;
+    if (verb == nullptr || verb->expression != nullptr) return;
+    if (!has_ending(verb, "ed", "ing") && !after_subject(verb)) return;
+    const SenseList* list = verb->sense->senses;
+    const DictEntry* own = verb->sense->entry;
+    if (list == nullptr || own == nullptr || own->pos == pos_verb) return;
+    if (list->dict != verb->sense->dict) return;
+    for (int n = 0; n < list->count; n++) {
+        if (list->entries[n].pos == pos_verb) {
+            select_sense(verb, n);
+            return;
+        }
+    }
+}
+
+void first_senses_outside(const WordRange& words, const VerbGroup& group) {
+    verb_sense_of_group(group);
+    bool in_group = false;
+    for (WordNode* w = words.start; w != nullptr && w != words.stop; w = w->next) {
+        if (w == group.first) in_group = true;
+        if (!in_group) first_content_sense(w);
+        if (w == group.last) in_group = false;
+    }
+}
+
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
@@ -132,6 +217,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
+        first_senses_outside(words, group);
         text = word_by_word(&words, &group);
     }
     free_phrase_tree(tree);

@@ -96,6 +96,9 @@ TEST_F(WordLookup, FormsTriedInOrder) {
         // an unfound stem keeps its lowered letter only at the start
         {"Dogs the Dogs ", "dog+s@0/0 the@0 dog+s@0/0"},
         {"Xyzs Xyzs ", "xyze+s@0/0!u!l Xyze+s@0/0!u!l"},
+        // a capital word whose stem needs respelling, lowered after the repair
+        {"the Studies Horses Stopped Making ",
+         "the@0 study+es@0/0 horse+es@0/0 stop+ed@0/0 make+ing@0/0"},
         // possessives
         {"John's boys' ", "John+'s@0/0 boy+s'@0/0"},
         // each contraction, the inserted word looked up in its own turn
@@ -264,6 +267,45 @@ TEST(RespellStem, ThreeRepairs) {
         EXPECT_STREQ(w->sense->key, c.repaired) << c.key;
         free_words(sentence.first);
     }
+}
+
+TEST(RespellStem, AdverbStemsBeforeLy) {
+    struct Case {
+        const char* key;
+        const char* repaired;
+    } cases[] = {
+        // -ically from -ic; -le after a consonant, -ble after any letter
+        {"organical", "organic"},
+        {"incurab", "incurable"},
+        {"possib", "possible"},
+        {"gent", "gentle"},
+        {"simp", "simple"},
+        {"sing", "single"},
+        // the other stems as before -es: true, whole, happy, the e of an -e
+        {"tru", "true"},
+        {"whol", "whole"},
+        {"happi", "happy"},
+        {"rud", "rude"},
+    };
+    for (const Case& c : cases) {
+        Sentence sentence{nullptr, nullptr};
+        append_word(c.key, static_cast<int>(std::strlen(c.key)), &sentence);
+        WordNode* w = sentence.first;
+        w->suffix = make_sense("ly");
+        EXPECT_EQ(respell_stem(w), 1);
+        EXPECT_STREQ(w->sense->key, c.repaired) << c.key;
+        free_words(sentence.first);
+    }
+}
+
+TEST_F(WordLookup, AdverbsOfRespelledAdjectives) {
+    build({core_rows,
+           {{"organic", 4, 0, {}, "", "有機の"},
+            {"incurable", 4, 0, {}, "", "不治の"},
+            {"gentle", 4, 0, {}, "", "優しい"}}});
+    ReadSentence s("organically incurably gently ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(render(s.sentence), "organic+ly@1/0 incurable+ly@1/0 gentle+ly@1/0");
 }
 
 class MoreSenses : public LexiconTest {

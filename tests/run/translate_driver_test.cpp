@@ -165,6 +165,75 @@ TEST_F(TranslateFile, QuestionFallingBackToWordByWordEndsInTheFullStopOnly) {
     }
 }
 
+// A sentence given up is shown word by word, each content word in its first
+// sense that is no verb, a plural in its first noun sense (the analysis
+// leaves the word at the sense it tried last); a word left at a verb sense,
+// as a participle whose own gloss comes first, keeps it; a stem with -ed
+// reads as its verb, in the verb group too (desired is no 欲望 + ed), and so
+// does a word after a subject pronoun (he desire: 望む).
+class WordByWordSenses : public LexiconTest {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        delay_scale(0);
+        build({{
+            {"$$$$$", 1, 0x3E, {}, "", ""},
+            {"a", 2, 0, {}, "", ""},
+            {"an", 2, 0, {}, "", ""},
+            {"exceptional", 4, 0, {}, "", "特別な"},
+            {"exceptional", 4, 0, {}, "", "例外的な"},
+            {"memory", 1, 0x20, {}, "", "記憶"},
+            {"memory", 1, 0x20, {}, "", "思い出"},
+            {"charged", 4, 0, {}, "", "熱い"},
+            {"charged", 6, 3, {77, 78}, "charge", "4を告発する"},
+            {"particles", 1, 0x10, {}, "", "粒子"},
+            {"desire", 6, 3, {75, 76}, "desire", "1を望む"},
+            {"desire", 1, 0x20, {}, "", "欲望"},
+            {"desire", 1, 0x20, {}, "", "願望"},
+            {"fair", 4, 0, {}, "", "公平な"},
+            {"fair", 1, 0x20, {}, "", "博覧会"},
+            {"kind", 4, 0, {}, "", "親切な"},
+            {"kind", 1, 0x20, {}, "", "種類"},
+            {"s", 0, 0, {76}, "", ""},
+            {"ed", 0, 0, {77, 78}, "", ""},
+            {"he", 3, 2, {40, 45}, "", "彼"},
+        }});
+    }
+    void TearDown() override {
+        delay_scale(1);
+        LexiconTest::TearDown();
+    }
+    std::string batch_run(const std::string& english) {
+        program.run_mode = batch;
+        write_file(path("in.txt"), english);
+        std::string out = path("out.txt");
+        std::remove(out.c_str());
+        std::string console;
+        console_capture(&console);
+        translate_file(path("in.txt").c_str(), out.c_str());
+        console_capture(nullptr);
+        return read_file(out);
+    }
+};
+
+TEST_F(WordByWordSenses, FirstSenseUnlessLeftAtAVerb) {
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"an exceptional memory.\n", "特別な記憶。\n"},
+        {"memory memory exceptional.\n", "記憶記憶特別な。\n"},
+        {"charged particles.\n", "粒子告発した。\n"},
+        {"an exceptional desire.\n", "特別な、欲望。\n"},
+        {"a fair memory.\n", "公平な記憶。\n"},
+        {"exceptional kinds.\n", "特別な種類。\n"},
+        {"a desired memory.\n", "、記憶望んだ。\n"},
+        {"he desire exceptional.\n", "彼、特別な望む。\n"},
+        {"exceptional he desire.\n", "特別な彼、望む。\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
+}
+
 // Text with "+" between words or letters is translated like any other: one
 // line per sentence, the "+" kept as a literal word.
 TEST_F(TranslateFile, PlusSignsBetweenWords) {

@@ -179,6 +179,39 @@ TEST(Import, ExceptionFormsAreKeysWithTheirBase) {
               (Senses{"adjective - - - - 済みの", "verb 3 - 77,78 finish 2を終える"}));
 }
 
+TEST(Import, WeakParticipleGlossesGiveWayToTheVerb) {
+    const Lexicon lexicon = import_fixtures();
+    // わざとらしい glosses "studied" third in an entry that is not common:
+    // studied keeps its key, for the expressions it may be part of, with
+    // the verb's senses only (勉強した).
+    EXPECT_EQ(senses(lexicon, "studied"), (Senses{"verb 3 - 77,78 study 4を勉強する"}));
+    EXPECT_EQ(senses(lexicon, "unnatural"), (Senses{"adjective - - - - わざとらしい"}));
+    // WordNet's adjective "moved" shares its synset with quiet: the
+    // participle takes no synonym's gloss (静かな), only the verb's senses.
+    EXPECT_EQ(senses(lexicon, "moved"), (Senses{"verb 3 - 77,78 move 1を動かす"}));
+    EXPECT_EQ(senses(lexicon, "move"), (Senses{"verb 3 - 75,76 move 1を動かす"}));
+    // A common entry's first gloss stays (the finished case above).
+    EXPECT_EQ(senses(lexicon, "finished").at(0), "adjective - - - - 済みの");
+    // A noun gloss needs less: building 建物, a common entry's only gloss,
+    // stays before the verb; moving 引っ越し, of an entry that is not
+    // common and narrowed by a note, gives way to the verb.
+    const Senses building = senses(lexicon, "building");
+    ASSERT_FALSE(building.empty());
+    EXPECT_EQ(building.at(0).substr(0, 5), "noun ");
+    EXPECT_EQ(building.at(0).substr(building.at(0).size() - 6), "建物");
+    EXPECT_EQ(senses(lexicon, "moving"), (Senses{"verb 3 - 79 move 1を動かす"}));
+}
+
+TEST(Import, WeakParticipleGlossesStayWhenTheVerbHasNone) {
+    // WordNet knows the verb taper, but no gloss gives it a Japanese: the
+    // weak 先細り is all that tapering has, and it stays.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_TRUE(senses(lexicon, "taper").empty());
+    const Senses tapering = senses(lexicon, "tapering");
+    ASSERT_FALSE(tapering.empty());
+    EXPECT_EQ(tapering.at(0).substr(tapering.at(0).size() - 9), "先細り");
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};

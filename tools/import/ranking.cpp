@@ -23,6 +23,11 @@ namespace {
 
 enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 
+// The least score a participle's own adjective gloss needs, and its noun
+// gloss (see choose_senses).
+constexpr int participle_floor = 100;
+constexpr int participle_noun_floor = 50;
+
 struct Candidate {
     std::string key;
     int pos = p_noun;
@@ -57,6 +62,37 @@ int utf8_chars(const std::string& s) {
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The WordNet verbs of which a word is the -ed or -ing form (moved, studied,
+// dying, stopping): the stem as it stands, with e, with its doubled last
+// letter single, y for i (ie for the y of -ying), or the verb's exception
+// list. Empty for any other word.
+std::vector<std::string> participle_bases(const WordNet& wn, const std::string& word) {
+    std::string stem;
+    if (ends_with(word, "ed"))
+        stem = word.substr(0, word.size() - 2);
+    else if (ends_with(word, "ing"))
+        stem = word.substr(0, word.size() - 3);
+    else
+        return {};
+    std::vector<std::string> bases;
+    if (stem.size() >= 2) {
+        std::vector<std::string> tried = {stem, stem + "e"};
+        const std::size_t n = stem.size();
+        if (stem[n - 1] == stem[n - 2]) tried.push_back(stem.substr(0, n - 1));
+        if (stem[n - 1] == 'i') tried.push_back(stem.substr(0, n - 1) + "y");
+        if (stem[n - 1] == 'y') tried.push_back(stem.substr(0, n - 1) + "ie");
+        for (const std::string& base : tried)
+            if (wn.has(base, wn_verb)) bases.push_back(base);
+    }
+    for (const auto& [form, base] : wn.exceptions[wn_verb])
+        if (form == word) bases.push_back(base);
+    return bases;
+}
+
+bool participle_of_verb(const WordNet& wn, const std::string& word) {
+    return !participle_bases(wn, word).empty();
 }
 
 // The full-width Latin letters of a Japanese text, as upper-case ASCII
@@ -547,12 +583,26 @@ LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool p
 // The senses of one key from its candidates.
 std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidate> cands,
                                     const WordNet& wn,
-                                    std::unordered_map<std::string, std::string>* vs_nouns) {
+                                    std::unordered_map<std::string, std::string>* vs_nouns,
+                                    bool weak_participle_glosses_out = false) {
     const std::string lemma =
         lemma_of(key.find('+') == std::string::npos ? key : key.substr(0, key.size() - 1));
     std::string phrase = lemma;
     std::sort(cands.begin(), cands.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // A participle's own adjective gloss must be a common entry's near-first
+    // gloss (finished 済みの, boring つまらない); a weaker one (studied
+    // わざとらしい, prepared いい) gives way to the verb, which reads right
+    // before a noun too (勉強した). Its noun gloss needs less (building 建物,
+    // wedding 結婚式 stay), but a weak one (getting 頂戴, doing 決行) gives way
+    // too. The caller asks for this only when the verb has entries.
+    if (weak_participle_glosses_out)
+        cands.erase(std::remove_if(cands.begin(), cands.end(),
+                                   [](const Candidate& c) {
+                                       return (c.pos == p_adj && c.score <= participle_floor) ||
+                                              (c.pos == p_noun && c.score <= participle_noun_floor);
+                                   }),
+                    cands.end());
     int counts[4] = {0, 0, 0, 0};
     bool present[4] = {false, false, false, false};
     for (const Candidate& c : cands) present[c.pos] = true;
@@ -745,9 +795,17 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
 
     Lexicon lexicon;
     std::unordered_map<std::string, std::string> vs_nouns;
+    // The senses of participles without their weak glosses, taken below for
+    // a participle whose verb has entries; one left with none keeps a key of
+    // its own with the verb's senses (bare), as it had one before, so that
+    // the expressions it is part of (standard operating procedure) stay.
+    Lexicon without_weak;
+    std::set<std::string> bare;
     for (auto& [key, cands] : candidates) {
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
+        if (participle_of_verb(wn, lemma_of(key)))
+            without_weak[key] = choose_senses(key, cands, wn, &vs_nouns, true);
         std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns);
         if (!senses.empty()) lexicon[key] = std::move(senses);
     }
@@ -805,6 +863,25 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             if (e.pos == pos) return &e;
         return nullptr;
     };
+    // True when the word is a participle of a verb that has entries here, in
+    // the hand tables or in the dictionaries before us.
+    auto verb_of_participle = [&](const std::string& word) {
+        for (const std::string& base : participle_bases(wn, word)) {
+            if (known.count(base)) return true;
+            const std::vector<LexEntry>* entries = entries_of(base);
+            if (entries && first_of(entries, "verb")) return true;
+        }
+        return false;
+    };
+    for (auto& [key, senses] : without_weak) {
+        if (!lexicon.count(key) || !verb_of_participle(key)) continue;
+        if (senses.empty()) {
+            lexicon.erase(key);
+            bare.insert(key);
+        } else {
+            lexicon[key] = std::move(senses);
+        }
+    }
     // Adjectives no gloss names: from the noun they pertain to or are derived
     // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
     // from the head of their similarity cluster (untroubled: calm).
@@ -812,6 +889,11 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         std::vector<std::pair<std::string, LexEntry>> found;
         for (const auto& [lemma, index] : wn.index[wn_adj]) {
             if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+            // A participle is the verb's (moved: move, not a neighbour's gloss).
+            if (verb_of_participle(lemma)) {
+                bare.insert(lemma);
+                continue;
+            }
             std::string japanese;
             for (const char* wanted : {"\\", "+", "&"}) {
                 for (std::size_t s = 0; s < index.synsets.size() && s < 3 && japanese.empty();
@@ -869,6 +951,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
                     index.synsets.empty())
                     continue;
+                // An adjective or noun that is a participle takes the verb's
+                // senses (moved is no synonym's 病気の: touched, but move +
+                // ed; getting is get + ing, not acquiring's 行為).
+                if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) {
+                    bare.insert(lemma);
+                    continue;
+                }
                 const auto synset = wn.data[pos].find(index.synsets[0]);
                 if (synset == wn.data[pos].end()) continue;
                 // The synonyms first, then the words of the sense's hypernym
@@ -1022,7 +1111,7 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                         forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
                     continue;
                 }
-                if (lookup_target(form, keys) != key)
+                if (lookup_target(form, keys) != key || bare.count(form))
                     forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
             }
         }
