@@ -210,15 +210,25 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         text = final_fixups(tree_text(nullptr, tree));
         if (std::strcmp(end_mark, "?") == 0) text = append_text(text, "か");
     } else {
-        TraceEvent fallback;
-        fallback.kind = TraceKind::word_by_word;
-        fallback.word = sentence->first;
-        trace(fallback);
+        // The word-by-word reading is made first, on the senses the analysis
+        // left; a sentence that is one noun phrase (a thin smile.) reads as
+        // that phrase instead.
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
+        PhraseNode* fragment = analyse_fragment(&range);
+        if (fragment != nullptr) {
+            std::free(text);
+            text = final_fixups(tree_text(nullptr, fragment));
+            free_phrase_tree(fragment);
+        } else {
+            TraceEvent fallback;
+            fallback.kind = TraceKind::word_by_word;
+            fallback.word = sentence->first;
+            trace(fallback);
+        }
     }
     free_phrase_tree(tree);
     if (text == nullptr) text = append_text(nullptr, "");

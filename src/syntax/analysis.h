@@ -108,6 +108,12 @@ void extract_margin_phrase(PartLists* parts, int list_index, PhraseLink* link, M
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                            ClauseFlags* flags);
 
+// A sentence without a clause (a thin smile., hospitable invitations.): the
+// noun phrase that takes all of its words, or null. Tried when the clause
+// analysis gave up, before the word-by-word reading; it may leave the words
+// on other senses. The caller owns the phrase.
+PhraseNode* analyse_fragment(const ClauseRange* range);
+
 // Sets group->verb to the last verb word of the group; *sense receives the
 // sense number at which the walk stopped on the group's last word.
 bool find_verb_word(VerbGroup* group, int* sense);

@@ -223,13 +223,26 @@ TEST_F(WordByWordSenses, FirstSenseUnlessLeftAtAVerb) {
     } cases[] = {
         {"an exceptional memory.\n", "特別な記憶。\n"},
         {"memory memory exceptional.\n", "記憶記憶特別な。\n"},
-        {"charged particles.\n", "粒子告発した。\n"},
-        {"an exceptional desire.\n", "特別な、欲望。\n"},
         {"a fair memory.\n", "公平な記憶。\n"},
         {"exceptional kinds.\n", "特別な種類。\n"},
-        {"a desired memory.\n", "、記憶望んだ。\n"},
         {"he desire exceptional.\n", "彼、特別な望む。\n"},
         {"exceptional he desire.\n", "特別な彼、望む。\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
+}
+
+// A sentence without a clause that is one noun phrase reads as that phrase,
+// in Japanese order, not word by word (粒子告発した, 特別な、欲望, 、記憶望んだ
+// before); words that make no phrase still read word by word.
+TEST_F(WordByWordSenses, AVerblessNounPhraseReadsAsThePhrase) {
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"charged particles.\n", "告発された粒子。\n"},
+        {"an exceptional desire.\n", "特別な欲望。\n"},
+        {"a desired memory.\n", "望まれた記憶。\n"},
+        {"memory memory exceptional.\n", "記憶記憶特別な。\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
 }

@@ -195,11 +195,17 @@ TEST_F(TranslatorTest, TheTraceTellsWhatTheAnalysisDecided) {
     EXPECT_EQ(sjis_to_utf8(analysed.conjugated), sjis_to_utf8("泳ぐ"));
     EXPECT_FALSE(has(analysed, TraceKind::word_by_word));
 
-    // Words without a verb fall back to word-by-word translation.
+    // Words that make neither a clause nor a phrase fall back to
+    // word-by-word translation; a noun phrase alone is read as a phrase.
     Trace fallback;
     set_trace(t, TraceHook{collect, &fallback});
-    translate_sentence(t, "The dog.");
+    translate_sentence(t, "dog the of.");
     EXPECT_TRUE(has(fallback, TraceKind::word_by_word));
+    Trace fragment;
+    set_trace(t, TraceHook{collect, &fragment});
+    EXPECT_EQ(sjis_to_utf8(translate_sentence(t, "The dog.")), sjis_to_utf8("犬。"));
+    EXPECT_FALSE(has(fragment, TraceKind::word_by_word));
+    EXPECT_FALSE(fragment.rules.empty()) << "the phrase was built by rules";
 
     // Without an observer nothing is told.
     set_trace(t, TraceHook{});

@@ -239,11 +239,11 @@ class CommandLine(harness.TestCase):
     def test_explain_tells_how_each_sentence_was_translated(self):
         folder = self.dictionary_folder()
         r = self.run_ej(["--explain", "/A", "-", "-"], folder,
-                        b"This is a pen.\nXyzzy plugh.\n")
+                        b"This is a pen.\nXyzzy, plugh.\n")
         self.assertEqual(r.returncode, 0, r.stderr.decode())
-        self.assertEqual(r.stdout.decode("utf-8"), "これは、ペンである。\nXyzzy plugh。\n")
+        self.assertEqual(r.stdout.decode("utf-8"), "これは、ペンである。\nXyzzy、plugh。\n")
         lines = r.stderr.decode("utf-8").splitlines()
-        first = lines[:lines.index("文 2: Xyzzy plugh")]
+        first = lines[:lines.index("文 2: Xyzzy , plugh")]
         second = lines[len(first):]
         self.assertEqual(first[0], "文 1: This is a pen")
         self.assertIn("  動詞: is = be「0である」 (動詞型 1)", first)
