@@ -128,7 +128,6 @@ std::string index_temp_name(const char* index_path) {
 
 void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Config* config) {
     note_index_change();
-    char* buffer = static_cast<char*>(checked_alloc(half_block_bytes));
     int count = config->dict_count < max_dicts ? config->dict_count : max_dicts;
     for (int i = 0; i < count; ++i) {
         char index_name[33] = {}, data_name[33] = {};
@@ -137,13 +136,11 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
 
         std::FILE* index = std::fopen(index_name, "r+b");
         if (!index) {
-            std::free(buffer);
             refuse("\n辞書ファイル %s をオープンできません.", index_name);
         }
         std::FILE* data = std::fopen(data_name, "r+b");
         if (!data) {
             std::fclose(index);
-            std::free(buffer);
             refuse("\n辞書ファイル %s をオープンできません.", data_name);
         }
         dict_state.data_file[i] = data;
@@ -153,7 +150,6 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
         if (std::fread(&header, header_bytes, 1, index) != 1 ||
             !header_fits(header, file_bytes(index))) {
             std::fclose(index);
-            std::free(buffer);
             refuse("\n辞書ファイル %s が壊れています.", index_name);
         }
         dict_state.header[i] = header;
@@ -161,26 +157,23 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
         pager.handle_name[6] = static_cast<char>('0' + i);
         if (set_up_memory(static_cast<std::uint16_t>(config->ems_units[i] * 4)) != 0) {
             std::fclose(index);
-            std::free(buffer);
             fatal_error("\nEMS 設定異常です.", 0);
         }
+        // Each block goes from the file straight into its pages, both halves
+        // in one read (which bypasses the stream's buffer).
+        static_assert(2 * half_block_bytes == block_bytes);
         for (int b = 0; b <= header.last_block; b += 4) {
             make_resident(static_cast<std::int16_t>(b));
-            for (int half = 0; half < 2; ++half) {
-                std::size_t got = std::fread(buffer, 1, half_block_bytes, index);
-                std::memcpy(pager.window + half * half_block_bytes, buffer, got);
-            }
+            std::fread(pager.window, 1, block_bytes, index);
         }
         std::fclose(index);
 
         std::string fault;
         if (!check_index(header, fetch_resident, nullptr, file_bytes(data), check_structure,
                          &fault)) {
-            std::free(buffer);
             refuse("\n辞書ファイル %s が壊れています.", index_name);
         }
     }
-    std::free(buffer);
 }
 
 namespace {

@@ -40,8 +40,16 @@ void copy_used_part(IndexBlock* to, const IndexBlock* from) {
     to->parent = from->parent;
 }
 
+// A zero byte anywhere in the key's 32 bytes, tested eight bytes at a time.
 bool terminated(const char* key) {
-    return std::memchr(key, 0, key_bytes) != nullptr;
+    static_assert(key_bytes % 8 == 0);
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (int at = 0; at < key_bytes; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key + at, 8);
+        if ((word - ones) & ~word & highs) return true;
+    }
+    return false;
 }
 
 // What a check needs of one block besides its own slots: the root's

@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -358,7 +359,14 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
             if (c >= 0x20 && c < 0x7F) continue;  // a two-byte sequence: dropped for a pipe
         } else if (t->state == 2) {
             if (c >= 0x20 && c <= 0x3F) {
-                if (t->params.size() < 32) t->params.push_back(static_cast<char>(c));
+                // The run of parameter bytes at once; only the first 32 are kept.
+                std::size_t end = i + 1;
+                while (end < length && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
+                       static_cast<unsigned char>(bytes[end]) <= 0x3F)
+                    ++end;
+                const std::size_t kept = t->params.size();
+                if (kept < 32) t->params.append(bytes + i, std::min(end - i, 32 - kept));
+                i = end - 1;
                 continue;
             }
             t->state = 0;

@@ -1,6 +1,9 @@
 // The emulated expanded-memory manager.
 #include "platform/ems.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +20,41 @@ bool valid_handle(std::int16_t handle) {
     return handle > 0 && handle <= ems_max_handles && ems.handles[handle].in_use;
 }
 
+// A handle's memory, zero-filled. Regions of 2 MB and more are taken from the
+// system on a 2 MB boundary and marked for large pages, so that filling a
+// dictionary's index costs a few page faults rather than one per 4 KB.
+constexpr std::size_t large_page_bytes = std::size_t{2} << 20;
+
+std::size_t region_bytes(std::uint16_t pages) {
+    return std::size_t{pages} * ems_page_bytes;
+}
+
+std::uint8_t* take_memory(std::uint16_t pages) {
+    const std::size_t bytes = region_bytes(pages);
+    if (bytes < large_page_bytes)
+        return static_cast<std::uint8_t*>(std::calloc(pages, std::size_t{ems_page_bytes}));
+    const std::size_t reserved = bytes + large_page_bytes;
+    void* got = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (got == MAP_FAILED) return nullptr;
+    auto* start = static_cast<std::uint8_t*>(got);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+    auto* aligned = start + ((large_page_bytes - at % large_page_bytes) % large_page_bytes);
+    // The parts before and after the aligned region go back at once.
+    if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+    const std::size_t tail = reserved - static_cast<std::size_t>(aligned - start) - bytes;
+    if (tail > 0) munmap(aligned + bytes, tail);
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void give_back_memory(std::uint8_t* memory, std::uint16_t pages) {
+    if (!memory) return;
+    if (region_bytes(pages) < large_page_bytes)
+        std::free(memory);
+    else
+        munmap(memory, region_bytes(pages));
+}
+
 // Physical pages that show the handle's memory go back to the frame's own.
 void unmap_handle(const EmsHandle& h) {
     for (auto& page : ems.physical) {
@@ -28,7 +66,7 @@ void unmap_handle(const EmsHandle& h) {
 }  // namespace
 
 void ems_install(const EmsOptions& options) {
-    for (EmsHandle& h : ems.handles) std::free(h.memory);
+    for (EmsHandle& h : ems.handles) give_back_memory(h.memory, h.pages);
     ems = EmsState{};
     ems.options = options;
     ems.free_pages = options.total_pages;
@@ -67,7 +105,7 @@ std::uint8_t ems_allocate_pages(std::uint16_t pages, std::int16_t* handle) {
     int h = 1;
     while (h <= ems_max_handles && ems.handles[h].in_use) ++h;
     if (h > ems_max_handles) return ems_no_more_handles;
-    auto* memory = static_cast<std::uint8_t*>(std::calloc(pages, std::size_t{ems_page_bytes}));
+    std::uint8_t* memory = take_memory(pages);
     if (!memory) return ems_software_fault;
     ems.handles[h] = EmsHandle{true, pages, memory, {}};
     ems.free_pages = static_cast<std::uint16_t>(ems.free_pages - pages);
@@ -80,7 +118,7 @@ std::uint8_t ems_deallocate_pages(std::int16_t handle) {
     if (!valid_handle(handle)) return ems_invalid_handle;
     EmsHandle& h = ems.handles[handle];
     unmap_handle(h);
-    std::free(h.memory);
+    give_back_memory(h.memory, h.pages);
     ems.free_pages = static_cast<std::uint16_t>(ems.free_pages + h.pages);
     h = EmsHandle{};
     return ems_ok;

@@ -38,10 +38,27 @@ bool word_holds(const WordNode* word, int kind, int arg) {
 bool word_test(WordNode* word, int kind, int arg, bool once) {
     if (word == nullptr) return false;
     if (once) return word_holds(word, kind, arg);
-    for (int n = 0;; ++n) {
-        if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
-        if (word_holds(word, kind, arg)) return true;
+    Sense* target = nullptr;
+    SenseList* list = sense_choices(word, &target);
+    if (list == nullptr) {
+        for (int n = 0;; ++n) {
+            if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
+            if (word_holds(word, kind, arg)) return true;
+        }
     }
+    // The senses are tested on the entries selecting would show, and only
+    // the one the word keeps (the one that passes, else the last) is
+    // selected: the same state as selecting each in turn, without a copy
+    // per sense.
+    DictEntry* own = target->entry;
+    int passed = -1;
+    for (int n = 0; n < list->count && passed < 0; ++n) {
+        target->entry = n == 0 && list->current == 0 ? own : &list->entries[n];
+        if (word_holds(word, kind, arg)) passed = n;
+    }
+    target->entry = own;
+    select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
+    return passed >= 0;
 }
 
 // The entry a word's attribute test reads: its expression's when it belongs

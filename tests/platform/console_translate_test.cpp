@@ -129,6 +129,27 @@ TEST(ConsoleTranslate, SplitWritesStillConvert) {
     }
 }
 
+// A sequence keeps the first 32 of its parameter bytes, however it is cut into
+// writes: the rest are dropped as if never sent.
+TEST(ConsoleTranslate, OverlongParametersKeepTheFirstThirtyTwo) {
+    const std::string first = std::string(30, '0') + "12";  // 32 bytes
+    const std::string whole = "\x1b[" + first + ";7;7;7;7H" + "x";
+    EXPECT_EQ(translate(whole, true), "\x1b[" + first + "Hx");
+    for (bool terminal : {true, false}) {
+        const std::string expected = translate("\x1b[" + first + "Hx", terminal);
+        EXPECT_EQ(translate(whole, terminal), expected) << terminal;
+        for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+            OutputTranslator t;
+            translator_open(&t, terminal, "UTF-8");
+            std::string out;
+            translate_output(&t, whole.data(), cut, &out);
+            translate_output(&t, whole.data() + cut, whole.size() - cut, &out);
+            translator_close(&t);
+            EXPECT_EQ(out, expected) << terminal << " cut after byte " << cut;
+        }
+    }
+}
+
 // The readable form converted once per line: whatever the pieces, the bytes
 // are those of the text translated whole; text waits for its line end (or
 // translator_finish), anything else goes out at once.

@@ -79,6 +79,36 @@ TEST_F(EmsTest, MappingFourConsecutivePagesMakesOneContiguousWindow) {
     EXPECT_EQ(memory[5 * ems_page_bytes], 0xEE);
 }
 
+// Small handles and those of 2 MB and more are taken differently; both must
+// come zero-filled, hold a write at every page, and come zero-filled again
+// when the same size is allocated after a release.
+TEST_F(EmsTest, HandlesOfEverySizeAreZeroFilledAndWritableThroughout) {
+    for (std::uint16_t pages : {std::uint16_t{1}, std::uint16_t{127}, std::uint16_t{128},
+                                std::uint16_t{129}, std::uint16_t{400}}) {
+        for (int round = 0; round < 2; ++round) {
+            std::int16_t h = -1;
+            ASSERT_EQ(ems_allocate_pages(pages, &h), ems_ok) << pages;
+            std::uint8_t* memory = ems.handles[h].memory;
+            ASSERT_NE(memory, nullptr);
+            const std::size_t bytes = std::size_t{pages} * ems_page_bytes;
+            for (std::size_t at = 0; at < bytes; at += 4096) {
+                ASSERT_EQ(memory[at], 0) << pages << " byte " << at;
+                memory[at] = 0xA5;
+            }
+            ASSERT_EQ(memory[bytes - 1], 0) << pages;
+            memory[bytes - 1] = 0x5A;
+            // The last page is reachable through the window like any other.
+            EmsMapping list[1] = {{static_cast<std::uint16_t>(pages - 1), 0}};
+            ASSERT_EQ(ems_map_pages(h, list, 1), ems_ok);
+            EXPECT_EQ(ems_physical_page(0)[ems_page_bytes - 1], 0x5A) << pages;
+            ASSERT_EQ(ems_deallocate_pages(h), ems_ok);
+        }
+    }
+    std::uint16_t free_pages = 0, total = 0;
+    ems_get_unallocated_pages(&free_pages, &total);
+    EXPECT_EQ(free_pages, total);
+}
+
 TEST_F(EmsTest, RefusedMappingChangesNoPage) {
     std::int16_t h = -1;
     ASSERT_EQ(ems_allocate_pages(8, &h), ems_ok);

@@ -244,6 +244,71 @@ TEST_F(RuleMatcher, SenseTrialKeepsTheSenseThatPassed) {
     EXPECT_TRUE(testing::utf8(japanese_text(that)) == testing::utf8("あれ"));
 }
 
+// A sense trial leaves the word as selecting its senses in turn would: on the
+// sense that passed, else on the last one, with the entry, place and list
+// position of that sense. The trial starts from where an earlier one left
+// the word, and while the word is at its first sense that sense is tested on
+// the entry the word holds (which selecting sense 0 again does not replace).
+TEST_F(RuleMatcher, SenseTrialLeavesTheWordAsSelectingInTurnWould) {
+    const std::vector<testing::EntrySpec> senses = {
+        {4, {50}, "あの"}, {8, {91}, "こと"}, {3, {41}, "あれ", 0x0030}, {8, {92}, "それ"}};
+    struct Case {
+        const char* what;
+        int start;             // the sense selected before the request
+        bool edit_first;       // the held entry of sense 0 made a pronoun
+        bool phrase;           // a noun phrase is found
+        int kept;              // the sense the word is left on
+        const char* japanese;  // of the kept entry
+    } cases[] = {
+        {"from the first sense", 0, false, true, 2, "あれ"},
+        {"from the last sense", 3, false, true, 2, "あれ"},
+        {"from the passing sense", 2, false, true, 2, "あれ"},
+        {"the held first entry changed", 0, true, true, 2, "あれ"},
+        {"the held first entry changed, then moved", 1, true, true, 2, "あれ"},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* that = words.add_senses("that", senses);
+        ASSERT_EQ(select_sense(that, c.start), 1) << c.what;
+        if (c.edit_first) {
+            // An entry changed in memory where the word stands (sense 0, or
+            // sense 0 before moving to the start sense).
+            if (c.start != 0) {
+                ASSERT_EQ(select_sense(that, 0), 1);
+            }
+            that->sense->entry->pos = 3;
+            that->sense->entry->codes[0] = 41;
+            that->sense->entry->attr = 0x0030;
+            if (c.start != 0) {
+                ASSERT_EQ(select_sense(that, c.start), 1);
+            }
+        }
+        PhraseNode* found = request(that, request_phrase, 20, &flags);
+        Phrase p(found);
+        EXPECT_EQ(found != nullptr, c.phrase) << c.what;
+        EXPECT_EQ(testing::utf8(that->sense->entry->japanese), testing::utf8(c.japanese)) << c.what;
+        ASSERT_NE(that->sense->senses, nullptr);
+        EXPECT_EQ(that->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(that->sense->block, that->sense->senses->places[c.kept].block) << c.what;
+        EXPECT_EQ(that->sense->slot, that->sense->senses->places[c.kept].slot) << c.what;
+        // The list itself is never written through the word's entry.
+        EXPECT_EQ(that->sense->senses->entries[0].pos, 4) << c.what;
+    }
+}
+
+// No sense passes: the word is left on its last sense.
+TEST_F(RuleMatcher, FailedSenseTrialLeavesTheLastSense) {
+    Words words;
+    WordNode* that = words.add_senses("that", {{4, {50}, "あの"}, {8, {91}, "こと"}});
+    WordNode* river = words.add_senses("river", {{8, {92}, "川"}});
+    EXPECT_EQ(request(that, request_phrase, 20, &flags), nullptr);
+    EXPECT_TRUE(testing::utf8(that->sense->entry->japanese) == testing::utf8("こと"));
+    EXPECT_EQ(that->sense->senses->current, 1);
+    EXPECT_EQ(request(river, request_phrase, 20, &flags), nullptr);
+    EXPECT_EQ(river->sense->senses->current, 0);
+    EXPECT_TRUE(testing::utf8(river->sense->entry->japanese) == testing::utf8("川"));
+}
+
 TEST_F(RuleMatcher, InteractiveRunTriesOnlyTheChosenSense) {
     Words words;
     WordNode* that =
@@ -389,6 +454,38 @@ TEST_F(FaultyTable, UnknownOperationFailsTheRuleAndTheNextIsTried) {
     EXPECT_EQ(request(is, request_by_code, 11, &flags), nullptr);
     EXPECT_EQ(console, "\n文法規則に誤りがあります.");
     EXPECT_EQ(flags.verb_flags, 0);
+}
+
+// A sense trial (":c14" as rule 0) on a word whose held entry was changed in
+// memory: while the word is at its first sense, that sense is tried on the
+// entry it holds; a sense it moves to is tried on the entry under the key.
+// The word is left on the sense that passed, else on its last sense.
+TEST_F(FaultyTable, SenseTrialTriesTheHeldEntryOnlyWhereTheWordStands) {
+    rewrite(0, {{op_back_to_start, 0, test_code, 14}});
+    struct Case {
+        const char* what;
+        int start;      // the sense selected before the request
+        int held_code;  // written into the held entry's first code
+        bool matched;
+        int kept;
+        int kept_code;  // the kept entry's first code
+    } cases[] = {
+        {"the held first entry passes", 0, 14, true, 0, 14},
+        {"the held first entry fails, the list's second passes", 0, 15, true, 1, 11},
+        {"the held second entry fails, the list's second passes", 1, 15, true, 1, 11},
+        {"the held second entry is replaced by the list's", 1, 11, true, 1, 11},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* x = words.add_senses("x", {{7, {11}, "甲"}, {7, {11, 14}, "乙"}});
+        ASSERT_EQ(select_sense(x, c.start), 1) << c.what;
+        x->sense->entry->codes[0] = static_cast<std::uint8_t>(c.held_code);
+        x->sense->entry->codes[1] = 0;
+        EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
+        EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(x->sense->slot, x->sense->senses->places[c.kept].slot) << c.what;
+        EXPECT_EQ(x->sense->entry->codes[0], c.kept_code) << c.what;
+    }
 }
 
 TEST_F(FaultyTable, SkipConditionOfAnotherKindDoesNotHit) {
