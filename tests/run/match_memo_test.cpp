@@ -119,14 +119,32 @@ Outcome translate(const Config& config, const char* english, bool memo, int work
     return run;
 }
 
-// The memo's sentences and the sentence table, translated with and without
-// the memo: the same Japanese and explanation. Returns the replays made.
-long compare_on_sentences(const Config& config) {
+// The English column of the yardstick's everyday sentences and the lines of
+// its real sentences: the mends of the grammar are tried on these.
+std::vector<std::string> corpus_sentences() {
+    std::vector<std::string> corpus;
+    for (const char* name : {"/bench/corpus/everyday.tsv", "/bench/corpus/real_sentences.txt"}) {
+        std::ifstream in(std::string(EJ_SOURCE_DIR) + name);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            corpus.push_back(line.substr(0, line.find('\t')));
+        }
+    }
+    return corpus;
+}
+
+// The memo's sentences and the sentence table (and `more`), translated with
+// and without the memo: the same Japanese and explanation. Returns the
+// replays made.
+long compare_on_sentences(const Config& config, const std::vector<std::string>& more = {}) {
     long replayed = 0;
     std::vector<std::string> all(std::begin(sentences), std::end(sentences));
     const std::vector<std::string> table = table_sentences();
     EXPECT_FALSE(table.empty());
     all.insert(all.end(), table.begin(), table.end());
+    all.insert(all.end(), more.begin(), more.end());
     for (const std::string& english : all) {
         SCOPED_TRACE(english);
         const Outcome plain = translate(config, english.c_str(), false);
@@ -215,7 +233,9 @@ class GeneralDictionaryMemoTest : public ::testing::Test {
 };
 
 TEST_F(GeneralDictionaryMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
-    EXPECT_GT(compare_on_sentences(config), 0) << "no request was answered from the memo";
+    const std::vector<std::string> corpus = corpus_sentences();
+    EXPECT_GT(corpus.size(), 400u) << "the yardstick's sentences were not found";
+    EXPECT_GT(compare_on_sentences(config, corpus), 0) << "no request was answered from the memo";
 }
 
 }  // namespace
