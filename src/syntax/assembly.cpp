@@ -610,18 +610,33 @@ bool place_is_reached(const DictEntry* E) {
     return is_copula(E) || verb_of_being(E) || verb_is_one_of(E, verbs);
 }
 
-// "where" (どこに) with a verb of doing asks where it is done: どこで働く,
-// どこで買った; with a verb of being or going it stays どこに.
+// An adverb of place in に ("where" どこに, here ここに, upstairs 二階に,
+// abroad 外国に) with a verb of doing says where it is done, in で: どこで
+// 働く, ここで走る, 外国で勉強する; with a verb of being or going it stays に.
 void where_of_an_action(PartLists* parts, const DictEntry* E) {
     if (E == nullptr || place_is_reached(E)) return;
+    static const char ni[] = "に";
+    static const char de[] = "で";
+    const std::size_t kana = sizeof ni - 1;
     for (int side = before_verb; side <= after_verb; ++side) {
         for (PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            // A phrase of the one adverb (rule-built) is read at its word.
             PhraseNode* node = link->node;
+            while (node->first_child != nullptr && node->first_child->next == nullptr &&
+                   node->second_child == nullptr && node->text == nullptr)
+                node = node->first_child;
             const WordNode* word = node->word;
-            if (word == nullptr || node->text != nullptr || !has_pos(word, pos_adverb)) continue;
+            if (word == nullptr || !has_pos(word, pos_adverb)) continue;
+            const DictEntry* own_entry = word->sense != nullptr ? word->sense->entry : nullptr;
+            if (own_entry == nullptr || !(own_entry->attr & attr_place)) continue;
             const char* own = japanese_text(word);
-            if (own != nullptr && std::strcmp(own, "どこに") == 0)
-                node->text = append_text(nullptr, "どこで");
+            if (own == nullptr || !ends_with(own, ni) || std::strlen(own) <= kana) continue;
+            // A phrase's text other than the adverb's own is left as it is.
+            if (node->text != nullptr && std::strcmp(node->text, own) != 0) continue;
+            char* text = append_text(nullptr, own);
+            std::memcpy(text + std::strlen(text) - kana, de, kana);
+            std::free(node->text);
+            node->text = text;
         }
     }
 }

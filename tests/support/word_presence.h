@@ -113,7 +113,9 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         // A place preposition in に (の上に) reads で where something is done
         // and を for the way a movement goes (の上で, の上を).
-        if (entry->pos == pos_preposition && ends_with(kept, "に") && kept.size() > kana) {
+        // So does an adverb of place in に (ここで, 外国で).
+        if ((entry->pos == pos_preposition || entry->pos == pos_adverb) && ends_with(kept, "に") &&
+            kept.size() > kana) {
             const std::string stem = kept.substr(0, kept.size() - kana);
             for (const char* particle : {"で", "を"}) {
                 if (japanese.find(stem + particle) != std::string::npos) return true;
