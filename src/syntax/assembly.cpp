@@ -641,6 +641,58 @@ void where_of_an_action(PartLists* parts, const DictEntry* E) {
     }
 }
 
+// True when the phrase begins with an adverb of past time: yesterday 昨日,
+// last week 先週, last year 去年, ago 前に.
+bool past_time_phrase(const PhraseNode* node) {
+    const WordNode* word = node->word;
+    if (word == nullptr) return false;
+    const Sense* sense = word->expression != nullptr && word->expression->first == word
+                             ? word->expression->sense
+                             : word->sense;
+    const DictEntry* entry = sense != nullptr ? sense->entry : nullptr;
+    if (entry == nullptr || entry->pos != pos_adverb || !(entry->attr & attr_time)) return false;
+    const std::string japanese(entry->japanese, strnlen(entry->japanese, sizeof entry->japanese));
+    for (const char* first : {"昨", "先", "去"}) {
+        if (japanese.rfind(first, 0) == 0) return true;
+    }
+    return japanese.find("前") != std::string::npos;
+}
+
+// A verb whose past has the spelling of its present (read, put, cut, hit)
+// is read in the past when the clause says the time is past: I read the
+// newspaper yesterday. 昨日新聞を読んだ. Only a verb alone in its group, with
+// no ending (reads is present) and no auxiliary, and only when its key has
+// a past sense of the same Japanese.
+void past_by_time_word(const PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
+                       const DictEntry* E) {
+    const WordNode* verb = group->verb;
+    if (E == nullptr || verb == nullptr || group->first != verb || group->last != verb) return;
+    if (verb->suffix != nullptr || verb->expression != nullptr || verb->sense == nullptr) return;
+    if (flags->verb_flags != 0 || (flags->clause_flags & ClauseFlags::past)) return;
+    if (!has_code(verb, code_present_form) || has_code(verb, code_past_form)) return;
+    const SenseList* list = verb->sense->senses;
+    if (list == nullptr) return;
+    bool past_sense = false;
+    for (int n = 0; n < list->count && !past_sense; ++n) {
+        const DictEntry& other = list->entries[n];
+        if (other.pos != pos_verb ||
+            std::memcmp(other.japanese, E->japanese, sizeof E->japanese) != 0)
+            continue;
+        for (std::uint8_t code : other.codes) {
+            if (code == code_past_form) past_sense = true;
+        }
+    }
+    if (!past_sense) return;
+    for (int side = before_verb; side <= after_verb; ++side) {
+        for (const PhraseLink* link = parts->list[side].head; link != nullptr; link = link->next) {
+            if (past_time_phrase(link->node)) {
+                flags->clause_flags |= ClauseFlags::past;
+                return;
+            }
+        }
+    }
+}
+
 // With a verb of being somewhere, "in" and "at" (で) read に on both sides:
 // 東京に住む, 図書館に多くの本がある.
 void mark_place_of_being(PartLists* parts, const DictEntry* E) {
@@ -875,6 +927,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         causative = causative_text(complement->node, group, flags);
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
+    past_by_time_word(parts, group, flags, E);
     mark_place_of_being(parts, E);
     where_of_an_action(parts, E);
     place_of_an_action(parts, E);
