@@ -969,6 +969,45 @@ char* framed_infinitive(PhraseLink* link, const VerbGroup* group, ClauseFlags* f
     return verb;
 }
 
+// A request reported with an infinitive (told me to wait, asked her to come):
+// the one told takes に and the infinitive ように, and the verb reads 言う for
+// telling and 頼む for asking (私に待つように言った). Returns the verb's text
+// (the group's adverbs, the infinitive and the verb), or null when the clause
+// is no such request; the infinitive's link is then left in place.
+char* reported_request(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
+                       const DictEntry* E) {
+    static constexpr const char* telling[] = {"話す", "言う"};
+    static constexpr const char* asking[] = {"尋ねる", "頼む"};
+    const bool tell = verb_is_one_of(E, telling);
+    if (!tell && !verb_is_one_of(E, asking)) return nullptr;
+    PhraseLink* infinitive = nullptr;
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr; link = link->next) {
+        if (link->node->category == category_to_infinitive) {
+            infinitive = link;
+            break;
+        }
+    }
+    if (infinitive == nullptr || infinitive->prev == nullptr ||
+        infinitive->prev->node->category != category_noun_phrase ||
+        std::strcmp(syntax.pattern_slots[infinitive->slot].particle, "を") != 0 ||
+        std::strcmp(syntax.pattern_slots[infinitive->prev->slot].particle, "に") != 0)
+        return nullptr;
+    char* verb = translate_verb_group(group, flags, E);
+    char* own = entry_form(E, flags);
+    const long adverbs = without_tail(verb, own);
+    std::free(own);
+    if (adverbs < 0) {
+        std::free(verb);
+        return nullptr;
+    }
+    verb[adverbs] = '\0';
+    char* request = take_out_phrase(&parts->list[after_verb], infinitive);
+    verb = append_text(verb, request);
+    std::free(request);
+    verb = append_text(verb, "ように");
+    return append_conjugated(verb, conjugate_verb, tell ? "1言う" : "1頼む", flags);
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -1005,6 +1044,10 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
             causative = append_text(framed, infinitive_text);
             std::free(infinitive_text);
         }
+    }
+    if (causative == nullptr && complement == nullptr && !(mode & (continued | non_past))) {
+        char* request = reported_request(parts, &spoken, flags, E);
+        if (request != nullptr) causative = request;
     }
     mark_place_of_being(parts, E);
     where_of_an_action(parts, E);
