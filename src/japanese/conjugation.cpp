@@ -27,8 +27,9 @@ constexpr const char* te_voiced = "で";
 constexpr const char* euphonic_tsu = "っ";
 constexpr const char* iku_ending = "行く";  // 行く: 行った, 行って
 constexpr const char* piece_certainty = "にちがい";
-constexpr const char* piece_advice = "べき";       // before the copula である
-constexpr const char* piece_intention = "つもり";  // before the copula である
+constexpr const char* piece_advice = "べき";           // before the copula である
+constexpr const char* piece_intention = "つもり";      // before the copula である
+constexpr const char* piece_desire_negative = "たく";  // before ない: 書きたくない
 constexpr const char* euphonic_n = "ん";
 constexpr const char* class0_prefix = "で";
 constexpr const char* suru_ending = "する";
@@ -244,12 +245,26 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         state.consonant_stem = !no_intention;
         state.suru_stem = state.voiced = state.iku = false;
     }
+    // Desire (want to): the continuative and たい, an adjective that takes
+    // the negation and the tense itself: 書きたい, 書きたくない, 書きたかった.
+    bool negated = false;
+    if (verb_flags & ClauseFlags::desire) {
+        put(area, cell(state, 1));
+        if (verb_flags & ClauseFlags::negative) {
+            put(area, piece_desire_negative);
+            state.row = row_negative;
+            state.after_negative = negated = true;
+        } else {
+            state.row = row_desiderative;
+        }
+        state.consonant_stem = state.suru_stem = state.voiced = state.iku = false;
+    }
     // "must not" is a prohibition, not a negative obligation: 書いてはいけない.
     const bool prohibition = (verb_flags & ClauseFlags::negative) &&
                              (verb_flags & ClauseFlags::obligation) &&
                              !(verb_flags & ClauseFlags::permission);
     // 4. Negative (the copula である gives ではない).
-    if ((verb_flags & ClauseFlags::negative) && !prohibition) {
+    if ((verb_flags & ClauseFlags::negative) && !prohibition && !negated) {
         if (state.verb_class == '0' && state.consonant_stem && area->result[0] != '\0')
             put(area, piece_copula_negative);
         put(area, cell(state, 0));

@@ -78,6 +78,7 @@ inline constexpr int row_causative_seru = 29;
 inline constexpr int row_causative_saseru = 30;
 inline constexpr int row_passive_reru = 31;
 inline constexpr int row_passive_rareru = 32;
+inline constexpr int row_desiderative = 33;
 inline constexpr int row_negative = 35;
 inline constexpr int row_past_ta = 41;
 inline constexpr int row_past_da = 42;

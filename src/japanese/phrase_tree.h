@@ -84,6 +84,7 @@ struct ClauseFlags {
         causative = 0x0001,
         passive = 0x0002,
         negative = 0x0004,
+        desire = 0x4000,  // want to: 読みたい, 読みたくない
         potential = 0x0040,
         permission = 0x0080,
         obligation = 0x0100,

@@ -905,6 +905,176 @@ void plain_comparatives_after_than(PartLists* parts) {
     }
 }
 
+// The conjugation input of E's verb: the class digit and the verb without
+// its particle (1を望む → 1望む). Empty when E has no text.
+void verb_input(const DictEntry* E, char (&input)[conjugation_input_size]) {
+    input[0] = '\0';
+    const std::size_t length = strnlen(E->japanese, sizeof E->japanese);
+    if ((E->attr == verb_svc || E->attr == verb_svo) && length > 3) {
+        input[0] = E->japanese[0];
+        std::memcpy(input + 1, E->japanese + 3, length - 3);
+        input[length - 2] = '\0';
+    } else if (length < sizeof input) {
+        std::memcpy(input, E->japanese, length);
+        input[length] = '\0';
+    }
+}
+
+// What the verb of a to-infinitive becomes after a verb of wanting or of
+// beginning: the infinitive's verb takes the clause's tense and negation,
+// and the governing verb is read as its adverbs only.
+enum class InfinitiveFrame { none, desire, beginning };
+
+InfinitiveFrame infinitive_frame(const DictEntry* E) {
+    static constexpr const char* wanting[] = {"望む"};
+    static constexpr const char* beginning[] = {"始める", "始まる"};
+    if (verb_is_one_of(E, wanting)) return InfinitiveFrame::desire;
+    if (verb_is_one_of(E, beginning)) return InfinitiveFrame::beginning;
+    return InfinitiveFrame::none;
+}
+
+// The to-infinitive the clause's verb governs directly (want to go), or null
+// when there is none or an object stands between (want him to go).
+PhraseLink* governed_infinitive(const PartLists* parts) {
+    PhraseLink* found = nullptr;
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr; link = link->next) {
+        const int category = link->node->category;
+        if (category == category_noun_phrase) return nullptr;
+        if (category == category_to_infinitive && found == nullptr) found = link;
+    }
+    if (found == nullptr || std::strcmp(syntax.pattern_slots[found->slot].particle, "を") != 0)
+        return nullptr;
+    return found;
+}
+
+// E's form with `flags` (new string; empty when E has no text).
+char* entry_form(const DictEntry* E, const ClauseFlags* flags) {
+    char input[conjugation_input_size];
+    verb_input(E, input);
+    if (input[0] == '\0') return append_text(nullptr, "");
+    return append_conjugated(nullptr, conjugate_verb, input, flags);
+}
+
+// The length of `text` without `tail`, or -1 when it does not end with it.
+long without_tail(const char* text, const char* tail) {
+    const std::size_t length = std::strlen(text), n = std::strlen(tail);
+    if (n == 0 || length < n || std::strcmp(text + length - n, tail) != 0) return -1;
+    return static_cast<long>(length - n);
+}
+
+// The infinitive's clause node (after the silent "to") and the entry of its
+// verb, or null.
+PhraseNode* infinitive_clause(PhraseNode* to, const DictEntry** entry) {
+    PhraseNode* clause = to->next;
+    if (clause == nullptr || clause->word == nullptr || clause->text == nullptr) return nullptr;
+    const WordNode* verb = clause->word;
+    if (!has_pos(verb, pos_verb) || verb->sense == nullptr) return nullptr;
+    *entry = verb->expression != nullptr && verb->expression->sense != nullptr
+                 ? verb->expression->sense->entry
+                 : verb->sense->entry;
+    return *entry != nullptr ? clause : nullptr;
+}
+
+// want to go → 行きたい, wanted to be a doctor → 医者になりたかった, began to
+// cry → 泣き始めた: the infinitive's verb takes the frame with the clause's
+// tense and negation. Returns the text of the governing verb's adverbs (null:
+// nothing changed, the clause is read as before).
+char* framed_infinitive(PhraseLink* link, const VerbGroup* group, ClauseFlags* flags,
+                        const DictEntry* E, InfinitiveFrame frame) {
+    const DictEntry* inner = nullptr;
+    PhraseNode* clause = infinitive_clause(link->node, &inner);
+    if (clause == nullptr) return nullptr;
+    // The inner verb as the infinitive's clause conjugated it (no flags);
+    // the copula becomes なる, its complement in に (医者になりたい).
+    const bool copula = is_copula(inner);
+    PhraseNode* complement = clause->second_child;
+    if (copula && (complement == nullptr || complement->text == nullptr ||
+                   without_tail(complement->text, "で") < 0))
+        return nullptr;
+    static const DictEntry becoming = [] {
+        DictEntry e{};
+        e.pos = pos_verb;
+        std::memcpy(e.japanese, "1なる", std::strlen("1なる"));
+        return e;
+    }();
+    const DictEntry* spoken = copula ? &becoming : inner;
+    char* plain = entry_form(inner, nullptr);
+    const long inner_stem = without_tail(clause->text, plain);
+    std::free(plain);
+    char* verb = translate_verb_group(group, flags, E);
+    char* own = entry_form(E, flags);
+    const long adverbs = without_tail(verb, own);
+    std::free(own);
+    if (inner_stem < 0 || adverbs < 0) {
+        std::free(verb);
+        return nullptr;
+    }
+    verb[adverbs] = '\0';
+    clause->text[inner_stem] = '\0';
+    ClauseFlags wanted = *flags;
+    if (frame == InfinitiveFrame::desire) {
+        wanted.verb_flags |= ClauseFlags::desire;
+        char* form = entry_form(spoken, &wanted);
+        clause->text = append_text(clause->text, form);
+        std::free(form);
+    } else {
+        // The continuative is the desire form without its たい.
+        ClauseFlags bare{};
+        bare.verb_flags = ClauseFlags::desire;
+        char* continuative = entry_form(spoken, &bare);
+        const long stem = without_tail(continuative, "たい");
+        if (stem >= 0) continuative[stem] = '\0';
+        clause->text = append_text(clause->text, continuative);
+        std::free(continuative);
+        clause->text = append_conjugated(clause->text, conjugate_verb, "2始める", flags);
+    }
+    if (copula) {
+        const long before = without_tail(complement->text, "で");
+        complement->text[before] = '\0';
+        complement->text = append_text(complement->text, "に");
+    }
+    return verb;
+}
+
+// A request reported with an infinitive (told me to wait, asked her to come):
+// the one told takes に and the infinitive ように, and the verb reads 言う for
+// telling and 頼む for asking (私に待つように言った). Returns the verb's text
+// (the group's adverbs, the infinitive and the verb), or null when the clause
+// is no such request; the infinitive's link is then left in place.
+char* reported_request(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
+                       const DictEntry* E) {
+    static constexpr const char* telling[] = {"話す", "言う"};
+    static constexpr const char* asking[] = {"尋ねる", "頼む"};
+    const bool tell = verb_is_one_of(E, telling);
+    if (!tell && !verb_is_one_of(E, asking)) return nullptr;
+    PhraseLink* infinitive = nullptr;
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr; link = link->next) {
+        if (link->node->category == category_to_infinitive) {
+            infinitive = link;
+            break;
+        }
+    }
+    if (infinitive == nullptr || infinitive->prev == nullptr ||
+        infinitive->prev->node->category != category_noun_phrase ||
+        std::strcmp(syntax.pattern_slots[infinitive->slot].particle, "を") != 0 ||
+        std::strcmp(syntax.pattern_slots[infinitive->prev->slot].particle, "に") != 0)
+        return nullptr;
+    char* verb = translate_verb_group(group, flags, E);
+    char* own = entry_form(E, flags);
+    const long adverbs = without_tail(verb, own);
+    std::free(own);
+    if (adverbs < 0) {
+        std::free(verb);
+        return nullptr;
+    }
+    verb[adverbs] = '\0';
+    char* request = take_out_phrase(&parts->list[after_verb], infinitive);
+    verb = append_text(verb, request);
+    std::free(request);
+    verb = append_text(verb, "ように");
+    return append_conjugated(verb, conjugate_verb, tell ? "1言う" : "1頼む", flags);
+}
+
 }  // namespace
 
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
@@ -928,6 +1098,25 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
     }
     past_by_time_word(parts, group, flags, E);
+    // want to go, began to cry: the infinitive's verb ends the clause.
+    char* framed = nullptr;
+    const InfinitiveFrame frame = complement == nullptr && !(mode & (continued | non_past))
+                                      ? infinitive_frame(E)
+                                      : InfinitiveFrame::none;
+    if (frame != InfinitiveFrame::none) {
+        PhraseLink* infinitive = governed_infinitive(parts);
+        if (infinitive != nullptr) framed = framed_infinitive(infinitive, &spoken, flags, E, frame);
+        if (framed != nullptr) {
+            // The governing verb's adverbs, then the infinitive (本当に行きたい).
+            char* infinitive_text = take_out_phrase(&parts->list[after_verb], infinitive);
+            causative = append_text(framed, infinitive_text);
+            std::free(infinitive_text);
+        }
+    }
+    if (causative == nullptr && complement == nullptr && !(mode & (continued | non_past))) {
+        char* request = reported_request(parts, &spoken, flags, E);
+        if (request != nullptr) causative = request;
+    }
     mark_place_of_being(parts, E);
     where_of_an_action(parts, E);
     place_of_an_action(parts, E);

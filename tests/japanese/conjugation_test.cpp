@@ -23,6 +23,7 @@ constexpr std::uint16_t POS = ClauseFlags::possibility;
 constexpr std::uint16_t CER = ClauseFlags::certainty;
 constexpr std::uint16_t ADV = ClauseFlags::advice;
 constexpr std::uint16_t INT = ClauseFlags::intention;
+constexpr std::uint16_t DES = ClauseFlags::desire;
 constexpr std::uint16_t PAST = ClauseFlags::past;
 constexpr std::uint16_t IMP = ClauseFlags::imperative;
 
@@ -120,6 +121,16 @@ const VerbCase verb_cases[] = {
     {"1書く", INT | NEG, 0, "書くつもりはない"},
     {"2食べる", INT | NEG, PAST, "食べるつもりはなかった"},
     {"4勉強する", INT, 0, "勉強するつもりである"},
+    // "want to" is the continuative and たい, which conjugates as an
+    // adjective: たくない, たかった, たくなかった.
+    {"1書く", DES, 0, "書きたい"},
+    {"1行く", DES, PAST, "行きたかった"},
+    {"1飲む", DES | NEG, 0, "飲みたくない"},
+    {"2食べる", DES | NEG, PAST, "食べたくなかった"},
+    {"3来る", DES, 0, "来たい"},
+    {"4勉強する", DES, PAST, "勉強したかった"},
+    {"1なる", DES, 0, "なりたい"},
+    {"2見る", DES | PAS, 0, "見られたい"},
     // Ichidan.
     {"2食べる", 0, 0, "食べる"},
     {"2食べる", CAU, 0, "食べさせる"},

@@ -11,11 +11,12 @@
 // "there", anticipatory "it", the multipliers of a number (one thousand
 // two hundred is 1200), a causative verb whose complement's verb carries
 // the causative (made me go: 行かせた), giving to the speaker, which is
-// くれる (gave me: くれた), "please", carried by 下さい, "how many" read as
-// 何 with a counter (何冊の本), "one" after a demonstrative read in its
-// pronoun (this one: これ), "for" before a length of time read 間 (3日間),
-// "first" read 最初, "where" read どこで with a verb of doing and a place
-// preposition read で or を instead of に (の上で, の上を).
+// くれる (gave me: くれた), wanting, carried by the たい of the infinitive
+// (want to go: 行きたい), start to read 始める (歌い始めた),
+// a request with an infinitive read ように言う or ように頼む, "please", carried by 下さい, "how
+// many" read as 何 with a counter (何冊の本), "one" after a demonstrative read in its pronoun (this
+// one: これ), "for" before a length of time read 間 (3日間), "first" read 最初, "where" read どこで
+// with a verb of doing and a place preposition read で or を instead of に (の上で, の上を).
 #pragma once
 
 #include <cstring>
@@ -107,6 +108,19 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
             return true;
         const std::string kept = kept_part(entry);
         if (kept.empty() || japanese.find(kept) != std::string::npos) return true;
+        // A verb of wanting before an infinitive is carried by the
+        // infinitive's たい (行きたい, 行きたくない, 行きたかった).
+        if (kept == "望" && (japanese.find("たい") != std::string::npos ||
+                             japanese.find("たく") != std::string::npos ||
+                             japanese.find("たか") != std::string::npos))
+            return true;
+        // start to (始まる) before an infinitive reads 始める (歌い始めた).
+        if (kept == "始ま" && japanese.find("始め") != std::string::npos) return true;
+        // A request told or asked with an infinitive reads ように言う or
+        // ように頼む (私に待つように言った).
+        if ((kept == "話" || kept == "尋ね") && (japanese.find("ように言") != std::string::npos ||
+                                                 japanese.find("ように頼") != std::string::npos))
+            return true;
         // Giving to the speaker (gave me) is くれる instead of あげる or やる.
         if (entry->pos == pos_verb && entry->attr == verb_svoo &&
             (kept == "あげ" || kept == "や") && japanese.find("くれ") != std::string::npos)
