@@ -43,6 +43,31 @@ char* adjective_complement(char* text) {
     return append_text(text, "に");
 }
 
+// True when the phrase is a noun phrase led by a count or a quantity (Three
+// boys, Thousands of people): a subject that brings something new into the
+// telling, which Japanese marks with が, not with the topic は (3人の少年が
+// 来た).
+bool counted_subject(const PhraseNode* node) {
+    const WordNode* first = node->word;
+    if (first == nullptr) return false;
+    // The three boys are known already: a topic.
+    if (first->prev != nullptr && has_code(first->prev, code_definite_article)) return false;
+    static const std::string no = "の";
+    static const std::string many = "何";
+    static const std::string thing = "もの";
+    auto ends = [](const std::string& text, const std::string& tail) {
+        return text.size() > tail.size() &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // A number before its noun: 3人の (少年).
+    if (has_code(first, code_numeral) && node->text != nullptr) return ends(node->text, no);
+    // Many of a number: 何千もの (人々).
+    const char* own = japanese_text(first);
+    if (own == nullptr || node->text != nullptr) return false;
+    const std::string japanese(own);
+    return japanese.rfind(many, 0) == 0 && ends(japanese, thing);
+}
+
 // The text of every slot group of one side, each followed by what its slot
 // calls for.
 char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
@@ -54,6 +79,7 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
         const bool clause_subject =
             before && particle[0] != '\0' && position->node->category == category_noun_clause;
         const bool adjective = position->node->category == category_adjective_phrase;
+        const PhraseNode* position_node = position->node;
         char* t = group_text(&position);
         if (clause_subject) t = append_text(t, "こと");
         if (particle[0] != '\0') {
@@ -65,6 +91,8 @@ char* side_text(const LinkList* list, bool before, ClauseMode mode, const Clause
                        (flags->clause_flags & ClauseFlags::inverted)) {
                 t = append_text(t, "が");
             } else {
+                if (std::strcmp(particle, "は") == 0 && counted_subject(position_node))
+                    particle = "が";
                 t = append_text(t, particle);
                 // Only a topic is set off by 、; a subject in が (a question
                 // word: 誰が窓を開けたか) runs on into its clause.
