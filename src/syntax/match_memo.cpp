@@ -512,20 +512,7 @@ MemoScope::~MemoScope() {
 bool memo_wanted(CategoryRequest request) {
     if (!memo.open) return false;
     refresh_nested();
-    int i;
-    switch (request.mode) {
-        case request_by_code:
-            i = find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
-            break;
-        case request_phrase:
-            i = first_phrase_rule;
-            break;
-        case request_by_trigger:
-            i = find_first_rule(request.category, first_code_rule, last_rule);
-            break;
-        default:
-            return false;
-    }
+    int i = first_rule_of(request);
     if (i < 0) return false;
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         if (memo.nested[i]) return true;

@@ -128,6 +128,19 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
 
 }  // namespace
 
+int first_rule_of(CategoryRequest request) {
+    switch (request.mode) {
+        case request_by_code:
+            return find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
+        case request_phrase:
+            return first_phrase_rule;
+        case request_by_trigger:
+            return find_first_rule(request.category, first_code_rule, last_rule);
+        default:
+            return -1;
+    }
+}
+
 int find_first_rule(int key, int low, int high) {
     if (low < 0) low = 0;
     if (high > last_rule) high = last_rule;
@@ -227,20 +240,7 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
 PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                                ClauseFlags* flags) {
     memo_note_word(syntax.rule_start);
-    int i;
-    switch (request.mode) {
-        case request_by_code:
-            i = find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
-            break;
-        case request_phrase:
-            i = first_phrase_rule;
-            break;
-        case request_by_trigger:
-            i = find_first_rule(request.category, first_code_rule, last_rule);
-            break;
-        default:
-            return nullptr;
-    }
+    int i = first_rule_of(request);
     if (i < 0) return nullptr;
 
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {

@@ -62,6 +62,11 @@ struct RuleAttempt {
 // or -1. A binary search that walks back to the first rule of an equal run.
 int find_first_rule(int key, int low, int high);
 
+// The first rule a category request tries (by code: the verb-group rules;
+// a phrase: the phrase rules; by trigger: the code rules), or -1. The rules
+// tried follow it while their key is at most the request's category.
+int first_rule_of(CategoryRequest request);
+
 // Tries the rules of the request at syntax.rule_start (only the range's
 // `stop` is used) and returns the phrase built by the first rule that
 // succeeds, MATCHED for rules 0 to 16, or null. The caller owns a returned
