@@ -21,6 +21,11 @@ namespace ej {
 
 namespace {
 
+bool ends_with(const char* text, const char* tail) {
+    const std::size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::memcmp(text + n - m, tail, m) == 0;
+}
+
 // An adjective as the complement of the object (make her happy, paint it
 // green) in its adverbial form instead of adjective + に: 幸せな gives 幸せに,
 // 緑の gives 緑に, 悲しい gives 悲しく. Other texts take に. `text` is
@@ -52,20 +57,13 @@ bool counted_subject(const PhraseNode* node) {
     if (first == nullptr) return false;
     // The three boys are known already: a topic.
     if (first->prev != nullptr && has_code(first->prev, code_definite_article)) return false;
-    static const std::string no = "の";
-    static const std::string many = "何";
-    static const std::string thing = "もの";
-    auto ends = [](const std::string& text, const std::string& tail) {
-        return text.size() > tail.size() &&
-               text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-    };
     // A number before its noun: 3人の (少年).
-    if (has_code(first, code_numeral) && node->text != nullptr) return ends(node->text, no);
+    if (has_code(first, code_numeral) && node->text != nullptr) return ends_with(node->text, "の");
     // Many of a number: 何千もの (人々).
+    static const char many[] = "何";
     const char* own = japanese_text(first);
     if (own == nullptr || node->text != nullptr) return false;
-    const std::string japanese(own);
-    return japanese.rfind(many, 0) == 0 && ends(japanese, thing);
+    return std::strncmp(own, many, sizeof many - 1) == 0 && ends_with(own, "もの");
 }
 
 // The text of every slot group of one side, each followed by what its slot
@@ -293,11 +291,6 @@ char* negative_perfect_text(const VerbGroup* group, ClauseFlags* flags, const Di
     char* joined = append_text(adverbs, text);
     std::free(text);
     return joined;
-}
-
-bool ends_with(const char* text, const char* tail) {
-    const std::size_t n = std::strlen(text), m = std::strlen(tail);
-    return n >= m && std::memcmp(text + n - m, tail, m) == 0;
 }
 
 bool starts_with(const char* text, const char* head) {
