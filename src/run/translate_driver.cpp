@@ -15,6 +15,7 @@
 #include "japanese/trace.h"
 #include "platform/platform.h"
 #include "run/run.h"
+#include "run/sentence_pieces.h"
 #include "syntax/analysis.h"
 
 namespace ej {
@@ -181,6 +182,8 @@ void verb_sense_of_group(const VerbGroup& group) {
     }
 }
 
+}  // namespace
+
 void first_senses_outside(const WordRange& words, const VerbGroup& group) {
     verb_sense_of_group(group);
     bool in_group = false;
@@ -190,8 +193,6 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
         if (w == group.last) in_group = false;
     }
 }
-
-}  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     TraceEvent begun;
@@ -223,6 +224,9 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
             std::free(text);
             text = final_fixups(tree_text(nullptr, fragment));
             free_phrase_tree(fragment);
+        } else if (char* pieces = piecewise_japanese(sentence)) {
+            std::free(text);
+            text = pieces;
         } else {
             TraceEvent fallback;
             fallback.kind = TraceKind::word_by_word;

@@ -1,0 +1,220 @@
+// Reading a given-up sentence in pieces. Long sentences of real text are
+// given up far more often than short ones (the analysis budget, one unknown
+// construction anywhere), and word by word they lose every particle and the
+// Japanese order. Cut at the punctuation that separates their parts, most of
+// their pieces are ordinary clauses or noun phrases that the analysis takes.
+#include "run/sentence_pieces.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/base.h"
+#include "dict/grammar_codes.h"
+#include "english/english.h"
+#include "japanese/japanese.h"
+#include "japanese/trace.h"
+#include "syntax/analysis.h"
+
+namespace ej {
+
+namespace {
+
+// A word the sentence is cut at: it is not part of either piece.
+bool is_cut(const WordNode* w) {
+    if (w->expression != nullptr || w->text == nullptr) return false;
+    return std::strcmp(w->text, ",") == 0 || std::strcmp(w->text, ";") == 0 ||
+           std::strcmp(w->text, ":") == 0;
+}
+
+int length(WordNode* first, WordNode* stop) {
+    int n = 0;
+    for (WordNode* w = first; w != nullptr && w != stop; w = w->next) ++n;
+    return n;
+}
+
+struct PieceText {
+    char* text = nullptr;  // owned
+};
+
+// The Japanese of the words from `first` up to `stop` analysed as a clause
+// or as a noun phrase, or null (the words may be left on other senses, and
+// `group` holds the verb group the clause analysis tried last).
+char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group) {
+    ClauseRange range;
+    range.start = first;
+    range.search_from = first;
+    range.stop = stop;
+    *group = VerbGroup{};
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode, group, &flags);
+    if (tree == nullptr) tree = analyse_clause_phrase(&range);
+    if (tree == nullptr) tree = analyse_fragment(&range);
+    if (tree == nullptr) return nullptr;
+    char* text = final_fixups(tree_text(nullptr, tree));
+    free_phrase_tree(tree);
+    return text;
+}
+
+// The sense of the piece's first word that subordinates a clause (if ->
+// ならば, when -> 時, because -> ので), selected; null when it has none.
+const char* subordinating_sense(WordNode* first) {
+    if (first->expression != nullptr) return nullptr;
+    for (int m = 0; select_sense(first, m); ++m) {
+        if (has_code(first, code_adverbial_conjunction)) return japanese_text(first);
+    }
+    return nullptr;
+}
+
+// A piece led by a subordinating conjunction (If you convey a work, ...)
+// whose main clause is not in reach: the clause after the conjunction read
+// as a subordinate clause (its subject in が, not the topic は), then the
+// conjunction's subordinating sense.
+char* subordinate_text(WordNode* first, WordNode* stop) {
+    WordNode* rest = first->next;
+    if (rest == nullptr || rest == stop) return nullptr;
+    const char* own = subordinating_sense(first);
+    if (own == nullptr) return nullptr;
+    char* after = append_text(nullptr, own);
+    reset_analysis_state();
+    ClauseRange range;
+    range.start = rest;
+    range.search_from = rest;
+    range.stop = stop;
+    VerbGroup group;
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode | nested, &group, &flags);
+    char* text = nullptr;
+    if (tree != nullptr) {
+        text = append_text(final_fixups(tree_text(nullptr, tree)), after);
+        free_phrase_tree(tree);
+        subordinating_sense(first);
+    }
+    std::free(after);
+    return text;
+}
+
+// The sense of the piece's first word that joins clauses as a word of its
+// own (and -> そして rather than と, but -> しかし), selected; null when
+// the word is no coordinating conjunction. A sense of one letter is a
+// particle between nouns, taken only when there is no other.
+const char* coordinating_sense(WordNode* first) {
+    if (first->expression != nullptr) return nullptr;
+    int chosen = -1;
+    for (int m = 0; select_sense(first, m); ++m) {
+        if (!has_code(first, code_coordinating_conjunction)) continue;
+        const char* text = japanese_text(first);
+        if (text == nullptr || text[0] == 0) continue;
+        if (std::strlen(text) > 2) {
+            chosen = m;
+            break;
+        }
+        if (chosen < 0) chosen = m;
+    }
+    if (chosen < 0) return nullptr;
+    select_sense(first, chosen);
+    return japanese_text(first);
+}
+
+// A piece led by a coordinating conjunction (and you cure the violation):
+// the conjunction as a word of its own, then the clause after it.
+char* coordinated_text(WordNode* first, WordNode* stop) {
+    WordNode* rest = first->next;
+    if (rest == nullptr || rest == stop) return nullptr;
+    if (coordinating_sense(first) == nullptr) return nullptr;
+    VerbGroup group;
+    char* text = analysed_text(rest, stop, &group);
+    if (text == nullptr) return nullptr;
+    const char* own = coordinating_sense(first);
+    char* joined = append_text(append_text(nullptr, own != nullptr ? own : ""), text);
+    std::free(text);
+    return joined;
+}
+
+// Word by word, keeping together the verb group that the failed analysis of
+// the same words tried last.
+char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group) {
+    WordRange words;
+    words.start = first;
+    words.stop = stop;
+    first_senses_outside(words, group);
+    TraceEvent fallback;
+    fallback.kind = TraceKind::word_by_word;
+    fallback.word = first;
+    trace(fallback);
+    return word_by_word(&words, &group);
+}
+
+}  // namespace
+
+char* piecewise_japanese(Sentence* sentence) {
+    std::vector<WordNode*> starts;  // each piece's first word
+    std::vector<WordNode*> stops;   // the cut after it, or null
+    WordNode* start = sentence->first;
+    for (WordNode* w = sentence->first; w != nullptr; w = w->next) {
+        if (!is_cut(w)) continue;
+        if (w != start) {
+            starts.push_back(start);
+            stops.push_back(w);
+        }
+        start = w->next;
+    }
+    if (start != nullptr) {
+        starts.push_back(start);
+        stops.push_back(nullptr);
+    }
+    if (starts.empty()) return nullptr;
+    // A sentence of one piece was tried whole already; what is left is the
+    // subordinate clause standing alone (when the war is over.).
+    if (starts.size() < 2) {
+        if (subordinating_sense(starts[0]) == nullptr) return nullptr;
+        return subordinate_text(starts[0], stops[0]);
+    }
+
+    std::vector<PieceText> pieces;
+    bool any = false;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        PieceText piece;
+        VerbGroup group;
+        bool several = length(starts[i], stops[i]) >= 2;
+        // A piece led by if, when, because is no question or clause of its
+        // own: with the next piece it may make a whole sentence (If you
+        // convey a work, you must ...), else it is a subordinate clause.
+        bool subordinate = subordinating_sense(starts[i]) != nullptr;
+        if (!subordinate) piece.text = coordinated_text(starts[i], stops[i]);
+        if (piece.text == nullptr && !subordinate) {
+            piece.text = analysed_text(starts[i], stops[i], &group);
+        }
+        // A piece that is not whole on its own is tried together with the
+        // next one.
+        if (piece.text == nullptr && i + 1 < starts.size()) {
+            VerbGroup joined;
+            piece.text = analysed_text(starts[i], stops[i + 1], &joined);
+            if (piece.text != nullptr) {
+                several = true;
+                ++i;
+            }
+        }
+        if (piece.text == nullptr && subordinate) {
+            piece.text = subordinate_text(starts[i], stops[i]);
+            if (piece.text == nullptr) piece.text = analysed_text(starts[i], stops[i], &group);
+        }
+        if (piece.text != nullptr) {
+            if (several) any = true;
+        } else {
+            piece.text = word_by_word_text(starts[i], stops[i], group);
+        }
+        pieces.push_back(piece);
+    }
+    char* text = nullptr;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (any) {
+            if (text != nullptr) text = append_text(text, "、");
+            text = append_text(text, pieces[i].text != nullptr ? pieces[i].text : "");
+        }
+        std::free(pieces[i].text);
+    }
+    return text;
+}
+
+}  // namespace ej
