@@ -5,6 +5,7 @@
 // their pieces are ordinary clauses or noun phrases that the analysis takes.
 #include "run/sentence_pieces.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,26 @@ int length(WordNode* first, WordNode* stop) {
     return n;
 }
 
+// All the pieces of a sentence share one work budget, as large as the one
+// the whole sentence had: reading in pieces may at most double the work
+// spent on a given-up sentence, however many commas it has.
+struct PieceBudget {
+    std::int32_t limit = 0;  // the work limit the program runs with (0: default)
+    std::int32_t left = 0;
+};
+
+// Before an analysis of a piece: false when the budget is spent.
+bool begin_piece_analysis(const PieceBudget* budget) {
+    if (budget->left <= 0) return false;
+    analysis.work_limit = budget->left;
+    return true;
+}
+
+void end_piece_analysis(PieceBudget* budget) {
+    budget->left -= analysis.work > 0 ? analysis.work : 1;
+    analysis.work_limit = budget->limit;
+}
+
 struct PieceText {
     char* text = nullptr;  // owned
 };
@@ -40,16 +61,18 @@ struct PieceText {
 // The Japanese of the words from `first` up to `stop` analysed as a clause
 // or as a noun phrase, or null (the words may be left on other senses, and
 // `group` holds the verb group the clause analysis tried last).
-char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group) {
+char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudget* budget) {
     ClauseRange range;
     range.start = first;
     range.search_from = first;
     range.stop = stop;
     *group = VerbGroup{};
     ClauseFlags flags;
+    if (!begin_piece_analysis(budget)) return nullptr;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, group, &flags);
     if (tree == nullptr) tree = analyse_clause_phrase(&range);
     if (tree == nullptr) tree = analyse_fragment(&range);
+    end_piece_analysis(budget);
     if (tree == nullptr) return nullptr;
     char* text = final_fixups(tree_text(nullptr, tree));
     free_phrase_tree(tree);
@@ -70,13 +93,17 @@ const char* subordinating_sense(WordNode* first) {
 // whose main clause is not in reach: the clause after the conjunction read
 // as a subordinate clause (its subject in が, not the topic は), then the
 // conjunction's subordinating sense.
-char* subordinate_text(WordNode* first, WordNode* stop) {
+char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     WordNode* rest = first->next;
     if (rest == nullptr || rest == stop) return nullptr;
     const char* own = subordinating_sense(first);
     if (own == nullptr) return nullptr;
     char* after = append_text(nullptr, own);
     reset_analysis_state();
+    if (!begin_piece_analysis(budget)) {
+        std::free(after);
+        return nullptr;
+    }
     ClauseRange range;
     range.start = rest;
     range.search_from = rest;
@@ -84,6 +111,7 @@ char* subordinate_text(WordNode* first, WordNode* stop) {
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode | nested, &group, &flags);
+    end_piece_analysis(budget);
     char* text = nullptr;
     if (tree != nullptr) {
         text = append_text(final_fixups(tree_text(nullptr, tree)), after);
@@ -118,12 +146,12 @@ const char* coordinating_sense(WordNode* first) {
 
 // A piece led by a coordinating conjunction (and you cure the violation):
 // the conjunction as a word of its own, then the clause after it.
-char* coordinated_text(WordNode* first, WordNode* stop) {
+char* coordinated_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     WordNode* rest = first->next;
     if (rest == nullptr || rest == stop) return nullptr;
     if (coordinating_sense(first) == nullptr) return nullptr;
     VerbGroup group;
-    char* text = analysed_text(rest, stop, &group);
+    char* text = analysed_text(rest, stop, &group, budget);
     if (text == nullptr) return nullptr;
     const char* own = coordinating_sense(first);
     char* joined = append_text(append_text(nullptr, own != nullptr ? own : ""), text);
@@ -148,6 +176,9 @@ char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group)
 }  // namespace
 
 char* piecewise_japanese(Sentence* sentence) {
+    PieceBudget budget;
+    budget.limit = analysis.work_limit;
+    budget.left = (budget.limit > 0 ? budget.limit : default_work_limit) / 2;
     std::vector<WordNode*> starts;  // each piece's first word
     std::vector<WordNode*> stops;   // the cut after it, or null
     WordNode* start = sentence->first;
@@ -168,7 +199,7 @@ char* piecewise_japanese(Sentence* sentence) {
     // subordinate clause standing alone (when the war is over.).
     if (starts.size() < 2) {
         if (subordinating_sense(starts[0]) == nullptr) return nullptr;
-        return subordinate_text(starts[0], stops[0]);
+        return subordinate_text(starts[0], stops[0], &budget);
     }
 
     std::vector<PieceText> pieces;
@@ -181,23 +212,24 @@ char* piecewise_japanese(Sentence* sentence) {
         // own: with the next piece it may make a whole sentence (If you
         // convey a work, you must ...), else it is a subordinate clause.
         bool subordinate = subordinating_sense(starts[i]) != nullptr;
-        if (!subordinate) piece.text = coordinated_text(starts[i], stops[i]);
+        if (!subordinate) piece.text = coordinated_text(starts[i], stops[i], &budget);
         if (piece.text == nullptr && !subordinate) {
-            piece.text = analysed_text(starts[i], stops[i], &group);
+            piece.text = analysed_text(starts[i], stops[i], &group, &budget);
         }
         // A piece that is not whole on its own is tried together with the
         // next one.
         if (piece.text == nullptr && i + 1 < starts.size()) {
             VerbGroup joined;
-            piece.text = analysed_text(starts[i], stops[i + 1], &joined);
+            piece.text = analysed_text(starts[i], stops[i + 1], &joined, &budget);
             if (piece.text != nullptr) {
                 several = true;
                 ++i;
             }
         }
         if (piece.text == nullptr && subordinate) {
-            piece.text = subordinate_text(starts[i], stops[i]);
-            if (piece.text == nullptr) piece.text = analysed_text(starts[i], stops[i], &group);
+            piece.text = subordinate_text(starts[i], stops[i], &budget);
+            if (piece.text == nullptr)
+                piece.text = analysed_text(starts[i], stops[i], &group, &budget);
         }
         if (piece.text != nullptr) {
             if (several) any = true;
