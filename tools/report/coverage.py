@@ -7,12 +7,14 @@ WordNet's example sentences (the quoted examples in the glosses of data.*)
 and over further text files, and prints for each the share of word tokens
 that the lookup finds and the 50 most frequent words it does not.
 
-With --judge N it also picks N random running words (fixed seed) from the
-texts and prints each with its sentence and the sentence's translation
-(ej /A), for judging by eye whether the Japanese sense is right in context.
+With --judge N it also picks N random running words (fixed seed; every
+running word of the text has the same chance) from WordNet's examples, or
+from the sentences of --judge-text FILE, and prints each with its sentence
+and the sentence's translation (ej /A), for judging by eye whether the
+Japanese sense is right in context.
 
   coverage.py --ej build/ej --dict build/dict [--wordnet DIR] [TEXT...]
-              [--judge N] [--seed S]
+              [--judge N] [--seed S] [--judge-text FILE]
 """
 import argparse
 import collections
@@ -108,14 +110,25 @@ def coverage(ej, work, name, lines):
     return share
 
 
+def text_sentences(text):
+    """The sentences of a running text: paragraphs joined, cut after an end
+    mark (or an end mark and a closing bracket or quote) followed by a space
+    and a capital, a quote, a bracket or a digit."""
+    out = []
+    for paragraph in re.split(r"\n\s*\n", text):
+        flat = " ".join(paragraph.split())
+        for s in re.split(r"(?:(?<=[.!?])|(?<=[.!?][)\"]))\s+(?=[A-Z0-9\"(])", flat):
+            if re.search("[A-Za-z]", s) and len(tokens(s)) >= 3:
+                out.append(s)
+    return as_lines(out)
+
+
 def judge(ej, work, sentences, count, seed):
+    # Every running word has the same chance: a word is drawn from the
+    # whole text, then shown in its sentence.
     rng = random.Random(seed)
-    picks = []
-    while len(picks) < count:
-        s = rng.choice(sentences)
-        words = tokens(s)
-        if words:
-            picks.append((rng.choice(words), s))
+    running = [(w, s) for s in sentences for w in tokens(s)]
+    picks = [running[rng.randrange(len(running))] for _ in range(count)]
     print(f"== {count} random running words (seed {seed}): word | sentence | translation")
     for i, (word, sentence) in enumerate(picks):
         # One run a sentence: a sentence that the reader splits (The U.S. ...)
@@ -131,6 +144,7 @@ def main():
     parser.add_argument("--wordnet", default="/usr/share/wordnet")
     parser.add_argument("--judge", type=int, default=0)
     parser.add_argument("--seed", type=int, default=13)
+    parser.add_argument("--judge-text", help="judge on the sentences of this text instead of WordNet's examples")
     parser.add_argument("texts", nargs="*")
     args = parser.parse_args()
     ej = os.path.abspath(args.ej)
@@ -141,7 +155,11 @@ def main():
         with open(path, encoding="utf-8", errors="replace") as f:
             coverage(ej, work, path, as_lines([l.strip() for l in f if l.strip()]))
     if args.judge:
-        judge(ej, work, examples, args.judge, args.seed)
+        judged = examples
+        if args.judge_text:
+            with open(args.judge_text, encoding="utf-8", errors="replace") as f:
+                judged = text_sentences(f.read())
+        judge(ej, work, judged, args.judge, args.seed)
     subprocess.run(["rm", "-rf", work], check=False)
 
 
