@@ -70,7 +70,6 @@ char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudg
     ClauseFlags flags;
     if (!begin_piece_analysis(budget)) return nullptr;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, group, &flags);
-    if (tree == nullptr) tree = analyse_clause_phrase(&range);
     if (tree == nullptr) tree = analyse_fragment(&range);
     end_piece_analysis(budget);
     if (tree == nullptr) return nullptr;
@@ -212,25 +211,20 @@ char* piecewise_japanese(Sentence* sentence) {
         // own: with the next piece it may make a whole sentence (If you
         // convey a work, you must ...), else it is a subordinate clause.
         bool subordinate = subordinating_sense(starts[i]) != nullptr;
-        if (!subordinate) piece.text = coordinated_text(starts[i], stops[i], &budget);
-        if (piece.text == nullptr && !subordinate) {
-            piece.text = analysed_text(starts[i], stops[i], &group, &budget);
-        }
-        // A piece that is not whole on its own is tried together with the
-        // next one.
-        if (piece.text == nullptr && i + 1 < starts.size()) {
-            VerbGroup joined;
-            piece.text = analysed_text(starts[i], stops[i + 1], &joined, &budget);
-            if (piece.text != nullptr) {
-                several = true;
-                ++i;
+        if (subordinate) {
+            if (i + 1 < starts.size()) {
+                VerbGroup joined;
+                piece.text = analysed_text(starts[i], stops[i + 1], &joined, &budget);
+                if (piece.text != nullptr) {
+                    several = true;
+                    ++i;
+                }
             }
+            if (piece.text == nullptr) piece.text = subordinate_text(starts[i], stops[i], &budget);
+        } else {
+            piece.text = coordinated_text(starts[i], stops[i], &budget);
         }
-        if (piece.text == nullptr && subordinate) {
-            piece.text = subordinate_text(starts[i], stops[i], &budget);
-            if (piece.text == nullptr)
-                piece.text = analysed_text(starts[i], stops[i], &group, &budget);
-        }
+        if (piece.text == nullptr) piece.text = analysed_text(starts[i], stops[i], &group, &budget);
         if (piece.text != nullptr) {
             if (several) any = true;
         } else {

@@ -114,11 +114,6 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
 // on other senses. The caller owns the phrase.
 PhraseNode* analyse_fragment(const ClauseRange* range);
 
-// A piece of a sentence that is one subordinate clause with its conjunction
-// (because it is free): that phrase, or null. Tried on the pieces of a given-up sentence. The
-// caller owns the phrase.
-PhraseNode* analyse_clause_phrase(const ClauseRange* range);
-
 // Sets group->verb to the last verb word of the group; *sense receives the
 // sense number at which the walk stopped on the group's last word.
 bool find_verb_word(VerbGroup* group, int* sense);

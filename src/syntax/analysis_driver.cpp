@@ -879,20 +879,4 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     return phrase;
 }
 
-PhraseNode* analyse_clause_phrase(const ClauseRange* range) {
-    if (analysis.exhausted || range->start == nullptr) return nullptr;
-    LinkList list;
-    ClauseFlags flags;
-    if (!segment_into(range->start, range->stop, &list, &flags, sentence_mode)) return nullptr;
-    PhraseLink* link = list.head;
-    if (link == nullptr || link != list.tail || link->node->category != category_adverbial_clause) {
-        free_link_list(&list);
-        return nullptr;
-    }
-    PhraseNode* phrase = link->node;
-    link->node = nullptr;
-    free_link_list(&list);
-    return phrase;
-}
-
 }  // namespace ej
