@@ -34,9 +34,13 @@ int length(WordNode* first, WordNode* stop) {
     return n;
 }
 
-// All the pieces of a sentence share one work budget, as large as the one
-// the whole sentence had: reading in pieces may at most double the work
-// spent on a given-up sentence, however many commas it has.
+// All the pieces of a sentence share one work budget, a tenth of the one the
+// whole sentence had, however many commas it has: pieces are short, and most
+// that can be analysed at all are analysed well within it (on a licence text
+// a larger share changed 1 sentence in 70 that the pieces mend), while a
+// unit of a fresh piece costs more than one of the whole sentence, whose
+// requests the memo answers again and again.
+constexpr int piece_share = 10;
 struct PieceBudget {
     std::int32_t limit = 0;  // the work limit the program runs with (0: default)
     std::int32_t left = 0;
@@ -177,7 +181,7 @@ char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group)
 char* piecewise_japanese(Sentence* sentence) {
     PieceBudget budget;
     budget.limit = analysis.work_limit;
-    budget.left = (budget.limit > 0 ? budget.limit : default_work_limit) / 2;
+    budget.left = (budget.limit > 0 ? budget.limit : default_work_limit) / piece_share;
     std::vector<WordNode*> starts;  // each piece's first word
     std::vector<WordNode*> stops;   // the cut after it, or null
     WordNode* start = sentence->first;
