@@ -31,6 +31,20 @@ bool word_holds(const WordNode* word, int kind, int arg) {
     return kind == test_pos ? has_pos(word, arg) != 0 : has_code(word, arg) != 0;
 }
 
+// Whether the entry holds the code among its non-zero code bytes (a code
+// outside 1 to 255 is never held), as has_code reads one entry.
+bool entry_has_code(const DictEntry* entry, int code) {
+    if (entry == nullptr || code <= 0 || code > 255) return false;
+    const auto c = static_cast<std::uint8_t>(code);
+    const std::uint8_t* b = entry->codes;
+    return b[0] == c || b[1] == c || b[2] == c || b[3] == c;
+}
+
+bool entry_holds(const DictEntry* entry, int kind, int arg) {
+    if (kind == test_pos) return entry != nullptr && entry->pos == arg;
+    return entry_has_code(entry, arg);
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
@@ -48,15 +62,33 @@ bool word_test(WordNode* word, int kind, int arg, bool once) {
     }
     // The senses are tested on the entries selecting would show, and only
     // the one the word keeps (the one that passes, else the last) is
-    // selected: the same state as selecting each in turn, without a copy
-    // per sense.
-    DictEntry* own = target->entry;
-    int passed = -1;
-    for (int n = 0; n < list->count && passed < 0; ++n) {
-        target->entry = n == 0 && list->current == 0 ? own : &list->entries[n];
-        if (word_holds(word, kind, arg)) passed = n;
+    // selected: the same state as selecting each in turn. The test reads
+    // what has_pos and has_code read: the entry of the sense being selected,
+    // and beside it the split-off ending's entry, which no selection changes;
+    // the part of speech of a word in an expression that has its own sense is
+    // the expression's, the same for every sense.
+    const bool own = target == word->sense;
+    bool fixed = false;  // holds whatever sense is selected
+    bool varies = true;  // the selected sense's entry is read
+    if (kind == test_pos && own && word->expression != nullptr) {
+        const DictEntry* entry =
+            word->expression->sense != nullptr ? word->expression->sense->entry : nullptr;
+        fixed = entry != nullptr && entry->pos == arg;
+        varies = false;
+    } else if (own && word->suffix != nullptr) {
+        fixed = entry_holds(word->suffix->entry, kind, arg);
     }
-    target->entry = own;
+    int passed = fixed ? 0 : -1;
+    if (!fixed && varies) {
+        const DictEntry* held = target->entry;
+        for (int n = 0; n < list->count; ++n) {
+            const DictEntry* entry = n == 0 && list->current == 0 ? held : &list->entries[n];
+            if (entry_holds(entry, kind, arg)) {
+                passed = n;
+                break;
+            }
+        }
+    }
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
     return passed >= 0;
 }

@@ -488,6 +488,80 @@ TEST_F(FaultyTable, SenseTrialTriesTheHeldEntryOnlyWhereTheWordStands) {
     }
 }
 
+// A sense trial reads what the word's tests read, beside the sense being
+// tried: a split-off ending's entry (its part of speech and codes pass for
+// every sense), and for a word of an expression that keeps its own sense the
+// expression's part of speech (the same for every sense) but the word's own
+// codes. Each trial is compared with selecting the senses in turn and asking
+// has_pos or has_code after each, on a twin of the sentence.
+TEST_F(FaultyTable, SenseTrialReadsTheEndingAndTheExpressionAsTheTestsDo) {
+    struct Case {
+        const char* what;
+        int kind;         // test_pos or test_code
+        int arg;          // the part of speech or code tried
+        int start;        // the sense selected before the request
+        bool suffix;      // an ending of part of speech 2, code 14
+        bool expression;  // in an expression of part of speech 6, code 15, own sense
+        bool matched;
+        int kept;
+    } cases[] = {
+        {"a code of the second sense", test_code, 12, 0, false, false, true, 1},
+        {"a part of speech of the third sense", test_pos, 3, 0, false, false, true, 2},
+        {"a code no sense has", test_code, 99, 1, false, false, false, 2},
+        {"a code outside a byte", test_code, 12 + 256, 0, false, false, false, 2},
+        {"code 0, which fills the empty code bytes", test_code, 0, 0, false, false, false, 2},
+        {"the ending's code", test_code, 14, 2, true, false, true, 0},
+        {"the ending's part of speech", test_pos, 2, 1, true, false, true, 0},
+        {"a sense's code beside an ending", test_code, 13, 0, true, false, true, 2},
+        {"the expression's part of speech", test_pos, 6, 1, false, true, true, 0},
+        {"a sense's part of speech in an expression", test_pos, 3, 0, false, true, false, 2},
+        {"a sense's code in an expression", test_code, 12, 0, false, true, true, 1},
+        {"the expression's code, not read", test_code, 15, 0, false, true, false, 2},
+        {"an ending's code in an expression", test_code, 14, 1, true, true, true, 0},
+    };
+    const std::vector<testing::EntrySpec> senses = {
+        {1, {11}, "甲"}, {7, {11, 12}, "乙"}, {3, {13}, "丙"}};
+    // The word x, the senses selected; in an expression with "y" when asked.
+    auto build = [&](Words* words, const Case& c) {
+        WordNode* x = words->add_senses("x", senses);
+        WordNode* y = words->add("y", 1, {});
+        if (c.suffix) Words::add_suffix(x, "s", 2, {14});
+        if (c.expression) {
+            Words::make_expression(x, y, 6, {15}, "句");
+            x->flags |= own_sense;
+        }
+        EXPECT_EQ(select_sense(x, c.start), 1) << c.what;
+        return x;
+    };
+    for (const Case& c : cases) {
+        rewrite(0, {{op_back_to_start, 0, static_cast<std::int16_t>(c.kind),
+                     static_cast<std::int16_t>(c.arg)}});
+        // The other rules of the request fail without looking at a word.
+        CategoryRequest r{request_by_code, 11};
+        for (int i = first_rule_of(r) + 1; i <= last_rule && headers[i].key <= 11; ++i)
+            rewrite(i, {{op_back_to_start, 0, test_no_word, 0}});
+
+        Words twin;
+        WordNode* t = build(&twin, c);
+        int n = 0;
+        bool holds = false;
+        for (; select_sense(t, n); ++n) {
+            holds = c.kind == test_pos ? has_pos(t, c.arg) != 0 : has_code(t, c.arg) != 0;
+            if (holds) break;
+        }
+        Words words;
+        WordNode* x = build(&words, c);
+        EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
+        EXPECT_EQ(holds, c.matched) << c.what;
+        EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(t->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(x->sense->slot, x->sense->senses->places[c.kept].slot) << c.what;
+        EXPECT_EQ(testing::utf8(x->sense->entry->japanese),
+                  testing::utf8(t->sense->entry->japanese))
+            << c.what;
+    }
+}
+
 TEST_F(FaultyTable, SkipConditionOfAnotherKindDoesNotHit) {
     rewrite(0, {{3, 0, 6, 0}, {1, 0, 2, 14}});  // skip "no word", then +c14
     Words words;
