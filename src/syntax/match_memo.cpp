@@ -118,6 +118,12 @@ struct RecordedEvent {
     std::vector<std::array<char, 3>> particles;  // slots first_slot on
 };
 
+// A change of one word's senses that a replay makes.
+struct SenseMove {
+    WordNode* word;
+    bool own;
+    int n;
+};
 // One remembered request.
 struct Remembered {
     WordNode* stop = nullptr;
@@ -125,7 +131,9 @@ struct Remembered {
     int low = 0;                    // the first word compared and restored
     std::uint64_t before_hash = 0;  // tail_hash of `before`
     std::vector<WordState> before;  // words low to the sentence's end, at the start
-    std::vector<WordState> after;   // the same words when the request ended
+    // The words whose state differs when the request ended: position from
+    // low and the state it ended with.
+    std::vector<std::pair<int, WordState>> changes;
     Particles particles_before;
     Particles particles_after;
     WordNode* cursor = nullptr;
@@ -200,6 +208,7 @@ struct Memo {
     WordIndex index;
     std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
     std::vector<std::uint64_t> tails;  // tail hashes of the current states
+    std::vector<SenseMove> moves;      // the sense changes of the replay being checked
     std::deque<RecordedEvent> events;
     bool tracing = false;
     TraceHook observer;
@@ -325,14 +334,6 @@ int index_of(const WordNode* word) {
     return i >= 0 ? i : 0;
 }
 
-std::vector<WordState> states_from(int low) {
-    std::vector<WordState> states;
-    states.reserve(memo.words.size() - static_cast<std::size_t>(low));
-    for (std::size_t i = static_cast<std::size_t>(low); i < memo.words.size(); ++i)
-        states.push_back(state_of(memo.words[i]));
-    return states;
-}
-
 // The sense number that puts `sense` on block/slot, or -1 when its entries
 // have not been read (it never moved) or hold no such place.
 int sense_number(const Sense* sense, std::int16_t block, std::int16_t slot) {
@@ -353,13 +354,6 @@ void move_sense(WordNode* word, bool own, int n) {
     word->flags = flags;
 }
 
-// A change of one word's senses that a replay makes.
-struct SenseMove {
-    WordNode* word;
-    bool own;
-    int n;
-};
-
 // Whether `r` may answer the request now; on true, `moves` holds the sense
 // changes that bring the words to the state it ended with.
 bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
@@ -374,9 +368,8 @@ bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
     }
     if (!(particles_now() == r.particles_before)) return false;
     moves->clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const WordState& from = r.before[i];
-        const WordState& to = r.after[i];
+    for (const auto& [i, to] : r.changes) {
+        const WordState& from = r.before[static_cast<std::size_t>(i)];
         WordNode* word = memo.words[r.low + i];
         if (from.block != to.block || from.slot != to.slot) {
             const int n = sense_number(word->sense, to.block, to.slot);
@@ -433,8 +426,7 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     reach(r.low);
     const bool shown = replay_events(r.first_event, r.end_event);
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
-    for (std::size_t i = 0; i < r.after.size(); ++i)
-        memo.words[r.low + i]->flags = r.after[i].flags;
+    for (const auto& [i, to] : r.changes) memo.words[r.low + i]->flags = to.flags;
     // The table is as the request found it (replayable checked that), and
     // most requests leave it so.
     if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
@@ -532,7 +524,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     auto list = memo.remembered.find(key);
     if (list != memo.remembered.end()) {
         // The hashes of the tails of the sentence's current state, from its
-        // end down to the first word the remembered requests compare.
+        // end down to the first word the remembered requests compare; only
+        // a request whose states hash alike is compared word by word.
         std::size_t lowest = memo.words.size();
         for (const Remembered& r : list->second)
             lowest = std::min(lowest, static_cast<std::size_t>(r.low));
@@ -540,7 +533,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         memo.tails[memo.words.size()] = 0;
         for (std::size_t i = memo.words.size(); i-- > lowest;)
             memo.tails[i] = mix(memo.tails[i + 1], hash_of(state_of(memo.words[i])));
-        std::vector<SenseMove> moves;
+        std::vector<SenseMove>& moves = memo.moves;
         for (const Remembered& r : list->second) {
             if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
             if (!replayable(r, &moves)) continue;
@@ -589,7 +582,10 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.before.insert(r.before.end(), memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
                         memo.starts.end());
         r.before_hash = tail_hash(r.before.data(), r.before.data() + r.before.size());
-        r.after = states_from(low);
+        for (std::size_t i = 0; i < kept; ++i) {
+            const WordState now = state_of(memo.words[static_cast<std::size_t>(low) + i]);
+            if (!(now == r.before[i])) r.changes.emplace_back(static_cast<int>(i), now);
+        }
         r.particles_before = std::move(particles_before);
         r.particles_after = particles_now();
         r.cursor = syntax.cursor;
