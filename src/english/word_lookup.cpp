@@ -290,10 +290,16 @@ SenseList* sense_choices(WordNode* word, Sense** target) {
     Sense* sense = word->sense;
     if (word->expression != nullptr && (word->flags & own_sense) == 0)
         sense = word->expression->sense;
-    if (sense->dict == no_dict || !senses_valid(sense) || sense->entry == nullptr) return nullptr;
-    if (dict_state.current != sense->dict) return nullptr;
+    // senses_valid, on the current dictionary.
+    SenseList* list = sense->senses;
+    if (list == nullptr || sense->entry == nullptr || sense->dict == no_dict ||
+        list->dict != sense->dict || dict_state.current != sense->dict)
+        return nullptr;
+    if (list->current < 0 || list->current >= list->count) return nullptr;
+    const SensePlace& place = list->places[list->current];
+    if (place.block != sense->block || place.slot != sense->slot) return nullptr;
     *target = sense;
-    return sense->senses;
+    return list;
 }
 
 int select_sense(WordNode* word, int n) {

@@ -45,6 +45,31 @@ bool entry_holds(const DictEntry* entry, int kind, int arg) {
     return entry_has_code(entry, arg);
 }
 
+// The first sense of the list whose entry holds the test, or -1. While the
+// word stands on its first sense, that sense is tested on the entry it holds.
+int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, int arg) {
+    const DictEntry* entries = list->entries;
+    const int count = list->count;
+    int n = 0;
+    if (list->current == 0 && count > 0) {
+        if (entry_holds(held, kind, arg)) return 0;
+        n = 1;
+    }
+    if (kind == test_pos) {
+        for (; n < count; ++n) {
+            if (entries[n].pos == arg) return n;
+        }
+        return -1;
+    }
+    if (arg <= 0 || arg > 255) return -1;
+    const auto c = static_cast<std::uint8_t>(arg);
+    for (; n < count; ++n) {
+        const std::uint8_t* b = entries[n].codes;
+        if (b[0] == c || b[1] == c || b[2] == c || b[3] == c) return n;
+    }
+    return -1;
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
@@ -79,16 +104,7 @@ bool word_test(WordNode* word, int kind, int arg, bool once) {
         fixed = entry_holds(word->suffix->entry, kind, arg);
     }
     int passed = fixed ? 0 : -1;
-    if (!fixed && varies) {
-        const DictEntry* held = target->entry;
-        for (int n = 0; n < list->count; ++n) {
-            const DictEntry* entry = n == 0 && list->current == 0 ? held : &list->entries[n];
-            if (entry_holds(entry, kind, arg)) {
-                passed = n;
-                break;
-            }
-        }
-    }
+    if (!fixed && varies) passed = first_sense_holding(list, target->entry, kind, arg);
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
     return passed >= 0;
 }
