@@ -33,14 +33,14 @@ bool word_holds(const WordNode* word, int kind, int arg) {
 
 // Whether the entry holds the code among its non-zero code bytes (a code
 // outside 1 to 255 is never held), as has_code reads one entry.
-bool entry_has_code(const DictEntry* entry, int code) {
+[[gnu::always_inline]] inline bool entry_has_code(const DictEntry* entry, int code) {
     if (entry == nullptr || code <= 0 || code > 255) return false;
     const auto c = static_cast<std::uint8_t>(code);
     const std::uint8_t* b = entry->codes;
     return b[0] == c || b[1] == c || b[2] == c || b[3] == c;
 }
 
-bool entry_holds(const DictEntry* entry, int kind, int arg) {
+[[gnu::always_inline]] inline bool entry_holds(const DictEntry* entry, int kind, int arg) {
     if (kind == test_pos) return entry != nullptr && entry->pos == arg;
     return entry_has_code(entry, arg);
 }
@@ -70,6 +70,15 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
     return -1;
 }
 
+// The sense trial by selecting each sense in turn, for a word whose list of
+// senses cannot be looked at first.
+[[gnu::noinline]] bool word_test_by_selection(WordNode* word, int kind, int arg) {
+    for (int n = 0;; ++n) {
+        if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
+        if (word_holds(word, kind, arg)) return true;
+    }
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
@@ -79,12 +88,7 @@ bool word_test(WordNode* word, int kind, int arg, bool once) {
     if (once) return word_holds(word, kind, arg);
     Sense* target = nullptr;
     SenseList* list = sense_choices(word, &target);
-    if (list == nullptr) {
-        for (int n = 0;; ++n) {
-            if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
-            if (word_holds(word, kind, arg)) return true;
-        }
-    }
+    if (list == nullptr) return word_test_by_selection(word, kind, arg);
     // The senses are tested on the entries selecting would show, and only
     // the one the word keeps (the one that passes, else the last) is
     // selected: the same state as selecting each in turn. The test reads
