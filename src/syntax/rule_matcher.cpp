@@ -289,6 +289,23 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
     return try_category_rules(range, request, flags);
 }
 
+namespace {
+
+// match_element for the element at attempt->hi. A part-of-speech or code
+// element with no skip condition pending (most elements: every rule's first)
+// is the word test alone: a missing word fails the test, so the element
+// holds exactly when it is negated, as match_element has it.
+bool element_holds(RuleAttempt* attempt, const WordRange* range) {
+    const RuleElement& e = syntax.element_table[attempt->hi];
+    if (attempt->lo == attempt->hi && (e.kind == test_pos || e.kind == test_code)) {
+        const bool once = e.op == op_previous_exact || e.op == op_same;
+        return word_test(syntax.cursor, e.kind, e.arg, once) != (e.negate != 0);
+    }
+    return match_element(attempt, range, &attempt->sub_phrase);
+}
+
+}  // namespace
+
 PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                                ClauseFlags* flags) {
     memo_note_word(syntax.rule_start);
@@ -308,15 +325,13 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
             switch (e.op) {
                 case op_back_to_start:
                     syntax.cursor = syntax.rule_start;
-                    if (e.kind != test_none)
-                        ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    if (e.kind != test_none) ok = element_holds(&attempt, range);
                     break;
                 case op_next:
-                    ok = step_cursor(range, op_next) &&
-                         match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = step_cursor(range, op_next) && element_holds(&attempt, range);
                     break;
                 case op_same:
-                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = element_holds(&attempt, range);
                     break;
                 case op_skip:
                     attempt.hi = next;
@@ -324,7 +339,7 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 case op_previous:
                 case op_previous_exact:
                     step_cursor(range, op_previous);
-                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = element_holds(&attempt, range);
                     break;
                 default:
                     diagnostic(diagnostic_rule_op);
