@@ -164,11 +164,11 @@ void load_entries(WordNode* word);
 // 0 when there is none, the word is null, or in interactive mode n is not 0.
 int select_sense(WordNode* word, int n);
 // The sense that select_sense(word, n) sets and the list of entries it takes
-// them from, when selecting would do nothing else (the list is read, its
-// dictionary current), so that a search can look at the senses (through
-// *target's entry pointer) before selecting the one it keeps with
-// select_listed_sense. Null otherwise (interactive mode, a sense of no
-// dictionary, a list not read yet): select_sense is the way then.
+// them from, when selecting would do nothing else (the list is read; its
+// dictionary is made current, as selecting would), so that a search can look
+// at the senses before selecting the one it keeps with select_listed_sense.
+// Null otherwise (interactive mode, a sense of no dictionary, a list not read
+// yet): select_sense is the way then.
 SenseList* sense_choices(WordNode* word, Sense** target);
 // Entry n of the list into the sense, as select_sense does once the list is
 // valid; the entry is the one select_sense(word, n) shows (for n = 0 while

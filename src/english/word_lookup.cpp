@@ -284,20 +284,23 @@ void look_up_sentence(Sentence* sentence) {
 }
 
 // The conditions under which select_sense goes straight to the list: then
-// selecting changes nothing but the sense's entry, place and list position.
+// selecting changes nothing but the sense's entry, place and list position,
+// and makes the sense's dictionary current (done here, as select_sense does
+// it on its first selection).
 SenseList* sense_choices(WordNode* word, Sense** target) {
     if (word == nullptr || program.run_mode == interactive) return nullptr;
     Sense* sense = word->sense;
     if (word->expression != nullptr && (word->flags & own_sense) == 0)
         sense = word->expression->sense;
-    // senses_valid, on the current dictionary.
+    // senses_valid.
     SenseList* list = sense->senses;
     if (list == nullptr || sense->entry == nullptr || sense->dict == no_dict ||
-        list->dict != sense->dict || dict_state.current != sense->dict)
+        list->dict != sense->dict)
         return nullptr;
     if (list->current < 0 || list->current >= list->count) return nullptr;
     const SensePlace& place = list->places[list->current];
     if (place.block != sense->block || place.slot != sense->slot) return nullptr;
+    if (dict_state.current != sense->dict) select_dictionary(sense->dict);
     *target = sense;
     return list;
 }
