@@ -260,6 +260,10 @@ struct Memo {
     const RuleHeader* rules_of = nullptr;
     const RuleElement* elements_of = nullptr;
     std::array<bool, rule_count> nested{};
+    // memo_wanted's answers by request mode and category (-1: not known
+    // yet), for the same tables.
+    static constexpr int wanted_categories = 512;
+    std::array<std::int8_t, 4 * wanted_categories> wanted{};
 };
 Memo memo;
 
@@ -428,10 +432,9 @@ bool polls_pass(long polls) {
 // the states of the words from it to its first word reached, as they are now.
 void reach(int i) {
     for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
-        std::vector<WordState> more;
-        more.reserve(static_cast<std::size_t>(f->low - i));
-        for (int k = i; k < f->low; ++k) more.push_back(state_of(memo.words[k]));
-        f->below.insert(f->below.begin(), more.begin(), more.end());
+        f->below.insert(f->below.begin(), static_cast<std::size_t>(f->low - i), WordState{});
+        for (int k = i; k < f->low; ++k)
+            f->below[static_cast<std::size_t>(k - i)] = state_of(memo.words[k]);
         f->low = i;
     }
 }
@@ -479,6 +482,7 @@ void refresh_nested() {
     }
     memo.rules_of = syntax.rule_table;
     memo.elements_of = syntax.element_table;
+    memo.wanted.fill(-1);
 }
 
 void drop_memo() {
@@ -526,15 +530,28 @@ MemoScope::~MemoScope() {
     memo.open = false;
 }
 
-bool memo_wanted(CategoryRequest request) {
-    if (!memo.open) return false;
-    refresh_nested();
+namespace {
+
+bool any_nested_rule(CategoryRequest request) {
     int i = first_rule_of(request);
     if (i < 0) return false;
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         if (memo.nested[i]) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool memo_wanted(CategoryRequest request) {
+    if (!memo.open) return false;
+    refresh_nested();
+    if (request.mode < 0 || request.mode > 3 || request.category < 0 ||
+        request.category >= Memo::wanted_categories)
+        return any_nested_rule(request);
+    std::int8_t& known = memo.wanted[request.mode * Memo::wanted_categories + request.category];
+    if (known < 0) known = any_nested_rule(request) ? 1 : 0;
+    return known != 0;
 }
 
 PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
