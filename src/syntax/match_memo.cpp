@@ -263,7 +263,7 @@ struct Memo {
     // memo_wanted's answers by request mode and category (-1: not known
     // yet), for the same tables.
     static constexpr int wanted_categories = 512;
-    std::array<std::int8_t, 4 * wanted_categories> wanted{};
+    std::array<std::int8_t, (request_by_trigger + 1) * wanted_categories> wanted{};
 };
 Memo memo;
 
@@ -546,10 +546,11 @@ bool any_nested_rule(CategoryRequest request) {
 bool memo_wanted(CategoryRequest request) {
     if (!memo.open) return false;
     refresh_nested();
-    if (request.mode < 0 || request.mode > 3 || request.category < 0 ||
-        request.category >= Memo::wanted_categories)
+    // A negative category is out of the table too.
+    const std::size_t column = static_cast<std::uint16_t>(request.category);
+    if (request.mode < 0 || request.mode > request_by_trigger || column >= Memo::wanted_categories)
         return any_nested_rule(request);
-    std::int8_t& known = memo.wanted[request.mode * Memo::wanted_categories + request.category];
+    std::int8_t& known = memo.wanted[request.mode * Memo::wanted_categories + column];
     if (known < 0) known = any_nested_rule(request) ? 1 : 0;
     return known != 0;
 }

@@ -5,6 +5,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "english/sense_choice.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
 #include "syntax/match_memo.h"
