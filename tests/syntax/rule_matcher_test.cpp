@@ -309,6 +309,36 @@ TEST_F(RuleMatcher, FailedSenseTrialLeavesTheLastSense) {
     EXPECT_TRUE(testing::utf8(river->sense->entry->japanese) == testing::utf8("川"));
 }
 
+// A sense trial while another dictionary is current: the word's dictionary
+// is made current and the word is left as selecting its senses in turn
+// leaves it, on the sense that passed or else on its last.
+TEST_F(RuleMatcher, SenseTrialUnderAnotherDictionarySelectsTheWordsOwn) {
+    ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(1, 16));
+    struct Case {
+        const char* what;
+        int start;  // the sense selected before the request
+        bool phrase;
+        int kept;
+    } cases[] = {
+        {"a sense passes", 0, true, 1},
+        {"no sense passes", 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* that =
+            c.phrase ? words.add_senses("that", {{4, {50}, "あの"}, {3, {41}, "あれ", 0x0030}})
+                     : words.add_senses("that", {{4, {50}, "あの"}, {8, {91}, "こと"}});
+        ASSERT_EQ(select_sense(that, c.start), 1) << c.what;
+        ASSERT_EQ(that->sense->dict, 0) << c.what;
+        select_dictionary(1);
+        Phrase p(request(that, request_phrase, 20, &flags));
+        EXPECT_EQ(p.node != nullptr, c.phrase) << c.what;
+        EXPECT_EQ(dict_state.current, 0) << c.what;
+        EXPECT_EQ(that->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(that->sense->slot, that->sense->senses->places[c.kept].slot) << c.what;
+    }
+}
+
 TEST_F(RuleMatcher, InteractiveRunTriesOnlyTheChosenSense) {
     Words words;
     WordNode* that =
