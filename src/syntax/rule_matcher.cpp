@@ -84,7 +84,11 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
 // selected (it has no dictionary position) is tested on the entry it holds.
-bool word_test(WordNode* word, int kind, int arg, bool once) {
+//
+// *repeatable (when given) is set when the same test tried again on the word
+// as this one leaves it would find the same and change nothing: it looked at
+// the list, and the list's first entry tells what the word's own entry told.
+bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr) {
     if (word == nullptr) return false;
     if (once) return word_holds(word, kind, arg);
     Sense* target = nullptr;
@@ -109,7 +113,15 @@ bool word_test(WordNode* word, int kind, int arg, bool once) {
         fixed = entry_holds(word->suffix->entry, kind, arg);
     }
     int passed = fixed ? 0 : -1;
+    const bool from_first = list->current == 0;
     if (!fixed && varies) passed = first_sense_holding(list, target->entry, kind, arg);
+    if (repeatable != nullptr) {
+        // A trial from the first sense tested the word's own entry where the
+        // list's first one stands; tried again from another sense it would
+        // test the list's.
+        *repeatable = fixed || !varies || passed == 0 || !from_first || list->count == 1 ||
+                      !entry_holds(&list->entries[0], kind, arg);
+    }
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
     return passed >= 0;
 }
@@ -313,12 +325,23 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     int i = first_rule_of(request);
     if (i < 0) return nullptr;
 
+    // The first element of the rule tried last, when that rule failed on it
+    // and the same test at the start word would fail alike and change
+    // nothing: a rule that starts with the same test fails without trying it.
+    const RuleElement* failed_first = nullptr;
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
+        syntax.cursor = syntax.rule_start;
+        if (failed_first != nullptr && rule.count > 0) {
+            const RuleElement& first = syntax.element_table[rule.first];
+            if (first.op == op_back_to_start && first.kind == failed_first->kind &&
+                first.arg == failed_first->arg && first.negate == failed_first->negate)
+                continue;
+        }
+        failed_first = nullptr;
         RuleAttempt attempt;
         attempt.rule = static_cast<std::int16_t>(i);
         attempt.lo = attempt.hi = rule.first;
-        syntax.cursor = syntax.rule_start;
         bool ok = true;
         for (int j = rule.first; ok && j < rule.first + rule.count; ++j) {
             const RuleElement& e = syntax.element_table[j];
@@ -326,7 +349,15 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
             switch (e.op) {
                 case op_back_to_start:
                     syntax.cursor = syntax.rule_start;
-                    if (e.kind != test_none) ok = element_holds(&attempt, range);
+                    if (e.kind == test_none) break;
+                    if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                        bool repeatable = false;
+                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable) !=
+                             (e.negate != 0);
+                        if (!ok && repeatable) failed_first = &e;
+                    } else {
+                        ok = element_holds(&attempt, range);
+                    }
                     break;
                 case op_next:
                     ok = step_cursor(range, op_next) && element_holds(&attempt, range);

@@ -592,6 +592,42 @@ TEST_F(FaultyTable, SenseTrialReadsTheEndingAndTheExpressionAsTheTestsDo) {
     }
 }
 
+// Rules 0 and 1 start with the same sense trial. After rule 0 failed on it
+// the trial is tried again for rule 1 unless it would find the same: here the
+// word's own entry (where its first sense stands) was changed in memory, so
+// the second trial, from the last sense, finds the list's first entry.
+TEST_F(FaultyTable, RulesStartingWithTheSameTrialSeeTheListAfterAChangedEntry) {
+    struct Case {
+        const char* what;
+        bool change_held;  // the word's own entry no longer has code 11
+        int code;          // tested by rules 0 and 1
+        int second_code;   // rule 1's own test, 0 for the same
+        bool matched;
+        int kept;
+    } cases[] = {
+        {"the changed entry fails, the list's first passes", true, 11, 0, true, 0},
+        {"no sense passes either time", false, 14, 0, false, 1},
+        {"the list's second sense passes both times", false, 12, 0, true, 1},
+        {"another test in rule 1", true, 11, 12, true, 1},
+    };
+    for (const Case& c : cases) {
+        rewrite(0, {{op_back_to_start, 0, test_code, static_cast<std::int16_t>(c.code)},
+                    {op_back_to_start, 0, test_no_word, 0}});
+        const int second = c.second_code != 0 ? c.second_code : c.code;
+        rewrite(1, {{op_back_to_start, 0, test_code, static_cast<std::int16_t>(second)}});
+        CategoryRequest r{request_by_code, 11};
+        ASSERT_EQ(first_rule_of(r), 0);
+        ASSERT_EQ(headers[1].key, 11);
+        for (int i = 2; i <= last_rule && headers[i].key <= 11; ++i)
+            rewrite(i, {{op_back_to_start, 0, test_no_word, 0}});
+        Words words;
+        WordNode* x = words.add_senses("x", {{7, {11}, "甲"}, {7, {12}, "乙"}});
+        if (c.change_held) x->sense->entry->codes[0] = 13;
+        EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
+        EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
+    }
+}
+
 TEST_F(FaultyTable, SkipConditionOfAnotherKindDoesNotHit) {
     rewrite(0, {{3, 0, 6, 0}, {1, 0, 2, 14}});  // skip "no word", then +c14
     Words words;
