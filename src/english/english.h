@@ -163,16 +163,6 @@ void load_entries(WordNode* word);
 // Moves the word's effective sense to the (n + 1)-th entry under its key.
 // 0 when there is none, the word is null, or in interactive mode n is not 0.
 int select_sense(WordNode* word, int n);
-// The sense that select_sense(word, n) sets and the list of entries it takes
-// them from, when selecting would do nothing else (the list is read, its
-// dictionary current), so that a search can look at the senses (through
-// *target's entry pointer) before selecting the one it keeps with
-// select_listed_sense. Null otherwise (interactive mode, a sense of no
-// dictionary, a list not read yet): select_sense is the way then.
-SenseList* sense_choices(WordNode* word, Sense** target);
-// Entry n of the list into the sense, as select_sense does once the list is
-// valid; the entry is the one select_sense(word, n) shows (for n = 0 while
-// the list is at 0, the sense's own entry as it stands).
-int select_listed_sense(Sense* target, SenseList* list, int n);
+// sense_choice.h selects senses straight from a word's list of entries.
 
 }  // namespace ej

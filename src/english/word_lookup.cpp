@@ -11,6 +11,7 @@
 #include "dict/dict.h"
 #include "english/english.h"
 #include "english/expressions.h"
+#include "english/sense_choice.h"
 #include "platform/platform.h"
 
 namespace ej {
@@ -283,19 +284,6 @@ void look_up_sentence(Sentence* sentence) {
     if (program.run_mode != spell_check) find_expressions(sentence);
 }
 
-// The conditions under which select_sense goes straight to the list: then
-// selecting changes nothing but the sense's entry, place and list position.
-SenseList* sense_choices(WordNode* word, Sense** target) {
-    if (word == nullptr || program.run_mode == interactive) return nullptr;
-    Sense* sense = word->sense;
-    if (word->expression != nullptr && (word->flags & own_sense) == 0)
-        sense = word->expression->sense;
-    if (sense->dict == no_dict || !senses_valid(sense) || sense->entry == nullptr) return nullptr;
-    if (dict_state.current != sense->dict) return nullptr;
-    *target = sense;
-    return sense->senses;
-}
-
 int select_sense(WordNode* word, int n) {
     if (word == nullptr) return 0;
     if (program.run_mode == interactive && n != 0) return 0;
@@ -322,17 +310,6 @@ int select_sense(WordNode* word, int n) {
     }
     if (target->entry == nullptr) target->entry = new_entry();
     return select_listed_sense(target, list, n);
-}
-
-int select_listed_sense(Sense* target, SenseList* list, int n) {
-    // The first entry is copied only when the sense moves to it, so that an
-    // entry that stays where it is keeps its record as it is.
-    if (n >= list->count || (n == 0 && list->current == 0)) return n == 0 ? 1 : 0;
-    std::memcpy(target->entry, &list->entries[n], sizeof(DictEntry));
-    target->block = list->places[n].block;
-    target->slot = list->places[n].slot;
-    list->current = n;
-    return 1;
 }
 
 }  // namespace ej

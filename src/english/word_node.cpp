@@ -81,13 +81,28 @@ int collect_codes(const WordNode* word, std::uint16_t* codes) {
     return take_codes(sense_entry(word->sense), codes, count);
 }
 
-int has_code(const WordNode* word, int code) {
-    std::uint16_t codes[8];
-    int count = collect_codes(word, codes);
-    for (int i = 0; i < count; i++) {
-        if (codes[i] == code) return 1;
+namespace {
+
+// Whether the entry's code bytes hold the code (an empty byte never matches).
+bool entry_has_code(const DictEntry* entry, int code) {
+    if (entry == nullptr) return false;
+    for (std::uint8_t c : entry->codes) {
+        if (c != 0 && c == code) return true;
     }
-    return 0;
+    return false;
+}
+
+}  // namespace
+
+int has_code(const WordNode* word, int code) {
+    // The entries collect_codes reads, tested where they are.
+    if (word == nullptr) return 0;
+    if (word->expression != nullptr && (word->flags & own_sense) == 0)
+        return entry_has_code(expression_entry(word), code) ? 1 : 0;
+    return entry_has_code(sense_entry(word->suffix), code) ||
+                   entry_has_code(sense_entry(word->sense), code)
+               ? 1
+               : 0;
 }
 
 const char* japanese_text(const WordNode* word) {

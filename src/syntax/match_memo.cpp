@@ -40,12 +40,22 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
+// A word state packed into one value: the four positions side by side, the
+// flags spread over them.
 std::uint64_t hash_of(const WordState& s) {
     std::uint64_t v = static_cast<std::uint16_t>(s.block);
     v = v << 16 | static_cast<std::uint16_t>(s.slot);
     v = v << 16 | static_cast<std::uint16_t>(s.expression_block);
     v = v << 16 | static_cast<std::uint16_t>(s.expression_slot);
-    return mix(v, s.flags);
+    return v ^ (s.flags * 0x9E3779B97F4A7C15ull);
+}
+
+// The hash of a tail of the sentence from the hash of the tail after its first
+// word and that word's state: a polynomial over the states, cheap enough to be
+// taken for every tail at every lookup. Equal hashes are only a sign: the
+// states are compared one by one before a replay.
+std::uint64_t tail_step(std::uint64_t after, const WordState& s) {
+    return after * 0xC2B2AE3D27D4EB4Full + hash_of(s);
 }
 
 // The hash of the states from `first` to `last` (exclusive), combined from
@@ -53,7 +63,7 @@ std::uint64_t hash_of(const WordState& s) {
 // pass.
 std::uint64_t tail_hash(const WordState* first, const WordState* last) {
     std::uint64_t h = 0;
-    while (last != first) h = mix(h, hash_of(*--last));
+    while (last != first) h = tail_step(h, *--last);
     return h;
 }
 
@@ -118,14 +128,26 @@ struct RecordedEvent {
     std::vector<std::array<char, 3>> particles;  // slots first_slot on
 };
 
+// A change of one word's senses that a replay makes.
+struct SenseMove {
+    WordNode* word;
+    bool own;
+    int n;
+};
 // One remembered request.
 struct Remembered {
     WordNode* stop = nullptr;
     CategoryRequest request{};
     int low = 0;                    // the first word compared and restored
     std::uint64_t before_hash = 0;  // tail_hash of `before`
-    std::vector<WordState> before;  // words low to the sentence's end, at the start
-    std::vector<WordState> after;   // the same words when the request ended
+    // The states of the words from low to the sentence's end when it began,
+    // in Memo::states from `before` on.
+    std::size_t before = 0;
+    std::size_t before_count = 0;
+    // The words whose state differs when the request ended, in Memo::changes
+    // from `first_change` on: position from low and the state it ended with.
+    std::size_t first_change = 0;
+    std::size_t change_count = 0;
     Particles particles_before;
     Particles particles_after;
     WordNode* cursor = nullptr;
@@ -200,6 +222,11 @@ struct Memo {
     WordIndex index;
     std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
     std::vector<std::uint64_t> tails;  // tail hashes of the current states
+    // The word states and changes of every remembered request, one after
+    // another (Remembered::before, Remembered::first_change).
+    std::vector<WordState> states;
+    std::vector<std::pair<int, WordState>> changes;
+    std::vector<SenseMove> moves;  // the sense changes of the replay being checked
     std::deque<RecordedEvent> events;
     bool tracing = false;
     TraceHook observer;
@@ -233,6 +260,10 @@ struct Memo {
     const RuleHeader* rules_of = nullptr;
     const RuleElement* elements_of = nullptr;
     std::array<bool, rule_count> nested{};
+    // memo_wanted's answers by request mode and category (-1: not known
+    // yet), for the same tables.
+    static constexpr int wanted_categories = 512;
+    std::array<std::int8_t, (request_by_trigger + 1) * wanted_categories> wanted{};
 };
 Memo memo;
 
@@ -325,14 +356,6 @@ int index_of(const WordNode* word) {
     return i >= 0 ? i : 0;
 }
 
-std::vector<WordState> states_from(int low) {
-    std::vector<WordState> states;
-    states.reserve(memo.words.size() - static_cast<std::size_t>(low));
-    for (std::size_t i = static_cast<std::size_t>(low); i < memo.words.size(); ++i)
-        states.push_back(state_of(memo.words[i]));
-    return states;
-}
-
 // The sense number that puts `sense` on block/slot, or -1 when its entries
 // have not been read (it never moved) or hold no such place.
 int sense_number(const Sense* sense, std::int16_t block, std::int16_t slot) {
@@ -353,13 +376,6 @@ void move_sense(WordNode* word, bool own, int n) {
     word->flags = flags;
 }
 
-// A change of one word's senses that a replay makes.
-struct SenseMove {
-    WordNode* word;
-    bool own;
-    int n;
-};
-
 // Whether `r` may answer the request now; on true, `moves` holds the sense
 // changes that bring the words to the state it ended with.
 bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
@@ -368,15 +384,16 @@ bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
     if (static_cast<std::int64_t>(analysis.work) + r.work > limit) return false;
     if (analysis.clause_depth + r.depth_reach > max_clause_depth) return false;
     const std::size_t count = memo.words.size() - static_cast<std::size_t>(r.low);
-    if (r.before.size() != count) return false;
+    if (r.before_count != count) return false;
+    const WordState* before = memo.states.data() + r.before;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!(state_of(memo.words[r.low + i]) == r.before[i])) return false;
+        if (!(state_of(memo.words[r.low + i]) == before[i])) return false;
     }
     if (!(particles_now() == r.particles_before)) return false;
     moves->clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const WordState& from = r.before[i];
-        const WordState& to = r.after[i];
+    for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
+        const auto& [i, to] = memo.changes[c];
+        const WordState& from = before[static_cast<std::size_t>(i)];
         WordNode* word = memo.words[r.low + i];
         if (from.block != to.block || from.slot != to.slot) {
             const int n = sense_number(word->sense, to.block, to.slot);
@@ -415,10 +432,9 @@ bool polls_pass(long polls) {
 // the states of the words from it to its first word reached, as they are now.
 void reach(int i) {
     for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
-        std::vector<WordState> more;
-        more.reserve(static_cast<std::size_t>(f->low - i));
-        for (int k = i; k < f->low; ++k) more.push_back(state_of(memo.words[k]));
-        f->below.insert(f->below.begin(), more.begin(), more.end());
+        f->below.insert(f->below.begin(), static_cast<std::size_t>(f->low - i), WordState{});
+        for (int k = i; k < f->low; ++k)
+            f->below[static_cast<std::size_t>(k - i)] = state_of(memo.words[k]);
         f->low = i;
     }
 }
@@ -433,8 +449,10 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     reach(r.low);
     const bool shown = replay_events(r.first_event, r.end_event);
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
-    for (std::size_t i = 0; i < r.after.size(); ++i)
-        memo.words[r.low + i]->flags = r.after[i].flags;
+    for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
+        const auto& [i, to] = memo.changes[c];
+        memo.words[r.low + i]->flags = to.flags;
+    }
     // The table is as the request found it (replayable checked that), and
     // most requests leave it so.
     if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
@@ -464,6 +482,7 @@ void refresh_nested() {
     }
     memo.rules_of = syntax.rule_table;
     memo.elements_of = syntax.element_table;
+    memo.wanted.fill(-1);
 }
 
 void drop_memo() {
@@ -471,6 +490,8 @@ void drop_memo() {
         for (Remembered& r : list) free_result(r.result);
     }
     memo.remembered.clear();
+    memo.states.clear();
+    memo.changes.clear();
     memo.events.clear();
     memo.words.clear();
     memo.index.clear();
@@ -509,15 +530,29 @@ MemoScope::~MemoScope() {
     memo.open = false;
 }
 
-bool memo_wanted(CategoryRequest request) {
-    if (!memo.open) return false;
-    refresh_nested();
+namespace {
+
+bool any_nested_rule(CategoryRequest request) {
     int i = first_rule_of(request);
     if (i < 0) return false;
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         if (memo.nested[i]) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool memo_wanted(CategoryRequest request) {
+    if (!memo.open) return false;
+    refresh_nested();
+    // A negative category is out of the table too.
+    const std::size_t column = static_cast<std::uint16_t>(request.category);
+    if (request.mode < 0 || request.mode > request_by_trigger || column >= Memo::wanted_categories)
+        return any_nested_rule(request);
+    std::int8_t& known = memo.wanted[request.mode * Memo::wanted_categories + column];
+    if (known < 0) known = any_nested_rule(request) ? 1 : 0;
+    return known != 0;
 }
 
 PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
@@ -532,15 +567,16 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     auto list = memo.remembered.find(key);
     if (list != memo.remembered.end()) {
         // The hashes of the tails of the sentence's current state, from its
-        // end down to the first word the remembered requests compare.
+        // end down to the first word the remembered requests compare; only
+        // a request whose states hash alike is compared word by word.
         std::size_t lowest = memo.words.size();
         for (const Remembered& r : list->second)
             lowest = std::min(lowest, static_cast<std::size_t>(r.low));
         memo.tails.resize(memo.words.size() + 1);
         memo.tails[memo.words.size()] = 0;
         for (std::size_t i = memo.words.size(); i-- > lowest;)
-            memo.tails[i] = mix(memo.tails[i + 1], hash_of(state_of(memo.words[i])));
-        std::vector<SenseMove> moves;
+            memo.tails[i] = tail_step(memo.tails[i + 1], state_of(memo.words[i]));
+        std::vector<SenseMove>& moves = memo.moves;
         for (const Remembered& r : list->second) {
             if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
             if (!replayable(r, &moves)) continue;
@@ -585,11 +621,20 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.stop = range->stop;
         r.request = request;
         r.low = low;
-        r.before = std::move(frame.below);
-        r.before.insert(r.before.end(), memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
-                        memo.starts.end());
-        r.before_hash = tail_hash(r.before.data(), r.before.data() + r.before.size());
-        r.after = states_from(low);
+        r.before = memo.states.size();
+        memo.states.insert(memo.states.end(), frame.below.begin(), frame.below.end());
+        memo.states.insert(memo.states.end(),
+                           memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
+                           memo.starts.end());
+        r.before_count = memo.states.size() - r.before;
+        const WordState* before = memo.states.data() + r.before;
+        r.before_hash = tail_hash(before, before + r.before_count);
+        r.first_change = memo.changes.size();
+        for (std::size_t i = 0; i < std::min(kept, r.before_count); ++i) {
+            const WordState now = state_of(memo.words[static_cast<std::size_t>(low) + i]);
+            if (!(now == before[i])) memo.changes.emplace_back(static_cast<int>(i), now);
+        }
+        r.change_count = memo.changes.size() - r.first_change;
         r.particles_before = std::move(particles_before);
         r.particles_after = particles_now();
         r.cursor = syntax.cursor;

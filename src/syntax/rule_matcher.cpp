@@ -5,6 +5,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "english/sense_choice.h"
 #include "platform/platform.h"
 #include "syntax/analysis.h"
 #include "syntax/match_memo.h"
@@ -31,32 +32,96 @@ bool word_holds(const WordNode* word, int kind, int arg) {
     return kind == test_pos ? has_pos(word, arg) != 0 : has_code(word, arg) != 0;
 }
 
+// Whether the entry holds the code among its non-zero code bytes (a code
+// outside 1 to 255 is never held), as has_code reads one entry.
+[[gnu::always_inline]] inline bool entry_has_code(const DictEntry* entry, int code) {
+    if (entry == nullptr || code <= 0 || code > 255) return false;
+    const auto c = static_cast<std::uint8_t>(code);
+    const std::uint8_t* b = entry->codes;
+    return b[0] == c || b[1] == c || b[2] == c || b[3] == c;
+}
+
+[[gnu::always_inline]] inline bool entry_holds(const DictEntry* entry, int kind, int arg) {
+    if (kind == test_pos) return entry != nullptr && entry->pos == arg;
+    return entry_has_code(entry, arg);
+}
+
+// The first sense of the list whose entry holds the test, or -1. While the
+// word stands on its first sense, that sense is tested on the entry it holds.
+int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, int arg) {
+    const DictEntry* entries = list->entries;
+    const int count = list->count;
+    int n = 0;
+    if (list->current == 0 && count > 0) {
+        if (entry_holds(held, kind, arg)) return 0;
+        n = 1;
+    }
+    if (kind == test_pos) {
+        for (; n < count; ++n) {
+            if (entries[n].pos == arg) return n;
+        }
+        return -1;
+    }
+    if (arg <= 0 || arg > 255) return -1;
+    const auto c = static_cast<std::uint8_t>(arg);
+    for (; n < count; ++n) {
+        const std::uint8_t* b = entries[n].codes;
+        if (b[0] == c || b[1] == c || b[2] == c || b[3] == c) return n;
+    }
+    return -1;
+}
+
+// The sense trial by selecting each sense in turn, for a word whose list of
+// senses cannot be looked at first.
+[[gnu::noinline]] bool word_test_by_selection(WordNode* word, int kind, int arg) {
+    for (int n = 0;; ++n) {
+        if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
+        if (word_holds(word, kind, arg)) return true;
+    }
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
 // selected (it has no dictionary position) is tested on the entry it holds.
-bool word_test(WordNode* word, int kind, int arg, bool once) {
+//
+// *repeatable (when given) is set when the same test tried again on the word
+// as this one leaves it would find the same and change nothing: it looked at
+// the list, and the list's first entry tells what the word's own entry told.
+bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr) {
     if (word == nullptr) return false;
     if (once) return word_holds(word, kind, arg);
     Sense* target = nullptr;
     SenseList* list = sense_choices(word, &target);
-    if (list == nullptr) {
-        for (int n = 0;; ++n) {
-            if (!select_sense(word, n)) return n == 0 && word_holds(word, kind, arg);
-            if (word_holds(word, kind, arg)) return true;
-        }
-    }
+    if (list == nullptr) return word_test_by_selection(word, kind, arg);
     // The senses are tested on the entries selecting would show, and only
     // the one the word keeps (the one that passes, else the last) is
-    // selected: the same state as selecting each in turn, without a copy
-    // per sense.
-    DictEntry* own = target->entry;
-    int passed = -1;
-    for (int n = 0; n < list->count && passed < 0; ++n) {
-        target->entry = n == 0 && list->current == 0 ? own : &list->entries[n];
-        if (word_holds(word, kind, arg)) passed = n;
+    // selected: the same state as selecting each in turn. The test reads
+    // what has_pos and has_code read: the entry of the sense being selected,
+    // and beside it the split-off ending's entry, which no selection changes;
+    // the part of speech of a word in an expression that has its own sense is
+    // the expression's, the same for every sense.
+    const bool own = target == word->sense;
+    bool fixed = false;  // holds whatever sense is selected
+    bool varies = true;  // the selected sense's entry is read
+    if (kind == test_pos && own && word->expression != nullptr) {
+        const DictEntry* entry =
+            word->expression->sense != nullptr ? word->expression->sense->entry : nullptr;
+        fixed = entry != nullptr && entry->pos == arg;
+        varies = false;
+    } else if (own && word->suffix != nullptr) {
+        fixed = entry_holds(word->suffix->entry, kind, arg);
     }
-    target->entry = own;
+    int passed = fixed ? 0 : -1;
+    const bool from_first = list->current == 0;
+    if (!fixed && varies) passed = first_sense_holding(list, target->entry, kind, arg);
+    if (repeatable != nullptr) {
+        // A trial from the first sense tested the word's own entry where the
+        // list's first one stands; tried again from another sense it would
+        // test the list's.
+        *repeatable = fixed || !varies || passed == 0 || !from_first || list->count == 1 ||
+                      !entry_holds(&list->entries[0], kind, arg);
+    }
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
     return passed >= 0;
 }
@@ -237,18 +302,46 @@ PhraseNode* match_category(const WordRange* range, CategoryRequest request, Clau
     return try_category_rules(range, request, flags);
 }
 
+namespace {
+
+// match_element for the element at attempt->hi. A part-of-speech or code
+// element with no skip condition pending (most elements: every rule's first)
+// is the word test alone: a missing word fails the test, so the element
+// holds exactly when it is negated, as match_element has it.
+bool element_holds(RuleAttempt* attempt, const WordRange* range) {
+    const RuleElement& e = syntax.element_table[attempt->hi];
+    if (attempt->lo == attempt->hi && (e.kind == test_pos || e.kind == test_code)) {
+        const bool once = e.op == op_previous_exact || e.op == op_same;
+        return word_test(syntax.cursor, e.kind, e.arg, once) != (e.negate != 0);
+    }
+    return match_element(attempt, range, &attempt->sub_phrase);
+}
+
+}  // namespace
+
 PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                                ClauseFlags* flags) {
     memo_note_word(syntax.rule_start);
     int i = first_rule_of(request);
     if (i < 0) return nullptr;
 
+    // The first element of the rule tried last, when that rule failed on it
+    // and the same test at the start word would fail alike and change
+    // nothing: a rule that starts with the same test fails without trying it.
+    const RuleElement* failed_first = nullptr;
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
+        syntax.cursor = syntax.rule_start;
+        if (failed_first != nullptr && rule.count > 0) {
+            const RuleElement& first = syntax.element_table[rule.first];
+            if (first.op == op_back_to_start && first.kind == failed_first->kind &&
+                first.arg == failed_first->arg && first.negate == failed_first->negate)
+                continue;
+        }
+        failed_first = nullptr;
         RuleAttempt attempt;
         attempt.rule = static_cast<std::int16_t>(i);
         attempt.lo = attempt.hi = rule.first;
-        syntax.cursor = syntax.rule_start;
         bool ok = true;
         for (int j = rule.first; ok && j < rule.first + rule.count; ++j) {
             const RuleElement& e = syntax.element_table[j];
@@ -256,15 +349,21 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
             switch (e.op) {
                 case op_back_to_start:
                     syntax.cursor = syntax.rule_start;
-                    if (e.kind != test_none)
-                        ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    if (e.kind == test_none) break;
+                    if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                        bool repeatable = false;
+                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable) !=
+                             (e.negate != 0);
+                        if (!ok && repeatable) failed_first = &e;
+                    } else {
+                        ok = element_holds(&attempt, range);
+                    }
                     break;
                 case op_next:
-                    ok = step_cursor(range, op_next) &&
-                         match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = step_cursor(range, op_next) && element_holds(&attempt, range);
                     break;
                 case op_same:
-                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = element_holds(&attempt, range);
                     break;
                 case op_skip:
                     attempt.hi = next;
@@ -272,7 +371,7 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 case op_previous:
                 case op_previous_exact:
                     step_cursor(range, op_previous);
-                    ok = match_element(&attempt, range, &attempt.sub_phrase);
+                    ok = element_holds(&attempt, range);
                     break;
                 default:
                     diagnostic(diagnostic_rule_op);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -118,6 +119,29 @@ TEST(CollectCodes, ExpressionUnlessOwnSense) {
     EXPECT_EQ(codes[0], 75);
     EXPECT_EQ(has_code(a, 76), 0);
     EXPECT_EQ(collect_codes(nullptr, codes), 0);
+}
+
+// has_code holds exactly the codes collect_codes gathers, for every code
+// value: with an ending, in an expression, with the word's own sense, and not
+// for 0 (an empty byte) or a value outside a byte.
+TEST(CollectCodes, HasCodeHoldsWhatIsCollected) {
+    HandSentence s;
+    WordNode* going = s.add("going", entry_with(6, {75, 0, 255}, "1行く"));
+    going->suffix = make_sense("ing");
+    going->suffix->entry = entry_with(6, {0, 0, 0, 79}, "");
+    WordNode* take = s.add("take", entry_with(6, {75}, "1取る"));
+    WordNode* care = s.add("care", entry_with(1, {1}, "世話"));
+    span_over(take, care, entry_with(6, {76, 60}, "4世話をする"));
+    take->flags |= own_sense;
+    for (WordNode* w : {going, take, care}) {
+        std::uint16_t codes[8];
+        const int count = collect_codes(w, codes);
+        for (int code = -1; code <= 257; ++code) {
+            const bool collected = std::find(codes, codes + count, code) != codes + count;
+            EXPECT_EQ(has_code(w, code), collected ? 1 : 0) << w->text << " " << code;
+        }
+    }
+    EXPECT_EQ(has_code(nullptr, 75), 0);
 }
 
 TEST(JapaneseText, ChoosesTheEntryOrNothing) {

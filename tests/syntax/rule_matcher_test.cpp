@@ -309,6 +309,36 @@ TEST_F(RuleMatcher, FailedSenseTrialLeavesTheLastSense) {
     EXPECT_TRUE(testing::utf8(river->sense->entry->japanese) == testing::utf8("川"));
 }
 
+// A sense trial while another dictionary is current: the word's dictionary
+// is made current and the word is left as selecting its senses in turn
+// leaves it, on the sense that passed or else on its last.
+TEST_F(RuleMatcher, SenseTrialUnderAnotherDictionarySelectsTheWordsOwn) {
+    ASSERT_NO_FATAL_FAILURE(test::open_memory_dictionary(1, 16));
+    struct Case {
+        const char* what;
+        int start;  // the sense selected before the request
+        bool phrase;
+        int kept;
+    } cases[] = {
+        {"a sense passes", 0, true, 1},
+        {"no sense passes", 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* that =
+            c.phrase ? words.add_senses("that", {{4, {50}, "あの"}, {3, {41}, "あれ", 0x0030}})
+                     : words.add_senses("that", {{4, {50}, "あの"}, {8, {91}, "こと"}});
+        ASSERT_EQ(select_sense(that, c.start), 1) << c.what;
+        ASSERT_EQ(that->sense->dict, 0) << c.what;
+        select_dictionary(1);
+        Phrase p(request(that, request_phrase, 20, &flags));
+        EXPECT_EQ(p.node != nullptr, c.phrase) << c.what;
+        EXPECT_EQ(dict_state.current, 0) << c.what;
+        EXPECT_EQ(that->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(that->sense->slot, that->sense->senses->places[c.kept].slot) << c.what;
+    }
+}
+
 TEST_F(RuleMatcher, InteractiveRunTriesOnlyTheChosenSense) {
     Words words;
     WordNode* that =
@@ -485,6 +515,116 @@ TEST_F(FaultyTable, SenseTrialTriesTheHeldEntryOnlyWhereTheWordStands) {
         EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
         EXPECT_EQ(x->sense->slot, x->sense->senses->places[c.kept].slot) << c.what;
         EXPECT_EQ(x->sense->entry->codes[0], c.kept_code) << c.what;
+    }
+}
+
+// A sense trial reads what the word's tests read, beside the sense being
+// tried: a split-off ending's entry (its part of speech and codes pass for
+// every sense), and for a word of an expression that keeps its own sense the
+// expression's part of speech (the same for every sense) but the word's own
+// codes. Each trial is compared with selecting the senses in turn and asking
+// has_pos or has_code after each, on a twin of the sentence.
+TEST_F(FaultyTable, SenseTrialReadsTheEndingAndTheExpressionAsTheTestsDo) {
+    struct Case {
+        const char* what;
+        int kind;         // test_pos or test_code
+        int arg;          // the part of speech or code tried
+        int start;        // the sense selected before the request
+        bool suffix;      // an ending of part of speech 2, code 14
+        bool expression;  // in an expression of part of speech 6, code 15, own sense
+        bool matched;
+        int kept;
+    } cases[] = {
+        {"a code of the second sense", test_code, 12, 0, false, false, true, 1},
+        {"a part of speech of the third sense", test_pos, 3, 0, false, false, true, 2},
+        {"a code no sense has", test_code, 99, 1, false, false, false, 2},
+        {"a code outside a byte", test_code, 12 + 256, 0, false, false, false, 2},
+        {"code 0, which fills the empty code bytes", test_code, 0, 0, false, false, false, 2},
+        {"the ending's code", test_code, 14, 2, true, false, true, 0},
+        {"the ending's part of speech", test_pos, 2, 1, true, false, true, 0},
+        {"a sense's code beside an ending", test_code, 13, 0, true, false, true, 2},
+        {"the expression's part of speech", test_pos, 6, 1, false, true, true, 0},
+        {"a sense's part of speech in an expression", test_pos, 3, 0, false, true, false, 2},
+        {"a sense's code in an expression", test_code, 12, 0, false, true, true, 1},
+        {"the expression's code, not read", test_code, 15, 0, false, true, false, 2},
+        {"an ending's code in an expression", test_code, 14, 1, true, true, true, 0},
+    };
+    const std::vector<testing::EntrySpec> senses = {
+        {1, {11}, "甲"}, {7, {11, 12}, "乙"}, {3, {13}, "丙"}};
+    // The word x, the senses selected; in an expression with "y" when asked.
+    auto build = [&](Words* words, const Case& c) {
+        WordNode* x = words->add_senses("x", senses);
+        WordNode* y = words->add("y", 1, {});
+        if (c.suffix) Words::add_suffix(x, "s", 2, {14});
+        if (c.expression) {
+            Words::make_expression(x, y, 6, {15}, "句");
+            x->flags |= own_sense;
+        }
+        EXPECT_EQ(select_sense(x, c.start), 1) << c.what;
+        return x;
+    };
+    for (const Case& c : cases) {
+        rewrite(0, {{op_back_to_start, 0, static_cast<std::int16_t>(c.kind),
+                     static_cast<std::int16_t>(c.arg)}});
+        // The other rules of the request fail without looking at a word.
+        CategoryRequest r{request_by_code, 11};
+        for (int i = first_rule_of(r) + 1; i <= last_rule && headers[i].key <= 11; ++i)
+            rewrite(i, {{op_back_to_start, 0, test_no_word, 0}});
+
+        Words twin;
+        WordNode* t = build(&twin, c);
+        int n = 0;
+        bool holds = false;
+        for (; select_sense(t, n); ++n) {
+            holds = c.kind == test_pos ? has_pos(t, c.arg) != 0 : has_code(t, c.arg) != 0;
+            if (holds) break;
+        }
+        Words words;
+        WordNode* x = build(&words, c);
+        EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
+        EXPECT_EQ(holds, c.matched) << c.what;
+        EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(t->sense->senses->current, c.kept) << c.what;
+        EXPECT_EQ(x->sense->slot, x->sense->senses->places[c.kept].slot) << c.what;
+        EXPECT_EQ(testing::utf8(x->sense->entry->japanese),
+                  testing::utf8(t->sense->entry->japanese))
+            << c.what;
+    }
+}
+
+// Rules 0 and 1 start with the same sense trial. After rule 0 failed on it
+// the trial is tried again for rule 1 unless it would find the same: here the
+// word's own entry (where its first sense stands) was changed in memory, so
+// the second trial, from the last sense, finds the list's first entry.
+TEST_F(FaultyTable, RulesStartingWithTheSameTrialSeeTheListAfterAChangedEntry) {
+    struct Case {
+        const char* what;
+        bool change_held;  // the word's own entry no longer has code 11
+        int code;          // tested by rules 0 and 1
+        int second_code;   // rule 1's own test, 0 for the same
+        bool matched;
+        int kept;
+    } cases[] = {
+        {"the changed entry fails, the list's first passes", true, 11, 0, true, 0},
+        {"no sense passes either time", false, 14, 0, false, 1},
+        {"the list's second sense passes both times", false, 12, 0, true, 1},
+        {"another test in rule 1", true, 11, 12, true, 1},
+    };
+    for (const Case& c : cases) {
+        rewrite(0, {{op_back_to_start, 0, test_code, static_cast<std::int16_t>(c.code)},
+                    {op_back_to_start, 0, test_no_word, 0}});
+        const int second = c.second_code != 0 ? c.second_code : c.code;
+        rewrite(1, {{op_back_to_start, 0, test_code, static_cast<std::int16_t>(second)}});
+        CategoryRequest r{request_by_code, 11};
+        ASSERT_EQ(first_rule_of(r), 0);
+        ASSERT_EQ(headers[1].key, 11);
+        for (int i = 2; i <= last_rule && headers[i].key <= 11; ++i)
+            rewrite(i, {{op_back_to_start, 0, test_no_word, 0}});
+        Words words;
+        WordNode* x = words.add_senses("x", {{7, {11}, "甲"}, {7, {12}, "乙"}});
+        if (c.change_held) x->sense->entry->codes[0] = 13;
+        EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
+        EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
     }
 }
 
