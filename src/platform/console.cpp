@@ -147,6 +147,18 @@ void con_attribute_code(int code) {
 }
 
 void con_in_attribute(const char* codes, const char* text) {
+    PlatformState& s = platform_state;
+    if (!s.capture && !s.discard) {
+        // Off a terminal the attributes write nothing: the screens colour
+        // every word they show, and the text goes on without the sequences.
+        console_prepare();
+        std::string* out = s.host_sink ? s.host_sink : &s.unwritten;
+        if (translate_attribute_text(&s.translator, codes, text, std::strlen(text), attr_normal,
+                                     out)) {
+            if (!s.host_sink && s.unwritten.size() >= flush_threshold) con_flush();
+            return;
+        }
+    }
     con_attribute(codes);
     con_write(text, std::strlen(text));
     con_attribute(attr_normal);

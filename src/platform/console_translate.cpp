@@ -381,6 +381,47 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
     if (t->to_host && !t->defer_text) flush_text(t, out);
 }
 
+namespace {
+
+bool parameter_bytes(const char* codes) {
+    for (const char* c = codes; *c != 0; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x3F)
+            return false;
+    }
+    return true;
+}
+
+bool printable_ascii(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20 ||
+            static_cast<unsigned char>(text[i]) >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool translate_attribute_text(OutputTranslator* t, const char* codes, const char* text,
+                              std::size_t length, const char* normal, std::string* out) {
+    // A sequence ending in m changes nothing in the readable form but the
+    // parameters it clears; held text stays held across it, and text that is
+    // not held was converted at the end of the last call.
+    if (t->terminal || !t->host_utf8 || t->to_host == nullptr || t->state != 0 || t->lead >= 0)
+        return false;
+    if (!t->defer_text && !t->text.empty()) return false;
+    if (!parameter_bytes(codes) || !parameter_bytes(normal) || !printable_ascii(text, length))
+        return false;
+    t->params.clear();
+    if (length == 0) return true;
+    if (t->defer_text)
+        t->text.append(text, length);
+    else
+        out->append(text, length);
+    t->line_open = true;
+    return true;
+}
+
 void translator_finish(OutputTranslator* t, std::string* out) {
     if (t->to_host) flush_text(t, out);
 }

@@ -84,7 +84,7 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
             counter += std::strlen(word->text);
         }
         if (counter >= wrap_bytes) {
-            con_printf("\n");
+            con_putc('\n');
             counter = 0;
         }
     }

@@ -246,9 +246,9 @@ void terminal_checked(void*, int counter, WordNode* first, std::FILE* output,
                       const char* end_mark) {
     char number[16];
     std::snprintf(number, sizeof number, "#%3d", counter);
-    con_printf("\n");
+    con_putc('\n');
     con_in_attribute(attr_green, number);
-    con_printf("\n");
+    con_putc('\n');
     show_sentence(first, output, 0, end_mark);
     con_flush_shown();
 }
