@@ -193,7 +193,7 @@ void handle_byte(int byte, WordBuffer* buffer, ReaderState* state, Sentence* sen
 }  // namespace
 
 void append_word(const char* buffer, int length, Sentence* sentence) {
-    WordNode* word = static_cast<WordNode*>(checked_alloc(sizeof(WordNode)));
+    WordNode* word = new_word_node();
     word->text = copy_text(buffer, length);
     word->sense = make_sense(word->text);
     word->suffix = nullptr;
