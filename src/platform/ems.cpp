@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -134,19 +135,21 @@ std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int coun
     if (!valid_handle(handle)) return ems_invalid_handle;
     const EmsHandle& h = ems.handles[handle];
     // Check the whole list first: a refused call changes no mapping.
+    const unsigned mappable =
+        std::min<unsigned>(ems.options.mappable_pages, unsigned{ems_physical_pages});
+    const unsigned pages = h.pages;
     for (int i = 0; i < count; ++i) {
-        if (list[i].physical_page >= ems.options.mappable_pages ||
-            list[i].physical_page >= ems_physical_pages)
-            return ems_physical_page_out_of_range;
-        if (list[i].logical_page != ems_unmap_page && list[i].logical_page >= h.pages)
+        const EmsMapping m = list[i];
+        if (m.physical_page >= mappable) return ems_physical_page_out_of_range;
+        if (m.logical_page != ems_unmap_page && m.logical_page >= pages)
             return ems_logical_page_out_of_range;
     }
+    std::uint8_t* const memory = h.memory;
     for (int i = 0; i < count; ++i) {
-        int p = list[i].physical_page;
-        if (list[i].logical_page == ems_unmap_page)
-            ems.physical[p] = nullptr;
-        else
-            ems.physical[p] = h.memory + std::size_t{list[i].logical_page} * ems_page_bytes;
+        const EmsMapping m = list[i];
+        ems.physical[m.physical_page] = m.logical_page == ems_unmap_page
+                                            ? nullptr
+                                            : memory + std::size_t{m.logical_page} * ems_page_bytes;
     }
     return ems_ok;
 }
