@@ -99,8 +99,14 @@ void delay_ms(unsigned milliseconds);
 
 // One byte of a file opened for reading in text mode, as DOS reads it: a CR
 // right before a LF is dropped and Ctrl-Z (0x1A) ends the input (every later
-// call returns EOF too). EOF at the end.
-int text_getc(std::FILE* file);
+// call returns EOF too). EOF at the end. The stream is read by this thread
+// alone, so its lock is not taken for every byte.
+int text_getc_special(std::FILE* file, int byte);
+inline int text_getc(std::FILE* file) {
+    const int byte = getc_unlocked(file);
+    if (byte == 0x1A || byte == '\r') return text_getc_special(file, byte);
+    return byte;
+}
 
 // ---- Terminal lifetime ------------------------------------------------------
 
