@@ -52,6 +52,12 @@ void con_write(const char* bytes, std::size_t length) {
     }
     if (s.discard) return;
     console_prepare();
+    std::string* out = s.host_sink ? s.host_sink : &s.unwritten;
+    if (translate_plain_text(&s.translator, bytes, length, out)) {
+        // Off a terminal a word or blank goes on as it stands.
+        if (!s.host_sink && s.unwritten.size() >= flush_threshold) con_flush();
+        return;
+    }
     if (s.host_sink) {
         translate_output(&s.translator, bytes, length, s.host_sink);
         return;

@@ -400,25 +400,42 @@ bool printable_ascii(const char* text, std::size_t length) {
     return true;
 }
 
-}  // namespace
-
-bool translate_attribute_text(OutputTranslator* t, const char* codes, const char* text,
-                              std::size_t length, const char* normal, std::string* out) {
-    // A sequence ending in m changes nothing in the readable form but the
-    // parameters it clears; held text stays held across it, and text that is
-    // not held was converted at the end of the last call.
+// The readable form between whole characters and sequences, where printable
+// ASCII text goes on as it stands: held text stays held, and text that is
+// not held was converted at the end of the last call.
+bool plain_text_allowed(const OutputTranslator* t) {
     if (t->terminal || !t->host_utf8 || t->to_host == nullptr || t->state != 0 || t->lead >= 0)
         return false;
-    if (!t->defer_text && !t->text.empty()) return false;
-    if (!parameter_bytes(codes) || !parameter_bytes(normal) || !printable_ascii(text, length))
-        return false;
-    t->params.clear();
-    if (length == 0) return true;
+    return t->defer_text || t->text.empty();
+}
+
+void take_plain_text(OutputTranslator* t, const char* text, std::size_t length, std::string* out) {
+    if (length == 0) return;
     if (t->defer_text)
         t->text.append(text, length);
     else
         out->append(text, length);
     t->line_open = true;
+}
+
+}  // namespace
+
+bool translate_plain_text(OutputTranslator* t, const char* text, std::size_t length,
+                          std::string* out) {
+    if (!plain_text_allowed(t) || !printable_ascii(text, length)) return false;
+    take_plain_text(t, text, length, out);
+    return true;
+}
+
+bool translate_attribute_text(OutputTranslator* t, const char* codes, const char* text,
+                              std::size_t length, const char* normal, std::string* out) {
+    // A sequence ending in m changes nothing in the readable form but the
+    // parameters it clears.
+    if (!plain_text_allowed(t)) return false;
+    if (!parameter_bytes(codes) || !parameter_bytes(normal) || !printable_ascii(text, length))
+        return false;
+    t->params.clear();
+    take_plain_text(t, text, length, out);
     return true;
 }
 

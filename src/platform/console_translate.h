@@ -50,6 +50,11 @@ void translate_output(OutputTranslator* translator, const char* bytes, std::size
 // character left unfinished, another host character set, other bytes).
 bool translate_attribute_text(OutputTranslator* translator, const char* codes, const char* text,
                               std::size_t length, const char* normal, std::string* out);
+// translate_output of printable ASCII text alone, done at once where the
+// readable form allows it (as translate_attribute_text without the
+// sequences); false, with nothing changed, elsewhere.
+bool translate_plain_text(OutputTranslator* translator, const char* text, std::size_t length,
+                          std::string* out);
 // Appends the host bytes of any text the translator still holds.
 void translator_finish(OutputTranslator* translator, std::string* out);
 

@@ -14,7 +14,6 @@ EmsState ems;
 
 namespace {
 
-constexpr std::uint16_t frame_segment = 0xE000;
 constexpr char no_name[8] = {};
 
 bool valid_handle(std::int16_t handle) {
@@ -78,20 +77,6 @@ void ems_reset() {
     ems_install(EmsOptions{});
 }
 
-const std::uint8_t* ems_handler_segment() {
-    return ems.handler_segment;
-}
-
-std::uint8_t ems_get_status() {
-    return ems.options.working ? ems_ok : ems_hardware_fault;
-}
-
-std::uint8_t ems_get_page_frame(std::uint16_t* segment) {
-    if (!ems.options.frame_available) return ems_software_fault;
-    *segment = frame_segment;
-    return ems_ok;
-}
-
 std::uint8_t ems_get_unallocated_pages(std::uint16_t* free_pages, std::uint16_t* total_pages) {
     *free_pages = ems.free_pages;
     *total_pages = ems.options.total_pages;
@@ -122,11 +107,6 @@ std::uint8_t ems_deallocate_pages(std::int16_t handle) {
     give_back_memory(h.memory, h.pages);
     ems.free_pages = static_cast<std::uint16_t>(ems.free_pages + h.pages);
     h = EmsHandle{};
-    return ems_ok;
-}
-
-std::uint8_t ems_get_version(std::uint8_t* version) {
-    *version = ems.options.version;
     return ems_ok;
 }
 
@@ -181,10 +161,6 @@ std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle) {
 std::uint8_t ems_get_mappable_pages(std::uint16_t* pages) {
     *pages = ems.options.mappable_pages;
     return ems_ok;
-}
-
-std::uint8_t* ems_physical_page(int p) {
-    return ems.physical[p] ? ems.physical[p] : ems.frame + std::size_t(p) * ems_page_bytes;
 }
 
 std::int16_t ems_leave_named_handle(const char name[8], std::uint16_t pages) {

@@ -6,6 +6,7 @@
 // window's address changes with every mapping: take it again after mapping.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ej {
@@ -80,17 +81,34 @@ void ems_install(const EmsOptions& options);
 // Rebuilds the default manager.
 void ems_reset();
 
+// The segment of the page frame.
+constexpr std::uint16_t ems_frame_segment = 0xE000;
+
 // The operating system's get-interrupt-vector service for vector 67h: the
 // segment that holds the handler (the device name is at offset 10).
-const std::uint8_t* ems_handler_segment();
+inline const std::uint8_t* ems_handler_segment() {
+    return ems.handler_segment;
+}
 
-std::uint8_t ems_get_status();                            // 40h
-std::uint8_t ems_get_page_frame(std::uint16_t* segment);  // 41h
+// 40h
+inline std::uint8_t ems_get_status() {
+    return ems.options.working ? ems_ok : ems_hardware_fault;
+}
+// 41h
+inline std::uint8_t ems_get_page_frame(std::uint16_t* segment) {
+    if (!ems.options.frame_available) return ems_software_fault;
+    *segment = ems_frame_segment;
+    return ems_ok;
+}
 std::uint8_t ems_get_unallocated_pages(std::uint16_t* free_pages,
-                                       std::uint16_t* total_pages);                  // 42h
-std::uint8_t ems_allocate_pages(std::uint16_t pages, std::int16_t* handle);          // 43h
-std::uint8_t ems_deallocate_pages(std::int16_t handle);                              // 45h
-std::uint8_t ems_get_version(std::uint8_t* version);                                 // 46h
+                                       std::uint16_t* total_pages);          // 42h
+std::uint8_t ems_allocate_pages(std::uint16_t pages, std::int16_t* handle);  // 43h
+std::uint8_t ems_deallocate_pages(std::int16_t handle);                      // 45h
+// 46h
+inline std::uint8_t ems_get_version(std::uint8_t* version) {
+    *version = ems.options.version;
+    return ems_ok;
+}
 std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count);  // 5000h
 std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);           // 5301h
 std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);       // 5401h
@@ -98,7 +116,9 @@ std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                      
 
 // The address of physical page p of the frame (segment:0 for page 0, the
 // window). Valid until the next mapping or deallocation.
-std::uint8_t* ems_physical_page(int p);
+inline std::uint8_t* ems_physical_page(int p) {
+    return ems.physical[p] ? ems.physical[p] : ems.frame + std::size_t(p) * ems_page_bytes;
+}
 
 // Test hook: allocates pages under a name, as an earlier run that ended
 // without releasing its memory would have left them. Returns the handle, or

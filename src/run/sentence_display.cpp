@@ -44,14 +44,16 @@ void write_report(WordNode* first, std::FILE* output, const char* end_mark) {
     std::size_t counter = 0;
     for (WordNode* word = first; word != nullptr; word = word->next) {
         if ((word->marks & from_input) == 0) continue;
-        std::fprintf(output, "%s ", word->text);
+        std::fputs(word->text, output);
+        std::fputc(' ', output);
         counter += std::strlen(word->text);
         if (counter >= wrap_bytes) {
             std::fputs("\n", output);
             counter = 0;
         }
     }
-    std::fprintf(output, "%s\n", end_mark);
+    std::fputs(end_mark, output);
+    std::fputc('\n', output);
 }
 
 }  // namespace
@@ -74,7 +76,8 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
                 con_putc(' ');
                 if (program.run_mode == spell_check && run_state.output_open == 1 &&
                     output != nullptr) {
-                    std::fprintf(output, "\n%s", word->text);
+                    std::fputc('\n', output);
+                    std::fputs(word->text, output);
                     reported = true;
                 }
             } else {

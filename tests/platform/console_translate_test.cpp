@@ -290,5 +290,59 @@ TEST(ConsoleTranslate, AttributeAroundTextAtOnceMatchesByteByByte) {
     }
 }
 
+// Text alone taken at once: the same bytes and state as byte by byte, or a
+// refusal that changes nothing.
+TEST(ConsoleTranslate, PlainTextAtOnceMatchesByteByByte) {
+    struct PlainCase {
+        const char* name;
+        bool terminal;
+        bool defer;
+        const char* codeset;
+        std::string before;
+        std::string text;
+        bool taken;
+    };
+    const PlainCase cases[] = {
+        {"held text", false, true, "UTF-8", "#  1\n\x8c\xea", "word ", true},
+        {"not deferred", false, false, "UTF-8", "x\x1b[33m", " ", true},
+        {"after a move", false, true, "UTF-8", "ab\x1b[3;1H", "cd", true},
+        {"empty", false, true, "UTF-8", "ab", "", true},
+        {"terminal", true, false, "UTF-8", "", "word", false},
+        {"half a character before", false, true, "UTF-8", "\x82", "a", false},
+        {"inside a sequence", false, true, "UTF-8", "\x1b[3", "3m", false},
+        {"a line end", false, true, "UTF-8", "ab", "\n", false},
+        {"a tab", false, true, "UTF-8", "ab", "a\tb", false},
+        {"double-byte text", false, true, "UTF-8", "", "\x82\xa0", false},
+        {"another character set", false, false, "EUC-JP", "", "a", false},
+    };
+    for (const PlainCase& c : cases) {
+        OutputTranslator slow, fast;
+        translator_open(&slow, c.terminal, c.codeset);
+        translator_open(&fast, c.terminal, c.codeset);
+        slow.defer_text = fast.defer_text = c.defer;
+        std::string slow_out, fast_out;
+        translate_output(&slow, c.before.data(), c.before.size(), &slow_out);
+        translate_output(&fast, c.before.data(), c.before.size(), &fast_out);
+        const std::string before_out = fast_out, held = fast.text;
+        const bool taken = translate_plain_text(&fast, c.text.data(), c.text.size(), &fast_out);
+        EXPECT_EQ(taken, c.taken) << c.name;
+        if (!taken) {
+            EXPECT_EQ(fast_out, before_out) << c.name;
+            EXPECT_EQ(fast.text, held) << c.name;
+        } else {
+            translate_output(&slow, c.text.data(), c.text.size(), &slow_out);
+            EXPECT_EQ(fast_out, slow_out) << c.name;
+            EXPECT_EQ(fast.text, slow.text) << c.name;
+            EXPECT_EQ(fast.line_open, slow.line_open) << c.name;
+            EXPECT_EQ(fast.state, slow.state) << c.name;
+            translator_finish(&slow, &slow_out);
+            translator_finish(&fast, &fast_out);
+            EXPECT_EQ(fast_out, slow_out) << c.name;
+        }
+        translator_close(&slow);
+        translator_close(&fast);
+    }
+}
+
 }  // namespace
 }  // namespace ej
