@@ -170,6 +170,13 @@ void con_in_attribute(const char* codes, const char* text) {
     con_attribute(attr_normal);
 }
 
+bool con_attributes_silent() {
+    PlatformState& s = platform_state;
+    if (s.capture || s.discard) return false;
+    console_prepare();
+    return s.translator.defer_text && translator_plain_text_allowed(&s.translator);
+}
+
 void con_flush() {
     PlatformState& s = platform_state;
     if (s.capture || s.host_sink) return;

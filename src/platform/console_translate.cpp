@@ -420,6 +420,10 @@ void take_plain_text(OutputTranslator* t, const char* text, std::size_t length, 
 
 }  // namespace
 
+bool translator_plain_text_allowed(const OutputTranslator* t) {
+    return plain_text_allowed(t);
+}
+
 bool translate_plain_text(OutputTranslator* t, const char* text, std::size_t length,
                           std::string* out) {
     if (!plain_text_allowed(t) || !printable_ascii(text, length)) return false;

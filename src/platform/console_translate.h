@@ -55,6 +55,9 @@ bool translate_attribute_text(OutputTranslator* translator, const char* codes, c
 // sequences); false, with nothing changed, elsewhere.
 bool translate_plain_text(OutputTranslator* translator, const char* text, std::size_t length,
                           std::string* out);
+// True where translate_attribute_text takes any printable ASCII text and
+// parameter bytes.
+bool translator_plain_text_allowed(const OutputTranslator* translator);
 // Appends the host bytes of any text the translator still holds.
 void translator_finish(OutputTranslator* translator, std::string* out);
 

@@ -63,6 +63,11 @@ void con_attribute(const char* codes);
 void con_attribute_code(int code);
 // The text (Shift-JIS, written as it is) in the attribute, then attr_normal.
 void con_in_attribute(const char* codes, const char* text);
+// True while the console writes what it is given off a terminal in the
+// readable form with nothing unfinished, where an attribute writes nothing:
+// printable ASCII text written with con_write then shows exactly as it would
+// between con_in_attribute's sequences.
+bool con_attributes_silent();
 
 // ---- Keyboard ---------------------------------------------------------------
 

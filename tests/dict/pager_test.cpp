@@ -235,13 +235,30 @@ TEST_F(PagerTest, ABlockPutOffIsShownAsMakeResidentWouldHaveShownIt) {
          }},
         {"nothing", [] {}},
     };
+    // A place in the manager's memory: a handle and an offset into it (-1:
+    // the frame's own memory, -2: none), the same in each run.
+    struct Place {
+        int handle;
+        std::ptrdiff_t offset;
+        bool operator==(const Place&) const = default;
+    };
+    auto place = [](const std::uint8_t* at) {
+        if (at == nullptr) return Place{-2, 0};
+        for (int h = 0; h <= ems_max_handles; ++h) {
+            const EmsHandle& handle = ems.handles[h];
+            if (handle.in_use && handle.memory != nullptr && at >= handle.memory &&
+                at < handle.memory + std::size_t{handle.pages} * ems_page_bytes)
+                return Place{h, at - handle.memory};
+        }
+        return Place{-1, at - ems.frame};
+    };
     struct Seen {
         std::int16_t handle;
-        const std::uint8_t* window;
-        const std::uint8_t* physical[ems_physical_pages];
+        Place window;
+        Place physical[ems_physical_pages];
         std::int16_t current;
     };
-    auto run = [](bool later, void (*step)()) {
+    auto run = [&](bool later, void (*step)()) {
         ems_reset();
         reset_dict_state();
         test::open_memory_dictionary(0, 12);
@@ -256,8 +273,8 @@ TEST_F(PagerTest, ABlockPutOffIsShownAsMakeResidentWouldHaveShownIt) {
         select_dictionary(1);
         step();
         (void)resident_block();
-        Seen seen{pager.handle, pager.window, {}, dict_state.current};
-        for (int p = 0; p < ems_physical_pages; ++p) seen.physical[p] = ems.physical[p];
+        Seen seen{pager.handle, place(pager.window), {}, dict_state.current};
+        for (int p = 0; p < ems_physical_pages; ++p) seen.physical[p] = place(ems.physical[p]);
         return seen;
     };
     for (const After& after : afters) {
@@ -265,10 +282,10 @@ TEST_F(PagerTest, ABlockPutOffIsShownAsMakeResidentWouldHaveShownIt) {
         const Seen now = run(false, after.step);
         const Seen later = run(true, after.step);
         EXPECT_EQ(later.handle, now.handle);
-        EXPECT_EQ(later.window, now.window);
+        EXPECT_TRUE(later.window == now.window);
         EXPECT_EQ(later.current, now.current);
         for (int p = 0; p < ems_physical_pages; ++p)
-            EXPECT_EQ(later.physical[p], now.physical[p]) << "physical page " << p;
+            EXPECT_TRUE(later.physical[p] == now.physical[p]) << "physical page " << p;
     }
 }
 
