@@ -426,6 +426,8 @@ bool translator_plain_text_allowed(const OutputTranslator* t) {
 
 bool translate_plain_text(OutputTranslator* t, const char* text, std::size_t length,
                           std::string* out) {
+    // A piece ending a line is the common refusal: its last byte tells.
+    if (length > 0 && static_cast<unsigned char>(text[length - 1]) < 0x20) return false;
     if (!plain_text_allowed(t) || !printable_ascii(text, length)) return false;
     take_plain_text(t, text, length, out);
     return true;

@@ -3,7 +3,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -107,30 +106,6 @@ std::uint8_t ems_deallocate_pages(std::int16_t handle) {
     give_back_memory(h.memory, h.pages);
     ems.free_pages = static_cast<std::uint16_t>(ems.free_pages + h.pages);
     h = EmsHandle{};
-    return ems_ok;
-}
-
-std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count) {
-    ++ems.map_calls;
-    if (!valid_handle(handle)) return ems_invalid_handle;
-    const EmsHandle& h = ems.handles[handle];
-    // Check the whole list first: a refused call changes no mapping.
-    const unsigned mappable =
-        std::min<unsigned>(ems.options.mappable_pages, unsigned{ems_physical_pages});
-    const unsigned pages = h.pages;
-    for (int i = 0; i < count; ++i) {
-        const EmsMapping m = list[i];
-        if (m.physical_page >= mappable) return ems_physical_page_out_of_range;
-        if (m.logical_page != ems_unmap_page && m.logical_page >= pages)
-            return ems_logical_page_out_of_range;
-    }
-    std::uint8_t* const memory = h.memory;
-    for (int i = 0; i < count; ++i) {
-        const EmsMapping m = list[i];
-        ems.physical[m.physical_page] = m.logical_page == ems_unmap_page
-                                            ? nullptr
-                                            : memory + std::size_t{m.logical_page} * ems_page_bytes;
-    }
     return ems_ok;
 }
 

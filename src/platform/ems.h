@@ -109,10 +109,36 @@ inline std::uint8_t ems_get_version(std::uint8_t* version) {
     *version = ems.options.version;
     return ems_ok;
 }
-std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count);  // 5000h
-std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);           // 5301h
-std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);       // 5401h
-std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                           // 5801h
+// 5000h. Inline: the pager maps four pages on every block it shows, and the
+// checks of a list known where it is made fold away.
+inline std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count) {
+    ++ems.map_calls;
+    if (handle <= 0 || handle > ems_max_handles || !ems.handles[handle].in_use)
+        return ems_invalid_handle;
+    const EmsHandle& h = ems.handles[handle];
+    // Check the whole list first: a refused call changes no mapping.
+    const unsigned mappable = ems.options.mappable_pages < unsigned{ems_physical_pages}
+                                  ? ems.options.mappable_pages
+                                  : unsigned{ems_physical_pages};
+    const unsigned pages = h.pages;
+    for (int i = 0; i < count; ++i) {
+        const EmsMapping m = list[i];
+        if (m.physical_page >= mappable) return ems_physical_page_out_of_range;
+        if (m.logical_page != ems_unmap_page && m.logical_page >= pages)
+            return ems_logical_page_out_of_range;
+    }
+    std::uint8_t* const memory = h.memory;
+    for (int i = 0; i < count; ++i) {
+        const EmsMapping m = list[i];
+        ems.physical[m.physical_page] = m.logical_page == ems_unmap_page
+                                            ? nullptr
+                                            : memory + std::size_t{m.logical_page} * ems_page_bytes;
+    }
+    return ems_ok;
+}
+std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);      // 5301h
+std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);  // 5401h
+std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                      // 5801h
 
 // The address of physical page p of the frame (segment:0 for page 0, the
 // window). Valid until the next mapping or deallocation.

@@ -75,7 +75,8 @@ bool show_plain_sentence(WordNode* first, std::FILE* output, const char* end_mar
         if ((word->marks & from_input) != 0 && !printable_ascii(word->text)) return false;
     }
     if (!con_attributes_silent()) return false;
-    std::string line;
+    static std::string line;  // kept from sentence to sentence with its capacity
+    line.clear();
     std::size_t counter = 0;
     bool reported = false;
     for (WordNode* word = first; word != nullptr; word = word->next) {
