@@ -39,8 +39,10 @@ constexpr bool keep_blocks = true;
 constexpr int max_kept_blocks = 4096;
 
 BlockPool small_blocks{32};  // a Sense, a word or key of up to 31 bytes
-BlockPool node_blocks{64};   // a WordNode
-static_assert(sizeof(Sense) <= 32 && sizeof(WordNode) <= 64);
+BlockPool node_blocks{64};   // a WordNode (or a longer word's block)
+// A Sense is kept for the small blocks whoever allocated it, so it must be
+// exactly their size.
+static_assert(sizeof(Sense) == 32 && sizeof(WordNode) <= 64);
 
 void* take_block(BlockPool* pool) {
     if (keep_blocks && pool->first != nullptr) {
@@ -52,6 +54,22 @@ void* take_block(BlockPool* pool) {
     return checked_alloc(pool->size);
 }
 
+// Keeps a block for the pool whose size it is known to have (a WordNode or
+// a Sense, whoever allocated it: the pool gives its blocks out only as what
+// they were, or as text that fits in a Sense).
+void keep_block(void* block, BlockPool* pool) {
+    if (block == nullptr) return;
+    if (keep_blocks && pool->count < max_kept_blocks) {
+        FreeBlock* kept = static_cast<FreeBlock*>(block);
+        kept->next = pool->first;
+        pool->first = kept;
+        pool->count++;
+        return;
+    }
+    std::free(block);
+}
+
+// Keeps a block of text for the pool its allocated size fits, if any.
 void release_block(void* block) {
     if (block == nullptr) return;
     if (keep_blocks) {
@@ -107,7 +125,7 @@ void free_sense(Sense* sense) {
         std::free(sense->senses->entries);
         std::free(sense->senses);
     }
-    release_block(sense);
+    keep_block(sense, &small_blocks);
 }
 
 namespace {
@@ -198,7 +216,7 @@ void free_words(WordNode* first) {
         release_block(word->text);
         free_sense(word->sense);
         free_sense(word->suffix);
-        release_block(word);
+        keep_block(word, &node_blocks);
         word = next;
     }
     for (int i = 0; i < span_count; i++) {
