@@ -10,8 +10,12 @@
 // BM_Floor: the least any spell check can do: with the keys of the same
 //   dictionaries in a hash set, read the text, cut it into words and look
 //   each up.
+// BM_LoadedFloor: the floor as a whole run of a process would pay it: the keys
+//   are read from the index files into a new hash set first, as ej must load
+//   its dictionaries before its first word.
 // BM_SpellCheck: the program `ej /S` on the text (screen to a file, as when
-//   standard output is not a terminal); x_floor is its time over the floor's.
+//   standard output is not a terminal); x_floor is its time over the floor's,
+//   x_loaded_floor over the loaded floor's.
 // BM_Batch: the program `ej /A` on the text; words/s and the peak memory.
 // BM_Sentences: every sentence of both texts through translate_sentence; the
 //   ten slowest are printed once; max_ms is the slowest.
@@ -19,6 +23,7 @@
 //   that of sentences of 8 to 12 words (long_over_short).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -190,8 +195,8 @@ const std::unordered_set<std::string>& floor_keys() {
 
 // The floor run on a text: reads it, cuts the words and looks each up (as
 // written, then with its first letter lowered). Returns the words seen.
-long floor_run(const std::string& text_path, long* found) {
-    const std::unordered_set<std::string>& keys = floor_keys();
+long floor_run_with(const std::unordered_set<std::string>& keys, const std::string& text_path,
+                    long* found) {
     std::string text = ej::bench::read_file(text_path);
     long words = 0;
     *found = 0;
@@ -215,25 +220,41 @@ long floor_run(const std::string& text_path, long* found) {
     return words;
 }
 
+long floor_run(const std::string& text_path, long* found) {
+    return floor_run_with(floor_keys(), text_path, found);
+}
+
+// The floor with its keys loaded first from the index files.
+long loaded_floor_run(const std::string& text_path, long* found) {
+    std::unordered_set<std::string> keys;
+    for (const Dictionary& d : setup().dictionaries) read_keys(d.base + ".DBA", &keys);
+    return floor_run_with(keys, text_path, found);
+}
+
 struct FloorFigure {
     double seconds = 0;
     long words = 0;
 };
 
-// The floor of each text, measured once per run (the best of three).
-FloorFigure floor_of(const std::string& text) {
-    static std::vector<std::pair<std::string, FloorFigure>> known;
-    for (auto& [name, figure] : known)
+// The floor of each text, measured once per run (the best of three); with
+// `loaded`, the loaded floor.
+FloorFigure floor_of(const std::string& text, bool loaded = false) {
+    static std::vector<std::pair<std::string, FloorFigure>> known[2];
+    for (auto& [name, figure] : known[loaded])
         if (name == text) return figure;
     FloorFigure figure;
     figure.seconds = 1e9;
     for (int i = 0; i < 3; ++i) {
         long found = 0;
+        const std::string path = setup().folder + "/" + text;
         double start = now();
-        figure.words = floor_run(setup().folder + "/" + text, &found);
+        figure.words = loaded ? loaded_floor_run(path, &found) : floor_run(path, &found);
         figure.seconds = std::min(figure.seconds, seconds_since(start));
+        // The loaded keys go back to the system: the program's peak memory is
+        // measured in a child of this process.
+        if (loaded) malloc_trim(0);
     }
-    known.emplace_back(text, figure);
+    known[loaded].emplace_back(text, figure);
     return figure;
 }
 
@@ -289,10 +310,23 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+void BM_LoadedFloor(benchmark::State& state) {
+    if (!setup().ready) return state.SkipWithError("no dictionaries or texts");
+    const std::string text = setup().texts[state.range(0)];
+    long words = 0, found = 0;
+    for (auto _ : state) words = loaded_floor_run(setup().folder + "/" + text, &found);
+    malloc_trim(0);
+    state.SetLabel(text);
+    state.counters["words"] = static_cast<double>(words);
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_LoadedFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 void program_benchmark(benchmark::State& state, const char* mode) {
     if (!setup().ready) return state.SkipWithError("no dictionaries or texts");
     const std::string text = setup().texts[state.range(0)];
     const FloorFigure floor = floor_of(text);
+    const FloorFigure loaded = floor_of(text, true);
     double total = 0;
     long peak = 0;
     for (auto _ : state) {
@@ -305,6 +339,7 @@ void program_benchmark(benchmark::State& state, const char* mode) {
     const double each = total / static_cast<double>(state.iterations());
     state.SetLabel(text);
     state.counters["x_floor"] = each / floor.seconds;
+    state.counters["x_loaded_floor"] = each / loaded.seconds;
     state.counters["words/s"] = static_cast<double>(floor.words) / each;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }

@@ -179,6 +179,11 @@ struct PagerState {
     // The handle last found under each dictionary digit's name (0 when none
     // yet): checked before the handles are searched by name.
     std::int16_t named[max_dicts] = {};
+    // A block to show when the window is next read (pending_handle's block
+    // pending_block), unless a mapping comes first and shows another.
+    bool pending = false;
+    std::int16_t pending_handle = -1;
+    std::int16_t pending_block = -1;
 };
 extern PagerState pager;
 
@@ -199,8 +204,15 @@ std::int16_t new_block();
 void release_memory();
 // Frees the memory of dictionaries 0 to count - 1 (each under its handle name).
 void release_dictionaries(int count);
+// make_resident(b) put off until the window is next read: a mapping made
+// before then replaces it, as it would replace the block shown. Leaves the
+// window as make_resident would once it is read.
+void show_block_later(std::int16_t b);
+// Shows the block put off by show_block_later.
+void show_pending_block();
 // The resident block (the window). Valid until the next mapping.
 inline IndexBlock* resident_block() {
+    if (pager.pending) show_pending_block();
     return reinterpret_cast<IndexBlock*>(pager.window);
 }
 

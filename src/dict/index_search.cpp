@@ -28,7 +28,7 @@ struct PaddedText {
 
 PaddedText padded(const char* text) {
     PaddedText p{};
-    for (int i = 0; i < key_bytes && text[i] != 0; ++i) p.bytes[i] = text[i];
+    std::memcpy(p.bytes, text, strnlen(text, key_bytes));
     return p;
 }
 
@@ -56,8 +56,7 @@ int compare_slot(const char* key, const PaddedText& text) {
 
 // The first slot of the block whose key is not before the text (the count when
 // every key is before it), found by halving: the keys of a block are in order.
-int first_slot_not_before(const IndexBlock* block, const char* text) {
-    const PaddedText key_text = padded(text);
+int first_slot_not_before(const IndexBlock* block, const PaddedText& key_text) {
     int low = 0, high = block->count;
     while (low < high) {
         int middle = low + (high - low) / 2;
@@ -74,11 +73,12 @@ int first_slot_not_before(const IndexBlock* block, const char* text) {
 int search_index(const char* text, IndexPosition* position, std::int16_t* last) {
     std::int16_t b = dict_state.header[dict_state.current].root_block;
     *last = no_block;
+    const PaddedText key_text = padded(text);
     while (b != no_block) {
         make_resident(b);
         *last = b;
         const IndexBlock* block = resident_block();
-        int i = first_slot_not_before(block, text);
+        int i = first_slot_not_before(block, key_text);
         if (i < block->count && compare_keys(block->keys[i], text) == 0) {
             position->block = b;
             position->slot = static_cast<std::int16_t>(i);
@@ -197,11 +197,13 @@ void remember_lookup(const PaddedText& text, std::uint64_t hash, const Lookup& l
 // Leaves the dictionaries and the memory window as the search left them: the
 // block it showed last, under its dictionary's memory, and the last
 // dictionary it selected (the selections between change nothing that these
-// two do not set again).
+// two do not set again). The block is shown only when the window is read
+// before another mapping replaces it: in a spell check the next search
+// mostly does.
 void replay_lookup(const Lookup& l) {
     if (l.mapped_dict >= 0) {
         select_dictionary(l.mapped_dict);
-        make_resident(l.mapped_block);
+        show_block_later(l.mapped_block);
     }
     if (l.last_dict >= 0 && l.last_dict != l.mapped_dict) select_dictionary(l.last_dict);
     dict_state.current = l.found.dict >= 0 ? l.found.dict : 0;
@@ -246,10 +248,11 @@ int seek_key(const char* text, IndexPosition* position) {
     if (b == no_block) return 0;
     IndexPosition found{no_block, 0};
     IndexPosition last{no_block, 0};
+    const PaddedText key_text = padded(text);
     while (b != no_block) {
         make_resident(b);
         const IndexBlock* block = resident_block();
-        int i = first_slot_not_before(block, text);
+        int i = first_slot_not_before(block, key_text);
         // Every key left of slot i is before the text, every key from it on
         // is not: the first such key is in child i or, when that child holds
         // none, slot i itself.

@@ -90,6 +90,16 @@ void select_dictionary(int d) {
 }
 
 void map_block(std::int16_t b) {
+    if (pager.pending) {
+        // A mapping shows all four pages of b: the block put off would be
+        // replaced at once. Without memory nothing is mapped, and the block
+        // put off is shown as it would have been.
+        if (pager.handle == -1) {
+            show_pending_block();
+            return;
+        }
+        pager.pending = false;
+    }
     if (pager.handle == -1) return;
     if (block_shown(b)) {
         pager.window = ems_physical_page(0);
@@ -109,6 +119,21 @@ void make_resident(std::int16_t b) {
     if (!pager.window) fatal_error("\nEMS メモリ異常です.", 1);
 }
 
+void show_block_later(std::int16_t b) {
+    pager.pending = true;
+    pager.pending_handle = pager.handle;
+    pager.pending_block = b;
+}
+
+void show_pending_block() {
+    if (!pager.pending) return;
+    pager.pending = false;
+    const std::int16_t current = pager.handle;
+    pager.handle = pager.pending_handle;
+    make_resident(pager.pending_block);
+    pager.handle = current;
+}
+
 std::int16_t new_block() {
     DictHeader& header = dict_state.header[dict_state.current];
     header.last_block = static_cast<std::int16_t>(header.last_block + 4);
@@ -118,6 +143,7 @@ std::int16_t new_block() {
 }
 
 void release_memory() {
+    show_pending_block();  // it may show the memory freed here
     std::int16_t handle = -1;
     if (ems_search_handle_name(pager.handle_name, &handle) == ems_ok) {
         ems_deallocate_pages(handle);

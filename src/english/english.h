@@ -89,6 +89,9 @@ struct Sentence {
 
 // A new owned copy of `length` bytes of text, zero-terminated.
 char* copy_text(const char* text, std::size_t length);
+// A new word node, every field still to be set (released with std::free or
+// with its sentence by free_words).
+WordNode* new_word_node();
 // A new owned Sense for a copy of `key`: no dictionary position (-4), no entry,
 // no entries read.
 Sense* make_sense(const char* key);

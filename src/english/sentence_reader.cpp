@@ -105,6 +105,17 @@ bool continues_sentence(int byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == ',';
 }
 
+// A byte handle_byte only collects, outside comments and parentheses: not a
+// blank, line end, end mark, comma, quote, bracket, brace or '#'.
+struct PlainBytes {
+    bool plain[256];
+    constexpr PlainBytes() : plain() {
+        for (int c = 0; c < 256; ++c) plain[c] = true;
+        for (unsigned char c : " \t\n!.:;?,\"(){}#") plain[c] = false;
+    }
+};
+constexpr PlainBytes plain_bytes;
+
 void handle_byte(int byte, WordBuffer* buffer, ReaderState* state, Sentence* sentence,
                  char* end_mark) {
     bool skipped = state->in_comment || state->in_parens;
@@ -193,7 +204,7 @@ void handle_byte(int byte, WordBuffer* buffer, ReaderState* state, Sentence* sen
 }  // namespace
 
 void append_word(const char* buffer, int length, Sentence* sentence) {
-    WordNode* word = static_cast<WordNode*>(checked_alloc(sizeof(WordNode)));
+    WordNode* word = new_word_node();
     word->text = copy_text(buffer, length);
     word->sense = make_sense(word->text);
     word->suffix = nullptr;
@@ -221,6 +232,15 @@ int read_sentence(std::FILE* file, Sentence* sentence, char* end_mark) {
         if (byte == EOF) {
             ended = true;
             break;
+        }
+        if (plain_bytes.plain[byte] && !state.after_abbreviation && !state.in_comment &&
+            !state.in_parens) {
+            // The most common byte: a letter of a word, collected.
+            collect(&buffer, static_cast<char>(byte));
+            state.close_word = false;
+            state.at_start = false;
+            state.end_seen = false;
+            continue;
         }
         if (state.after_abbreviation && byte != ' ' && byte != '\t' && byte != '\n') {
             state.after_abbreviation = false;

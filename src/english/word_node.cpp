@@ -1,5 +1,7 @@
 // Word nodes and sentence lists: the queries through which analysis and
 // generation read a word's grammar, and the release of a sentence.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,15 +11,102 @@
 
 namespace ej {
 
+namespace {
+
+// A sentence's nodes, senses, words and keys are made and released together,
+// sentence after sentence, a few small blocks per word. Released blocks of
+// the two sizes they come in are kept for the next sentence rather than
+// handed back to the allocator. A kept block is an ordinary allocation, so
+// whatever frees a word's parts itself may do so; a block joins a pool only
+// when it is large enough for the pool's size. With the address checker the
+// blocks go back at once, so that a use after release is still caught.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct BlockPool {
+    std::size_t size;
+    FreeBlock* first = nullptr;
+    int count = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keep_blocks = false;
+#else
+constexpr bool keep_blocks = true;
+#endif
+// Blocks kept per size at most: a long sentence's worth.
+constexpr int max_kept_blocks = 4096;
+
+BlockPool small_blocks{32};  // a Sense, a word or key of up to 31 bytes
+BlockPool node_blocks{64};   // a WordNode (or a longer word's block)
+// A Sense is kept for the small blocks whoever allocated it, so it must be
+// exactly their size.
+static_assert(sizeof(Sense) == 32 && sizeof(WordNode) <= 64);
+
+void* take_block(BlockPool* pool) {
+    if (keep_blocks && pool->first != nullptr) {
+        FreeBlock* block = pool->first;
+        pool->first = block->next;
+        pool->count--;
+        return block;
+    }
+    return checked_alloc(pool->size);
+}
+
+// Keeps a block for the pool whose size it is known to have (a WordNode or
+// a Sense, whoever allocated it: the pool gives its blocks out only as what
+// they were, or as text that fits in a Sense).
+void keep_block(void* block, BlockPool* pool) {
+    if (block == nullptr) return;
+    if (keep_blocks && pool->count < max_kept_blocks) {
+        FreeBlock* kept = static_cast<FreeBlock*>(block);
+        kept->next = pool->first;
+        pool->first = kept;
+        pool->count++;
+        return;
+    }
+    std::free(block);
+}
+
+// Keeps a block of text for the pool its allocated size fits, if any.
+void release_block(void* block) {
+    if (block == nullptr) return;
+    if (keep_blocks) {
+        const std::size_t usable = malloc_usable_size(block);
+        // Blocks far larger than a pool's size are not kept for it.
+        BlockPool* pool = nullptr;
+        if (usable >= node_blocks.size && usable < 2 * node_blocks.size)
+            pool = &node_blocks;
+        else if (usable >= small_blocks.size && usable < node_blocks.size)
+            pool = &small_blocks;
+        if (pool != nullptr && pool->count < max_kept_blocks) {
+            FreeBlock* kept = static_cast<FreeBlock*>(block);
+            kept->next = pool->first;
+            pool->first = kept;
+            pool->count++;
+            return;
+        }
+    }
+    std::free(block);
+}
+
+}  // namespace
+
 char* copy_text(const char* text, std::size_t length) {
-    char* copy = static_cast<char*>(checked_alloc(length + 1));
+    char* copy = length < small_blocks.size ? static_cast<char*>(take_block(&small_blocks))
+                                            : static_cast<char*>(checked_alloc(length + 1));
     std::memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
 }
 
+WordNode* new_word_node() {
+    return static_cast<WordNode*>(take_block(&node_blocks));
+}
+
 Sense* make_sense(const char* key) {
-    Sense* sense = static_cast<Sense*>(checked_alloc(sizeof(Sense)));
+    Sense* sense = static_cast<Sense*>(take_block(&small_blocks));
     sense->key = copy_text(key, std::strlen(key));
     sense->dict = no_dict;
     sense->block = no_block;
@@ -29,14 +118,14 @@ Sense* make_sense(const char* key) {
 
 void free_sense(Sense* sense) {
     if (sense == nullptr) return;
-    std::free(sense->key);
+    release_block(sense->key);
     std::free(sense->entry);
     if (sense->senses != nullptr) {
         std::free(sense->senses->places);
         std::free(sense->senses->entries);
         std::free(sense->senses);
     }
-    std::free(sense);
+    keep_block(sense, &small_blocks);
 }
 
 namespace {
@@ -139,10 +228,10 @@ void free_words(WordNode* first) {
     }
     for (WordNode* word = first; word != nullptr;) {
         WordNode* next = word->next;
-        std::free(word->text);
+        release_block(word->text);
         free_sense(word->sense);
         free_sense(word->suffix);
-        std::free(word);
+        keep_block(word, &node_blocks);
         word = next;
     }
     for (int i = 0; i < span_count; i++) {

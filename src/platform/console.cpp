@@ -52,6 +52,12 @@ void con_write(const char* bytes, std::size_t length) {
     }
     if (s.discard) return;
     console_prepare();
+    std::string* out = s.host_sink ? s.host_sink : &s.unwritten;
+    if (translate_plain_text(&s.translator, bytes, length, out)) {
+        // Off a terminal a word or blank goes on as it stands.
+        if (!s.host_sink && s.unwritten.size() >= flush_threshold) con_flush();
+        return;
+    }
     if (s.host_sink) {
         translate_output(&s.translator, bytes, length, s.host_sink);
         return;
@@ -147,9 +153,28 @@ void con_attribute_code(int code) {
 }
 
 void con_in_attribute(const char* codes, const char* text) {
+    PlatformState& s = platform_state;
+    if (!s.capture && !s.discard) {
+        // Off a terminal the attributes write nothing: the screens colour
+        // every word they show, and the text goes on without the sequences.
+        console_prepare();
+        std::string* out = s.host_sink ? s.host_sink : &s.unwritten;
+        if (translate_attribute_text(&s.translator, codes, text, std::strlen(text), attr_normal,
+                                     out)) {
+            if (!s.host_sink && s.unwritten.size() >= flush_threshold) con_flush();
+            return;
+        }
+    }
     con_attribute(codes);
     con_write(text, std::strlen(text));
     con_attribute(attr_normal);
+}
+
+bool con_attributes_silent() {
+    PlatformState& s = platform_state;
+    if (s.capture || s.discard) return false;
+    console_prepare();
+    return s.translator.defer_text && translator_plain_text_allowed(&s.translator);
 }
 
 void con_flush() {

@@ -381,6 +381,70 @@ void translate_output(OutputTranslator* t, const char* bytes, std::size_t length
     if (t->to_host && !t->defer_text) flush_text(t, out);
 }
 
+namespace {
+
+bool parameter_bytes(const char* codes) {
+    for (const char* c = codes; *c != 0; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x3F)
+            return false;
+    }
+    return true;
+}
+
+bool printable_ascii(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20 ||
+            static_cast<unsigned char>(text[i]) >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// The readable form between whole characters and sequences, where printable
+// ASCII text goes on as it stands: held text stays held, and text that is
+// not held was converted at the end of the last call.
+bool plain_text_allowed(const OutputTranslator* t) {
+    if (t->terminal || !t->host_utf8 || t->to_host == nullptr || t->state != 0 || t->lead >= 0)
+        return false;
+    return t->defer_text || t->text.empty();
+}
+
+void take_plain_text(OutputTranslator* t, const char* text, std::size_t length, std::string* out) {
+    if (length == 0) return;
+    if (t->defer_text)
+        t->text.append(text, length);
+    else
+        out->append(text, length);
+    t->line_open = true;
+}
+
+}  // namespace
+
+bool translator_plain_text_allowed(const OutputTranslator* t) {
+    return plain_text_allowed(t);
+}
+
+bool translate_plain_text(OutputTranslator* t, const char* text, std::size_t length,
+                          std::string* out) {
+    // A piece ending a line is the common refusal: its last byte tells.
+    if (length > 0 && static_cast<unsigned char>(text[length - 1]) < 0x20) return false;
+    if (!plain_text_allowed(t) || !printable_ascii(text, length)) return false;
+    take_plain_text(t, text, length, out);
+    return true;
+}
+
+bool translate_attribute_text(OutputTranslator* t, const char* codes, const char* text,
+                              std::size_t length, const char* normal, std::string* out) {
+    // A sequence ending in m changes nothing in the readable form but the
+    // parameters it clears.
+    if (!plain_text_allowed(t)) return false;
+    if (!parameter_bytes(codes) || !parameter_bytes(normal) || !printable_ascii(text, length))
+        return false;
+    t->params.clear();
+    take_plain_text(t, text, length, out);
+    return true;
+}
+
 void translator_finish(OutputTranslator* t, std::string* out) {
     if (t->to_host) flush_text(t, out);
 }

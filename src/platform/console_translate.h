@@ -27,7 +27,7 @@ struct OutputTranslator {
     // Readable form: text is converted when its line ends (or at
     // translator_finish), not at the end of every call.
     bool defer_text = false;
-    bool reverse = false;    // terminal: a band (40-47) left reverse video on
+    bool reverse = false;  // terminal: a band (40-47) left reverse video on
 };
 
 // Prepares the translator for a terminal or a pipe whose character set is
@@ -41,6 +41,23 @@ void translator_close(OutputTranslator* translator);
 // a later call or translator_finish.
 void translate_output(OutputTranslator* translator, const char* bytes, std::size_t length,
                       std::string* out);
+// The readable form of an attribute sequence (ESC [ codes m) around text and
+// a sequence back to `normal`, as translate_output of the three would give,
+// done without taking them byte by byte: where the readable form writes no
+// attribute and the text is printable ASCII, the text joins the held text
+// (or goes straight to `out` when text is not held). False, with nothing
+// changed, where that shortcut does not apply (a terminal, a sequence or a
+// character left unfinished, another host character set, other bytes).
+bool translate_attribute_text(OutputTranslator* translator, const char* codes, const char* text,
+                              std::size_t length, const char* normal, std::string* out);
+// translate_output of printable ASCII text alone, done at once where the
+// readable form allows it (as translate_attribute_text without the
+// sequences); false, with nothing changed, elsewhere.
+bool translate_plain_text(OutputTranslator* translator, const char* text, std::size_t length,
+                          std::string* out);
+// True where translate_attribute_text takes any printable ASCII text and
+// parameter bytes.
+bool translator_plain_text_allowed(const OutputTranslator* translator);
 // Appends the host bytes of any text the translator still holds.
 void translator_finish(OutputTranslator* translator, std::string* out);
 

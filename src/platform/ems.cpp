@@ -13,7 +13,6 @@ EmsState ems;
 
 namespace {
 
-constexpr std::uint16_t frame_segment = 0xE000;
 constexpr char no_name[8] = {};
 
 bool valid_handle(std::int16_t handle) {
@@ -77,20 +76,6 @@ void ems_reset() {
     ems_install(EmsOptions{});
 }
 
-const std::uint8_t* ems_handler_segment() {
-    return ems.handler_segment;
-}
-
-std::uint8_t ems_get_status() {
-    return ems.options.working ? ems_ok : ems_hardware_fault;
-}
-
-std::uint8_t ems_get_page_frame(std::uint16_t* segment) {
-    if (!ems.options.frame_available) return ems_software_fault;
-    *segment = frame_segment;
-    return ems_ok;
-}
-
 std::uint8_t ems_get_unallocated_pages(std::uint16_t* free_pages, std::uint16_t* total_pages) {
     *free_pages = ems.free_pages;
     *total_pages = ems.options.total_pages;
@@ -124,33 +109,6 @@ std::uint8_t ems_deallocate_pages(std::int16_t handle) {
     return ems_ok;
 }
 
-std::uint8_t ems_get_version(std::uint8_t* version) {
-    *version = ems.options.version;
-    return ems_ok;
-}
-
-std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count) {
-    ++ems.map_calls;
-    if (!valid_handle(handle)) return ems_invalid_handle;
-    const EmsHandle& h = ems.handles[handle];
-    // Check the whole list first: a refused call changes no mapping.
-    for (int i = 0; i < count; ++i) {
-        if (list[i].physical_page >= ems.options.mappable_pages ||
-            list[i].physical_page >= ems_physical_pages)
-            return ems_physical_page_out_of_range;
-        if (list[i].logical_page != ems_unmap_page && list[i].logical_page >= h.pages)
-            return ems_logical_page_out_of_range;
-    }
-    for (int i = 0; i < count; ++i) {
-        int p = list[i].physical_page;
-        if (list[i].logical_page == ems_unmap_page)
-            ems.physical[p] = nullptr;
-        else
-            ems.physical[p] = h.memory + std::size_t{list[i].logical_page} * ems_page_bytes;
-    }
-    return ems_ok;
-}
-
 std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]) {
     if (!valid_handle(handle)) return ems_invalid_handle;
     if (ems.options.fail_naming) return ems_software_fault;
@@ -178,10 +136,6 @@ std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle) {
 std::uint8_t ems_get_mappable_pages(std::uint16_t* pages) {
     *pages = ems.options.mappable_pages;
     return ems_ok;
-}
-
-std::uint8_t* ems_physical_page(int p) {
-    return ems.physical[p] ? ems.physical[p] : ems.frame + std::size_t(p) * ems_page_bytes;
 }
 
 std::int16_t ems_leave_named_handle(const char name[8], std::uint16_t pages) {

@@ -6,6 +6,7 @@
 // window's address changes with every mapping: take it again after mapping.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ej {
@@ -80,25 +81,70 @@ void ems_install(const EmsOptions& options);
 // Rebuilds the default manager.
 void ems_reset();
 
+// The segment of the page frame.
+constexpr std::uint16_t ems_frame_segment = 0xE000;
+
 // The operating system's get-interrupt-vector service for vector 67h: the
 // segment that holds the handler (the device name is at offset 10).
-const std::uint8_t* ems_handler_segment();
+inline const std::uint8_t* ems_handler_segment() {
+    return ems.handler_segment;
+}
 
-std::uint8_t ems_get_status();                            // 40h
-std::uint8_t ems_get_page_frame(std::uint16_t* segment);  // 41h
+// 40h
+inline std::uint8_t ems_get_status() {
+    return ems.options.working ? ems_ok : ems_hardware_fault;
+}
+// 41h
+inline std::uint8_t ems_get_page_frame(std::uint16_t* segment) {
+    if (!ems.options.frame_available) return ems_software_fault;
+    *segment = ems_frame_segment;
+    return ems_ok;
+}
 std::uint8_t ems_get_unallocated_pages(std::uint16_t* free_pages,
-                                       std::uint16_t* total_pages);                  // 42h
-std::uint8_t ems_allocate_pages(std::uint16_t pages, std::int16_t* handle);          // 43h
-std::uint8_t ems_deallocate_pages(std::int16_t handle);                              // 45h
-std::uint8_t ems_get_version(std::uint8_t* version);                                 // 46h
-std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count);  // 5000h
-std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);           // 5301h
-std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);       // 5401h
-std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                           // 5801h
+                                       std::uint16_t* total_pages);          // 42h
+std::uint8_t ems_allocate_pages(std::uint16_t pages, std::int16_t* handle);  // 43h
+std::uint8_t ems_deallocate_pages(std::int16_t handle);                      // 45h
+// 46h
+inline std::uint8_t ems_get_version(std::uint8_t* version) {
+    *version = ems.options.version;
+    return ems_ok;
+}
+// 5000h. Inline: the pager maps four pages on every block it shows, and the
+// checks of a list known where it is made fold away.
+inline std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, int count) {
+    ++ems.map_calls;
+    if (handle <= 0 || handle > ems_max_handles || !ems.handles[handle].in_use)
+        return ems_invalid_handle;
+    const EmsHandle& h = ems.handles[handle];
+    // Check the whole list first: a refused call changes no mapping.
+    const unsigned mappable = ems.options.mappable_pages < unsigned{ems_physical_pages}
+                                  ? ems.options.mappable_pages
+                                  : unsigned{ems_physical_pages};
+    const unsigned pages = h.pages;
+    for (int i = 0; i < count; ++i) {
+        const EmsMapping m = list[i];
+        if (m.physical_page >= mappable) return ems_physical_page_out_of_range;
+        if (m.logical_page != ems_unmap_page && m.logical_page >= pages)
+            return ems_logical_page_out_of_range;
+    }
+    std::uint8_t* const memory = h.memory;
+    for (int i = 0; i < count; ++i) {
+        const EmsMapping m = list[i];
+        ems.physical[m.physical_page] = m.logical_page == ems_unmap_page
+                                            ? nullptr
+                                            : memory + std::size_t{m.logical_page} * ems_page_bytes;
+    }
+    return ems_ok;
+}
+std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);      // 5301h
+std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);  // 5401h
+std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                      // 5801h
 
 // The address of physical page p of the frame (segment:0 for page 0, the
 // window). Valid until the next mapping or deallocation.
-std::uint8_t* ems_physical_page(int p);
+inline std::uint8_t* ems_physical_page(int p) {
+    return ems.physical[p] ? ems.physical[p] : ems.frame + std::size_t(p) * ems_page_bytes;
+}
 
 // Test hook: allocates pages under a name, as an earlier run that ended
 // without releasing its memory would have left them. Returns the handle, or

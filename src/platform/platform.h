@@ -63,6 +63,11 @@ void con_attribute(const char* codes);
 void con_attribute_code(int code);
 // The text (Shift-JIS, written as it is) in the attribute, then attr_normal.
 void con_in_attribute(const char* codes, const char* text);
+// True while the console writes what it is given off a terminal in the
+// readable form with nothing unfinished, where an attribute writes nothing:
+// printable ASCII text written with con_write then shows exactly as it would
+// between con_in_attribute's sequences.
+bool con_attributes_silent();
 
 // ---- Keyboard ---------------------------------------------------------------
 
@@ -99,8 +104,14 @@ void delay_ms(unsigned milliseconds);
 
 // One byte of a file opened for reading in text mode, as DOS reads it: a CR
 // right before a LF is dropped and Ctrl-Z (0x1A) ends the input (every later
-// call returns EOF too). EOF at the end.
-int text_getc(std::FILE* file);
+// call returns EOF too). EOF at the end. The stream is read by this thread
+// alone, so its lock is not taken for every byte.
+int text_getc_special(std::FILE* file, int byte);
+inline int text_getc(std::FILE* file) {
+    const int byte = getc_unlocked(file);
+    if (byte == 0x1A || byte == '\r') return text_getc_special(file, byte);
+    return byte;
+}
 
 // ---- Terminal lifetime ------------------------------------------------------
 

@@ -5,10 +5,8 @@
 
 namespace ej {
 
-// The stream is read by this thread alone, so its lock is not taken for
-// every byte.
-int text_getc(std::FILE* file) {
-    int c = getc_unlocked(file);
+// text_getc's Ctrl-Z and CR, `c` having been read.
+int text_getc_special(std::FILE* file, int c) {
     if (c == 0x1A) {
         // Ctrl-Z ends the input; given back, it ends every later read too.
         std::ungetc(c, file);

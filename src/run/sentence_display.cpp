@@ -3,6 +3,7 @@
 // registered under one key in an interactive run.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -44,19 +45,70 @@ void write_report(WordNode* first, std::FILE* output, const char* end_mark) {
     std::size_t counter = 0;
     for (WordNode* word = first; word != nullptr; word = word->next) {
         if ((word->marks & from_input) == 0) continue;
-        std::fprintf(output, "%s ", word->text);
+        std::fputs(word->text, output);
+        std::fputc(' ', output);
         counter += std::strlen(word->text);
         if (counter >= wrap_bytes) {
             std::fputs("\n", output);
             counter = 0;
         }
     }
-    std::fprintf(output, "%s\n", end_mark);
+    std::fputs(end_mark, output);
+    std::fputc('\n', output);
+}
+
+bool printable_ascii(const char* text) {
+    for (; *text != 0; ++text) {
+        if (static_cast<unsigned char>(*text) < 0x20 || static_cast<unsigned char>(*text) >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// show_sentence of mode 0 where the console shows no attributes (off a
+// terminal) and every word shown is printable ASCII: the same text written a
+// line at a time, each line ending where show_sentence ends it. False, with
+// nothing shown, elsewhere.
+bool show_plain_sentence(WordNode* first, std::FILE* output, const char* end_mark) {
+    if (!printable_ascii(end_mark)) return false;
+    for (WordNode* word = first; word != nullptr; word = word->next) {
+        if ((word->marks & from_input) != 0 && !printable_ascii(word->text)) return false;
+    }
+    if (!con_attributes_silent()) return false;
+    static std::string line;  // kept from sentence to sentence with its capacity
+    line.clear();
+    std::size_t counter = 0;
+    bool reported = false;
+    for (WordNode* word = first; word != nullptr; word = word->next) {
+        if ((word->marks & from_input) != 0) {
+            if ((word->flags & unregistered) != 0 && program.run_mode == spell_check &&
+                run_state.output_open == 1 && output != nullptr) {
+                std::fputc('\n', output);
+                std::fputs(word->text, output);
+                reported = true;
+            }
+            const std::size_t length = std::strlen(word->text);
+            line.append(word->text, length);
+            line.push_back(' ');
+            counter += length;
+        }
+        if (counter >= wrap_bytes) {
+            line.push_back('\n');
+            con_write(line.data(), line.size());
+            line.clear();
+            counter = 0;
+        }
+    }
+    line.append(end_mark);
+    con_write(line.data(), line.size());
+    if (reported) write_report(first, output, end_mark);
+    return true;
 }
 
 }  // namespace
 
 void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end_mark) {
+    if (mode == 0 && show_plain_sentence(first, output, end_mark)) return;
     std::size_t counter = 0;
     bool reported = false;
     for (WordNode* word = first; word != nullptr; word = word->next) {
@@ -74,7 +126,8 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
                 con_putc(' ');
                 if (program.run_mode == spell_check && run_state.output_open == 1 &&
                     output != nullptr) {
-                    std::fprintf(output, "\n%s", word->text);
+                    std::fputc('\n', output);
+                    std::fputs(word->text, output);
                     reported = true;
                 }
             } else {
@@ -84,7 +137,7 @@ void show_sentence(WordNode* first, std::FILE* output, int mode, const char* end
             counter += std::strlen(word->text);
         }
         if (counter >= wrap_bytes) {
-            con_printf("\n");
+            con_putc('\n');
             counter = 0;
         }
     }

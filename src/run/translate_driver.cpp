@@ -248,11 +248,22 @@ void terminal_begin(void*) {
 
 void terminal_checked(void*, int counter, WordNode* first, std::FILE* output,
                       const char* end_mark) {
-    char number[16];
-    std::snprintf(number, sizeof number, "#%3d", counter);
-    con_printf("\n");
+    // "#%3d", formatted by hand: the line comes once per sentence.
+    char digits[12];
+    int n = 0;
+    unsigned value = counter < 0 ? 0u : static_cast<unsigned>(counter);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    char number[16] = {'#'};
+    int at = 1;
+    for (int pad = n; pad < 3; ++pad) number[at++] = ' ';
+    while (n > 0) number[at++] = digits[--n];
+    number[at] = 0;
+    con_putc('\n');
     con_in_attribute(attr_green, number);
-    con_printf("\n");
+    con_putc('\n');
     show_sentence(first, output, 0, end_mark);
     con_flush_shown();
 }

@@ -201,5 +201,93 @@ TEST_F(PagerTest, ReleaseFreesTheNamedMemoryAndIgnoresAMissingName) {
     EXPECT_EQ(free_pages(), 2048 - 8);
 }
 
+// A block put off by show_block_later leaves the pager and the frame as
+// make_resident would have, whatever comes next: a read of the window, a
+// mapping of another block or of the same one, a release of the memory it
+// shows, a mapping without memory, another dictionary's block.
+TEST_F(PagerTest, ABlockPutOffIsShownAsMakeResidentWouldHaveShownIt) {
+    struct After {
+        const char* what;
+        void (*step)();
+    } afters[] = {
+        {"the window read", [] { (void)resident_block(); }},
+        {"another block mapped", [] { make_resident(0); }},
+        {"the same block mapped",
+         [] {
+             select_dictionary(0);
+             make_resident(8);
+         }},
+        {"its memory released",
+         [] {
+             select_dictionary(0);
+             release_memory();
+         }},
+        {"a mapping without memory",
+         [] {
+             pager.handle = -1;
+             map_block(4);
+         }},
+        {"the other dictionary's block read",
+         [] {
+             select_dictionary(1);
+             make_resident(4);
+             (void)resident_block();
+         }},
+        {"nothing", [] {}},
+    };
+    // A place in the manager's memory: a handle and an offset into it (-1:
+    // the frame's own memory, -2: none), the same in each run.
+    struct Place {
+        int handle;
+        std::ptrdiff_t offset;
+        bool operator==(const Place&) const = default;
+    };
+    auto place = [](const std::uint8_t* at) {
+        if (at == nullptr) return Place{-2, 0};
+        for (int h = 0; h <= ems_max_handles; ++h) {
+            const EmsHandle& handle = ems.handles[h];
+            if (handle.in_use && handle.memory != nullptr && at >= handle.memory &&
+                at < handle.memory + std::size_t{handle.pages} * ems_page_bytes)
+                return Place{h, at - handle.memory};
+        }
+        return Place{-1, at - ems.frame};
+    };
+    struct Seen {
+        std::int16_t handle;
+        Place window;
+        Place physical[ems_physical_pages];
+        std::int16_t current;
+    };
+    auto run = [&](bool later, void (*step)()) {
+        ems_reset();
+        reset_dict_state();
+        test::open_memory_dictionary(0, 12);
+        test::open_memory_dictionary(1, 8);
+        select_dictionary(1);
+        make_resident(4);
+        select_dictionary(0);
+        if (later)
+            show_block_later(8);
+        else
+            make_resident(8);
+        select_dictionary(1);
+        step();
+        (void)resident_block();
+        Seen seen{pager.handle, place(pager.window), {}, dict_state.current};
+        for (int p = 0; p < ems_physical_pages; ++p) seen.physical[p] = place(ems.physical[p]);
+        return seen;
+    };
+    for (const After& after : afters) {
+        SCOPED_TRACE(after.what);
+        const Seen now = run(false, after.step);
+        const Seen later = run(true, after.step);
+        EXPECT_EQ(later.handle, now.handle);
+        EXPECT_TRUE(later.window == now.window);
+        EXPECT_EQ(later.current, now.current);
+        for (int p = 0; p < ems_physical_pages; ++p)
+            EXPECT_TRUE(later.physical[p] == now.physical[p]) << "physical page " << p;
+    }
+}
+
 }  // namespace
 }  // namespace ej

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "dict/dict.h"
 #include "english/english.h"
@@ -193,6 +194,55 @@ TEST(FreeWords, ReleasesEachSharedSpanOnce) {
     sentence.last->suffix = make_sense("s");
     free_words(sentence.first);
     free_words(nullptr);
+}
+
+// Sentence after sentence the nodes, senses, words and keys are made afresh
+// from blocks the last sentence released: every field starts as for a new
+// word whatever the last sentence left in them, and texts of every length
+// (around the size of a kept block) come back whole.
+TEST(FreeWords, TheNextSentenceStartsFromCleanWords) {
+    std::string texts[70];
+    for (int n = 0; n < 70; ++n) {
+        texts[n] = std::string(static_cast<std::size_t>(n), 'a');
+        for (int i = 0; i < n; ++i) texts[n][static_cast<std::size_t>(i)] = "abcdefghij"[i % 10];
+    }
+    for (int round = 0; round < 3; ++round) {
+        Sentence sentence{nullptr, nullptr};
+        for (const std::string& text : texts)
+            append_word(text.c_str(), static_cast<int>(text.size()), &sentence);
+        int n = 0;
+        for (WordNode* w = sentence.first; w != nullptr; w = w->next, ++n) {
+            const std::string& text = texts[n];
+            ASSERT_EQ(std::strlen(w->text), text.size()) << "round " << round << " word " << n;
+            EXPECT_EQ(std::string(w->text), text);
+            EXPECT_EQ(std::string(w->sense->key), text);
+            EXPECT_NE(static_cast<void*>(w->sense->key), static_cast<void*>(w->text));
+            EXPECT_EQ(w->sense->dict, no_dict);
+            EXPECT_EQ(w->sense->block, no_block);
+            EXPECT_EQ(w->sense->slot, no_block);
+            EXPECT_EQ(w->sense->entry, nullptr);
+            EXPECT_EQ(w->sense->senses, nullptr);
+            EXPECT_EQ(w->suffix, nullptr);
+            EXPECT_EQ(w->expression, nullptr);
+            EXPECT_EQ(w->flags, 0);
+            EXPECT_EQ(w->marks, from_input);
+            EXPECT_EQ(w->next == nullptr, w == sentence.last);
+        }
+        EXPECT_EQ(n, 70);
+        // Leave every field of the released words set, and the texts
+        // overwritten, as analysis might.
+        for (WordNode* w = sentence.first; w != nullptr; w = w->next) {
+            w->flags = 0xFF;
+            w->marks = 0xFF;
+            w->sense->dict = 1;
+            w->sense->block = 7;
+            w->sense->slot = 3;
+            w->sense->entry = entry_with(1, {2}, "x");
+            w->suffix = make_sense("ing");
+            std::memset(w->text, 'z', std::strlen(w->text));
+        }
+        free_words(sentence.first);
+    }
 }
 
 }  // namespace

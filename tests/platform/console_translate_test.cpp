@@ -220,5 +220,129 @@ TEST(ConsoleTranslate, TracksWhatNeedsRestoring) {
     translator_close(&t);
 }
 
+// An attribute around a word taken at once gives what the three sequences
+// taken byte by byte give: the same bytes out, the same state after, and the
+// same bytes once the rest of the screen follows. Where the shortcut cannot
+// apply it refuses and changes nothing.
+TEST(ConsoleTranslate, AttributeAroundTextAtOnceMatchesByteByByte) {
+    struct AttributeCase {
+        const char* name;
+        bool terminal;
+        bool defer;
+        const char* codeset;
+        std::string before;  // what was written before
+        const char* codes;
+        std::string text;
+        bool taken;  // the shortcut applies
+    };
+    const AttributeCase cases[] = {
+        {"held text, deferred", false, true, "UTF-8", "#  1\nab", "33", "word", true},
+        {"held double-byte text", false, true, "UTF-8", "\x8c\xea", "43", "unknown", true},
+        {"not deferred", false, false, "UTF-8", "x\x1b[2;1H", "46", "the", true},
+        {"empty text", false, true, "UTF-8", "ab", "33", "", true},
+        {"empty codes", false, true, "UTF-8", "", "", "a.", true},
+        {"parameters with blanks", false, true, "UTF-8", "", "1; 33", "b", true},
+        {"terminal", true, false, "UTF-8", "", "33", "word", false},
+        {"half a character before", false, true, "UTF-8", "a\x82", "33", "word", false},
+        {"inside a sequence", false, true, "UTF-8", "\x1b[3", "33", "word", false},
+        {"after a lone escape", false, true, "UTF-8", "\x1b", "33", "word", false},
+        {"double-byte text", false, true, "UTF-8", "", "33", "\x89\x70", false},
+        {"a control byte in the text", false, true, "UTF-8", "", "33", "a\nb", false},
+        {"a final byte in the codes", false, true, "UTF-8", "", "3m3", "a", false},
+        {"another character set", false, false, "EUC-JP", "", "33", "word", false},
+    };
+    const std::string rest = "\x1b[0m and\x1b[5;1H\x8c\xea\n";
+    for (const AttributeCase& c : cases) {
+        OutputTranslator slow, fast;
+        translator_open(&slow, c.terminal, c.codeset);
+        translator_open(&fast, c.terminal, c.codeset);
+        slow.defer_text = fast.defer_text = c.defer;
+        std::string slow_out, fast_out;
+        translate_output(&slow, c.before.data(), c.before.size(), &slow_out);
+        translate_output(&fast, c.before.data(), c.before.size(), &fast_out);
+        const std::string before_out = fast_out;
+        const std::string held = fast.text;
+        const bool taken =
+            translate_attribute_text(&fast, c.codes, c.text.data(), c.text.size(), "0", &fast_out);
+        EXPECT_EQ(taken, c.taken) << c.name;
+        if (!taken) {
+            EXPECT_EQ(fast_out, before_out) << c.name;
+            EXPECT_EQ(fast.text, held) << c.name;
+            translator_close(&slow);
+            translator_close(&fast);
+            continue;
+        }
+        const std::string whole = std::string("\x1b[") + c.codes + "m" + c.text + "\x1b[0m";
+        translate_output(&slow, whole.data(), whole.size(), &slow_out);
+        EXPECT_EQ(fast_out, slow_out) << c.name;
+        EXPECT_EQ(fast.text, slow.text) << c.name;
+        EXPECT_EQ(fast.line_open, slow.line_open) << c.name;
+        EXPECT_EQ(fast.state, slow.state) << c.name;
+        EXPECT_EQ(fast.params, slow.params) << c.name;
+        EXPECT_EQ(fast.row, slow.row) << c.name;
+        translate_output(&slow, rest.data(), rest.size(), &slow_out);
+        translate_output(&fast, rest.data(), rest.size(), &fast_out);
+        translator_finish(&slow, &slow_out);
+        translator_finish(&fast, &fast_out);
+        EXPECT_EQ(fast_out, slow_out) << c.name;
+        translator_close(&slow);
+        translator_close(&fast);
+    }
+}
+
+// Text alone taken at once: the same bytes and state as byte by byte, or a
+// refusal that changes nothing.
+TEST(ConsoleTranslate, PlainTextAtOnceMatchesByteByByte) {
+    struct PlainCase {
+        const char* name;
+        bool terminal;
+        bool defer;
+        const char* codeset;
+        std::string before;
+        std::string text;
+        bool taken;
+    };
+    const PlainCase cases[] = {
+        {"held text", false, true, "UTF-8", "#  1\n\x8c\xea", "word ", true},
+        {"not deferred", false, false, "UTF-8", "x\x1b[33m", " ", true},
+        {"after a move", false, true, "UTF-8", "ab\x1b[3;1H", "cd", true},
+        {"empty", false, true, "UTF-8", "ab", "", true},
+        {"terminal", true, false, "UTF-8", "", "word", false},
+        {"half a character before", false, true, "UTF-8", "\x82", "a", false},
+        {"inside a sequence", false, true, "UTF-8", "\x1b[3", "3m", false},
+        {"a line end", false, true, "UTF-8", "ab", "\n", false},
+        {"a tab", false, true, "UTF-8", "ab", "a\tb", false},
+        {"double-byte text", false, true, "UTF-8", "", "\x82\xa0", false},
+        {"another character set", false, false, "EUC-JP", "", "a", false},
+    };
+    for (const PlainCase& c : cases) {
+        OutputTranslator slow, fast;
+        translator_open(&slow, c.terminal, c.codeset);
+        translator_open(&fast, c.terminal, c.codeset);
+        slow.defer_text = fast.defer_text = c.defer;
+        std::string slow_out, fast_out;
+        translate_output(&slow, c.before.data(), c.before.size(), &slow_out);
+        translate_output(&fast, c.before.data(), c.before.size(), &fast_out);
+        const std::string before_out = fast_out, held = fast.text;
+        const bool taken = translate_plain_text(&fast, c.text.data(), c.text.size(), &fast_out);
+        EXPECT_EQ(taken, c.taken) << c.name;
+        if (!taken) {
+            EXPECT_EQ(fast_out, before_out) << c.name;
+            EXPECT_EQ(fast.text, held) << c.name;
+        } else {
+            translate_output(&slow, c.text.data(), c.text.size(), &slow_out);
+            EXPECT_EQ(fast_out, slow_out) << c.name;
+            EXPECT_EQ(fast.text, slow.text) << c.name;
+            EXPECT_EQ(fast.line_open, slow.line_open) << c.name;
+            EXPECT_EQ(fast.state, slow.state) << c.name;
+            translator_finish(&slow, &slow_out);
+            translator_finish(&fast, &fast_out);
+            EXPECT_EQ(fast_out, slow_out) << c.name;
+        }
+        translator_close(&slow);
+        translator_close(&fast);
+    }
+}
+
 }  // namespace
 }  // namespace ej

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "english/lexicon_fixture.h"
+#include "platform/console_translate.h"
+#include "platform/platform_state.h"
 #include "run/run.h"
 
 namespace ej {
@@ -112,6 +114,59 @@ TEST_F(ShowSentence, WrapsAfterTheWordThatReachesFiftyBytes) {
     std::string q = esc + "[43m" + long_word + esc + "[0m ";
     EXPECT_EQ(console, yellow("the") + q + "\n" + yellow("river") + yellow("the") + esc + "[33m." +
                            esc + "[0m");
+}
+
+// Off a terminal the sentence is written a line at a time without its
+// attributes: the screen and the report are those of the sequences written
+// word by word and translated.
+TEST_F(ShowSentence, OffATerminalTheSentenceShowsAsWordByWord) {
+    program.run_mode = spell_check;
+    run_state.output_open = 1;
+    const std::string long_word(48, 'q');
+    const std::string sentences[] = {
+        "the Qux river. ", "the " + long_word + " river the bank Qux " + long_word + " Zork the. ",
+        "the \x8c\xea river. ",  // a double-byte word: word by word
+        "Qux bank",              // no end mark
+    };
+    for (const std::string& text : sentences) {
+        SCOPED_TRACE(text);
+        // Word by word: the console's own bytes, translated as a pipe would.
+        ReadSentence first(text);
+        std::FILE* first_output = std::tmpfile();
+        const std::string raw = show(&first, 0, "", first_output);
+        OutputTranslator translator;
+        translator_open(&translator, false, "UTF-8");
+        translator.defer_text = true;
+        std::string expected = "\n";  // text before the sentence, held
+        translate_output(&translator, "\n", 1, &expected);
+        translate_output(&translator, raw.data(), raw.size(), &expected);
+        translate_output(&translator, "\n", 1, &expected);
+        translator_finish(&translator, &expected);
+        translator_close(&translator);
+
+        ReadSentence second(text);
+        look_up_sentence(&second.sentence);
+        std::FILE* second_output = std::tmpfile();
+        std::string host = "\n";
+        console_host_output(&host, false);
+        platform_state.translator.defer_text = true;
+        con_write("\n", 1);
+        show_sentence(second.sentence.first, second_output, 0, ".");
+        con_write("\n", 1);
+        translator_finish(&platform_state.translator, &host);
+        console_host_output(nullptr, false);
+        EXPECT_EQ(host, expected);
+
+        for (std::FILE* f : {first_output, second_output}) std::rewind(f);
+        std::string reports[2];
+        int c;
+        while ((c = std::fgetc(first_output)) != EOF) reports[0] += static_cast<char>(c);
+        while ((c = std::fgetc(second_output)) != EOF) reports[1] += static_cast<char>(c);
+        EXPECT_EQ(reports[1], reports[0]);
+        EXPECT_FALSE(reports[0].empty() && text.find("Qux") != std::string::npos);
+        std::fclose(first_output);
+        std::fclose(second_output);
+    }
 }
 
 }  // namespace

@@ -125,6 +125,17 @@ TEST_F(TranslateFile, LastSentenceWithoutLineEndAndEmptySentences) {
               "\nQux\n＊＊＊ 上記の単語が未登録です ＊＊＊\nI met Qux \n");
 }
 
+TEST_F(TranslateFile, SpellCheckNumbersSentencesInThreeColumnsAndMore) {
+    std::string text;
+    for (int i = 0; i < 1003; ++i) text += "I met. ";
+    run(spell_check, text + "\n", false);
+    for (const char* number : {"#  1", "#  9", "# 10", "# 99", "#100", "#999", "#1000", "#1003"}) {
+        const std::string shown = "\n" + esc + "[32m" + number + esc + "[0m\n";
+        EXPECT_NE(console_.find(shown), std::string::npos) << number;
+    }
+    EXPECT_EQ(console_.find("#1004"), std::string::npos);
+}
+
 TEST_F(TranslateFile, BatchWritesOneLinePerSentence) {
     std::string out = run(batch, "I met he. He runs! . I met Xyzzy");
     std::vector<std::string> lines;
