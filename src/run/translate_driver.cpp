@@ -205,6 +205,10 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    // A sentence given up with the words' own senses reads with the later
+    // senses of their keys as well (a core word's other part of speech from the
+    // general dictionary: a distant smile, exceptional kinds).
+    if (tree == nullptr) show_later_senses(sentence);
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));

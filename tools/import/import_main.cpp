@@ -83,7 +83,9 @@ int import_main(int argc, char** argv) {
                     expressions.push_back(key);
                     continue;
                 }
-                (written * 2 < stats.entries ? first_half : second_half)[key] = entries;
+                // A known key's later senses follow its entries in the first.
+                (known.count(key) || written * 2 < stats.entries ? first_half : second_half)[key] =
+                    entries;
                 written += static_cast<long>(entries.size());
             }
             for (const std::string& key : expressions) {

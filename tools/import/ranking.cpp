@@ -27,6 +27,10 @@ enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 // gloss (see choose_senses).
 constexpr int participle_floor = 100;
 constexpr int participle_noun_floor = 50;
+// The code byte of a sense that the lookup shows only when the analysis gave
+// the sentence up with the key's earlier senses (the program's
+// code_later_sense).
+constexpr const char* later_sense_code = "99";
 
 struct Candidate {
     std::string key;
@@ -786,6 +790,64 @@ bool plain_word(const std::string& key) {
     return true;
 }
 
+std::vector<std::string> split_codes(const std::string& codes) {
+    std::vector<std::string> out;
+    if (codes == "-") return out;
+    std::size_t start = 0;
+    while (start <= codes.size()) {
+        std::size_t comma = codes.find(',', start);
+        if (comma == std::string::npos) comma = codes.size();
+        out.push_back(codes.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The codes of a plain content word: a verb's forms (75 to 79, 81) and an
+// adverb that joins the verb group (60).
+bool content_code(const std::string& code) {
+    static const std::set<std::string> plain = {"75", "76", "77", "78", "79", "81", "60"};
+    return plain.count(code) != 0;
+}
+
+// The import's senses of a key of the dictionaries searched first whose
+// entries there are all content words, in the parts of speech those entries
+// lack (the noun smile after the hand lexicon's verb, the noun kind after its
+// adjective). They follow the key's own entries in the same dictionary and
+// carry the later-sense code: the lookup shows them only to a sentence that
+// the analysis gave up with the key's own senses, so that a verb keeps its
+// place wherever it fits (She made him cry).
+std::vector<LexEntry> later_senses(const std::string& key, const std::vector<Candidate>& cands,
+                                   const WordNet& wn, const Lexicon& own) {
+    const auto found = own.find(key);
+    if (found == own.end() || !plain_word(key)) return {};
+    std::set<std::string> parts;
+    for (const LexEntry& e : found->second) {
+        if (e.pos != "noun" && e.pos != "verb" && e.pos != "adjective" && e.pos != "adverb")
+            return {};
+        // A word with a grammar role (be, cannot, a comparative) keeps its own.
+        for (const std::string& code : split_codes(e.codes))
+            if (!content_code(code)) return {};
+        parts.insert(e.pos);
+    }
+    std::unordered_map<std::string, std::string> unused;
+    std::vector<LexEntry> out;
+    for (LexEntry& e : choose_senses(key, cands, wn, &unused)) {
+        if (parts.count(e.pos)) continue;
+        // Only the readings a phrase cannot do without: a noun for a verb or
+        // an adjective (a distant smile, kinds of beans), a verb for a noun
+        // (could not face his father). A noun already modifies a noun (home
+        // needs no 家庭の), and an adverb stands for its adjective.
+        const bool noun_wanted =
+            e.pos == "noun" && (parts.count("verb") || parts.count("adjective"));
+        const bool verb_wanted = e.pos == "verb" && parts.size() == 1 && parts.count("noun");
+        if (!noun_wanted && !verb_wanted) continue;
+        e.codes = e.codes == "-" ? later_sense_code : e.codes + "," + later_sense_code;
+        out.push_back(e);
+    }
+    return out;
+}
+
 }  // namespace
 
 Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
@@ -801,7 +863,12 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // the expressions it is part of (standard operating procedure) stay.
     Lexicon without_weak;
     std::set<std::string> bare;
+    Lexicon later;
     for (auto& [key, cands] : candidates) {
+        if (known.count(key)) {
+            std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
+            if (!senses.empty()) later[key] = std::move(senses);
+        }
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
         if (participle_of_verb(wn, lemma_of(key)))
@@ -1136,6 +1203,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         }
         it = drop ? lexicon.erase(it) : std::next(it);
     }
+
+    for (auto& [key, senses] : later) lexicon[key] = std::move(senses);
 
     // Every key and text must fit its field.
     for (auto it = lexicon.begin(); it != lexicon.end();) {
