@@ -166,8 +166,8 @@ SenseList* read_senses(Sense* sense) {
     // The key's own senses come first; the later ones stay out of the count
     // (unless the lookup's own slot is one of them).
     int own = 1;
-    while (own < count && !later_senses_shown && !later_sense(entries[own])) ++own;
-    if (steps_back >= own) own = count;
+    while (own < count && !later_sense(entries[own])) ++own;
+    if (later_senses_shown || steps_back >= own) own = count;
     auto* list = static_cast<SenseList*>(checked_alloc(sizeof(SenseList)));
     *list = SenseList{sense->dict, own, steps_back, places, entries, count};
     sense->senses = list;

@@ -225,6 +225,25 @@ TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     EXPECT_EQ(senses(lexicon, "ran"), (Senses{"verb 2 - 77,78 run 1駆ける"}));
 }
 
+TEST(Import, KnownContentWordsGetTheOtherPartOfSpeechAsLaterSenses) {
+    // The known dictionaries hold "study" and "change" as verbs only and
+    // "dog" as a noun: the import adds their nouns after them, marked with
+    // the later-sense code 99, and no verb to the noun (WordNet has none).
+    // A word with a grammar role (the be-code 11 on "change") gets none.
+    Lexicon hand;
+    hand["study"] = {
+        LexEntry{"study", "verb", "3", "-", "-", "-", "75,76", "study", "4を勉強する"}};
+    hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "犬"}};
+    Lexicon lexicon = import_fixtures(hand, {"study", "dog"});
+    EXPECT_EQ(senses(lexicon, "study"), (Senses{"noun 0x0020 - 99 - 勉強"}));
+    EXPECT_TRUE(senses(lexicon, "dog").empty());
+
+    hand["change"] = {
+        LexEntry{"change", "verb", "3", "-", "-", "-", "11,75,76", "change", "2を変える"}};
+    lexicon = import_fixtures(hand, {"study", "change"});
+    EXPECT_TRUE(senses(lexicon, "change").empty());
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");
