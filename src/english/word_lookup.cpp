@@ -305,11 +305,12 @@ int show_later_senses(Sentence* sentence) {
     for (WordNode* word = sentence->first; word != nullptr; word = word->next) {
         Sense* sense = word->sense;
         if (sense == nullptr || sense->dict == no_dict || (word->flags & literal) != 0) continue;
-        // A list read from now on holds them all.
+        // Lists read from now on hold them all; one not read yet is read
+        // here to tell whether it has any.
+        later_senses_shown = true;
         if (!senses_valid(sense)) {
-            if (sense->senses == nullptr) later_senses_shown = true;
-            shown = 1;
-            continue;
+            select_dictionary(sense->dict);
+            read_senses(sense);
         }
         SenseList* list = sense->senses;
         if (list->count < list->stored) {

@@ -191,6 +191,36 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
     }
 }
 
+// A sentence given up with the words' own senses is read once more from its
+// words, with the later senses of their keys as well (a core word's other part
+// of speech from the general dictionary: a warm smile, could not face his
+// father). The new words replace the sentence's, analysed or not, so that the
+// fallback too has every sense; the first analysis's changes to the words
+// (expressions taken apart, senses left where they failed) are gone with them.
+PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
+                                      ClauseFlags* flags) {
+    if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
+    Sentence again{nullptr, nullptr};
+    for (const WordNode* w = sentence->first; w != nullptr; w = w->next) {
+        if ((w->marks & from_input) == 0) continue;
+        append_word(w->text, static_cast<int>(std::strlen(w->text)), &again);
+        // The reader's flags: a comma, a word in braces (literal, which the
+        // lookup also sets on an unregistered word).
+        again.last->flags = static_cast<std::uint8_t>(
+            w->flags & ((w->flags & unregistered) != 0 ? comma : comma | literal));
+    }
+    if (again.first == nullptr) return nullptr;
+    look_up_sentence(&again);
+    show_later_senses(&again);
+    free_words(sentence->first);
+    *sentence = again;
+    range->start = range->search_from = sentence->first;
+    range->stop = nullptr;
+    *group = VerbGroup{};
+    *flags = ClauseFlags{};
+    return analyse_clause(range, sentence_mode, group, flags);
+}
+
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
@@ -205,10 +235,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
-    // A sentence given up with the words' own senses reads with the later
-    // senses of their keys as well (a core word's other part of speech from the
-    // general dictionary: a distant smile, exceptional kinds).
-    if (tree == nullptr) show_later_senses(sentence);
+    if (tree == nullptr) tree = analyse_with_later_senses(sentence, &range, &group, &flags);
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));

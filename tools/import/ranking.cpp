@@ -790,6 +790,10 @@ bool plain_word(const std::string& key) {
     return true;
 }
 
+int pos_number(const std::string& pos) {
+    return pos == "noun" ? p_noun : pos == "verb" ? p_verb : pos == "adjective" ? p_adj : p_adv;
+}
+
 std::vector<std::string> split_codes(const std::string& codes) {
     std::vector<std::string> out;
     if (codes == "-") return out;
@@ -822,9 +826,14 @@ std::vector<LexEntry> later_senses(const std::string& key, const std::vector<Can
     const auto found = own.find(key);
     if (found == own.end() || !plain_word(key)) return {};
     std::set<std::string> parts;
+    int own_uses = 0;
     for (const LexEntry& e : found->second) {
         if (e.pos != "noun" && e.pos != "verb" && e.pos != "adjective" && e.pos != "adverb")
             return {};
+        // An inflected form (drunk, won, sent) is its verb's: what else it
+        // spells is seldom meant.
+        if (e.pos == "verb" && e.base != key) return {};
+        own_uses = std::max(own_uses, wn.tag_count(key, pos_number(e.pos)));
         // A word with a grammar role (be, cannot, a comparative) keeps its own.
         for (const std::string& code : split_codes(e.codes))
             if (!content_code(code)) return {};
@@ -842,13 +851,23 @@ std::vector<LexEntry> later_senses(const std::string& key, const std::vector<Can
             e.pos == "noun" && (parts.count("verb") || parts.count("adjective"));
         const bool verb_wanted = e.pos == "verb" && parts.size() == 1 && parts.count("noun");
         if (!noun_wanted && !verb_wanted) continue;
-        e.codes = e.codes == "-" ? later_sense_code : e.codes + "," + later_sense_code;
+        // A reading seldom met beside the word's own (few, good and young as
+        // nouns) would only mislead: it needs a tenth of the uses.
+        if (wn.tag_count(key, pos_number(e.pos)) * 10 < own_uses) continue;
+        e.codes = later_codes(e.codes);
         out.push_back(e);
     }
     return out;
 }
 
 }  // namespace
+
+std::string later_codes(const std::string& codes) {
+    if (codes == "-" || codes.empty()) return later_sense_code;
+    for (const std::string& code : split_codes(codes))
+        if (code == later_sense_code) return codes;
+    return codes + "," + later_sense_code;
+}
 
 Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
                       const std::set<std::string>& known, ImportStats* stats) {
