@@ -305,6 +305,41 @@ TEST(ImportMain, TwoHalvesKeepEachExpressionWithItsFirstWord) {
     }
 }
 
+TEST(ImportMain, LaterSensesOfKnownKeysGoIntoTheFirstHalfAndAHandTableChoosesThem) {
+    ScratchFolder folder;
+    // "study" and "change" are known verbs; the hand table gives "study" its
+    // later noun, which replaces the import's 勉強; "change" keeps the
+    // import's noun. Both go into the first half, which the build puts after
+    // the known entries in the same dictionary.
+    write_file(folder.file("known.tsv"),
+               "study\tverb\t3\t-\t-\t-\t75,76\tstudy\t4を勉強する\n"
+               "change\tverb\t3\t-\t-\t-\t75,76\tchange\t2を変える\n");
+    write_file(folder.file("hand.tsv"), "study\tnoun\t0x0020\t-\t-\t-\t-\t-\t研究\n");
+    const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
+    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
+    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
+    char* argv[] = {const_cast<char*>("ejimport"),
+                    edict.data(),
+                    wordnet.data(),
+                    const_cast<char*>(one.c_str()),
+                    const_cast<char*>("--second"),
+                    const_cast<char*>(two.c_str()),
+                    const_cast<char*>("--known"),
+                    known.data(),
+                    const_cast<char*>("--hand"),
+                    hand.data()};
+    ASSERT_EQ(import_main(10, argv), 0);
+    std::vector<std::string> first;
+    for (const LexEntry& e : read_lexicon(one))
+        if (e.key == "study" || e.key == "change")
+            first.push_back(e.key + " " + e.pos + " " + e.codes + " " + e.japanese);
+    EXPECT_EQ(first, (Senses{"change noun 99 変化", "study noun 99 研究"}));
+    for (const LexEntry& e : read_lexicon(two)) {
+        EXPECT_NE(e.key, "study");
+        EXPECT_NE(e.key, "change");
+    }
+}
+
 // A copy of the fixtures with one file replaced, for the refusals.
 std::string fixtures_with(const ScratchFolder& folder, const std::string& name,
                           const std::string& bytes) {
