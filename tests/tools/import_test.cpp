@@ -244,6 +244,18 @@ TEST(Import, KnownContentWordsGetTheOtherPartOfSpeechAsLaterSenses) {
     EXPECT_TRUE(senses(lexicon, "change").empty());
 }
 
+TEST(Import, AdverbsInLyTakeTheAdverbialFormOfTheirAdjective) {
+    // quiet is 静かな (adj-na), gentle 優しい (by hand, reached through -le),
+    // apt 適した (no adverbial form: aptly is left to the ending rules).
+    Lexicon hand;
+    hand["gentle"] = {LexEntry{"gentle", "adjective", "-", "-", "-", "-", "-", "-", "優しい"}};
+    hand["apt"] = {LexEntry{"apt", "adjective", "-", "-", "-", "-", "-", "-", "適した"}};
+    const Lexicon lexicon = import_fixtures(hand, {"gentle", "apt"});
+    EXPECT_EQ(senses(lexicon, "quietly"), (Senses{"adverb - - 60 - 静かに"}));
+    EXPECT_EQ(senses(lexicon, "gently"), (Senses{"adverb - - 60 - 優しく"}));
+    EXPECT_TRUE(senses(lexicon, "aptly").empty());
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -756,6 +756,34 @@ std::string lookup_target(const std::string& word, const std::set<std::string>& 
     return "";
 }
 
+// The adjectives an adverb in -ly may come from, as the lookup tries them:
+// the stem (mathematical), -ic for -ical (organically), -le after a
+// consonant (possibly, gently), y for i (happily).
+std::vector<std::string> adverb_stems(const std::string& adverb) {
+    std::vector<std::string> out;
+    if (!ends_with(adverb, "ly") || adverb.size() < 4) return out;
+    const std::string stem = adverb.substr(0, adverb.size() - 2);
+    out.push_back(stem);
+    if (ends_with(stem, "ical")) out.push_back(stem.substr(0, stem.size() - 2));
+    out.push_back(stem + "le");
+    if (stem.back() == 'i') out.push_back(stem.substr(0, stem.size() - 1) + "y");
+    return out;
+}
+
+// The adverbial form of an adjective's Japanese: い → く (いい: よく), な, の,
+// だ → に; empty for any other ending.
+std::string adverbial_of(const std::string& adjective) {
+    auto replaced = [&](const char* ending, const char* by) {
+        return adjective.substr(0, adjective.size() - std::strlen(ending)) + by;
+    };
+    if (adjective == "いい") return "よく";
+    if (adjective.size() <= 3) return "";
+    if (ends_with(adjective, "い")) return replaced("い", "く");
+    for (const char* ending : {"な", "の", "だ"})
+        if (ends_with(adjective, ending)) return replaced(ending, "に");
+    return "";
+}
+
 bool is_vowel(char c) {
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
@@ -1210,7 +1238,35 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
     for (auto& [form, senses] : forms) add_form(form, std::move(senses));
 
-    // Adverbs in -ly that the ending rules derive from the adjective.
+    // Adverbs in -ly of an adjective: the adjective's adverbial form under a
+    // key of their own (mathematically 数学的に, beautifully 美しく), which
+    // reads as an adverb wherever the word stands (a beautifully simple idea,
+    // mathematically impossible as a phrase alone); an adjective + ly found
+    // through the ending reads as the adjective outside a clause. The
+    // import's own adverb gloss of such a word gives way to it; a word whose
+    // adjective has no such form is left to the ending rules as before.
+    auto derived_adverb = [&](const std::string& key) -> std::vector<LexEntry> {
+        const std::vector<LexEntry>* entries = nullptr;
+        for (const std::string& stem : adverb_stems(key)) {
+            if (!keys.count(stem)) continue;
+            entries = base_entries(stem);
+            if (entries && has_pos(*entries, "adjective")) break;
+            entries = nullptr;
+        }
+        if (!entries) return {};
+        for (const LexEntry& e : *entries) {
+            if (e.pos != "adjective") continue;
+            const std::string form = adverbial_of(e.japanese);
+            if (form.empty()) return {};
+            LexEntry adverb;
+            adverb.key = key;
+            adverb.pos = "adverb";
+            adverb.codes = "60";
+            adverb.japanese = form;
+            return {adverb};
+        }
+        return {};
+    };
     for (auto it = lexicon.begin(); it != lexicon.end();) {
         const std::string& key = it->first;
         bool drop = false;
@@ -1218,9 +1274,20 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             it->second[0].pos == "adverb") {
             const std::string stem = lookup_target(key, keys, false);
             const auto* entries = stem.empty() ? nullptr : base_entries(stem);
-            drop = entries && has_pos(*entries, "adjective");
+            if (entries && has_pos(*entries, "adjective")) {
+                std::vector<LexEntry> derived = derived_adverb(key);
+                drop = derived.empty();
+                if (!drop) it->second = std::move(derived);
+            }
         }
         it = drop ? lexicon.erase(it) : std::next(it);
+    }
+    for (const auto& [lemma, index] : wn.index[wn_adv]) {
+        if (!plain_word(lemma) || !ends_with(lemma, "ly") || lexicon.count(lemma) ||
+            known.count(lemma) || hand.count(lemma) || sjis_length(lemma) > 31)
+            continue;
+        std::vector<LexEntry> derived = derived_adverb(lemma);
+        if (!derived.empty()) lexicon[lemma] = std::move(derived);
     }
 
     for (auto& [key, senses] : later) lexicon[key] = std::move(senses);
