@@ -194,9 +194,10 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
 // A sentence given up with the words' own senses is read once more from its
 // words, with the later senses of their keys as well (a core word's other part
 // of speech from the general dictionary: a warm smile, could not face his
-// father). The new words replace the sentence's, analysed or not, so that the
-// fallback too has every sense; the first analysis's changes to the words
-// (expressions taken apart, senses left where they failed) are gone with them.
+// father). When that reading is analysed, its words replace the sentence's
+// (the first analysis's changes to them, expressions taken apart and senses
+// left where they failed, go with them); otherwise the sentence keeps its own
+// words for the fallback, which then may select the later senses too.
 PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
                                       ClauseFlags* flags) {
     if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
@@ -212,13 +213,20 @@ PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, Ve
     if (again.first == nullptr) return nullptr;
     look_up_sentence(&again);
     show_later_senses(&again);
+    ClauseRange whole{again.first, nullptr, again.first};
+    VerbGroup again_group{};
+    ClauseFlags again_flags{};
+    PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+    if (tree == nullptr) {
+        free_words(again.first);
+        return nullptr;
+    }
     free_words(sentence->first);
     *sentence = again;
-    range->start = range->search_from = sentence->first;
-    range->stop = nullptr;
-    *group = VerbGroup{};
-    *flags = ClauseFlags{};
-    return analyse_clause(range, sentence_mode, group, flags);
+    *range = whole;
+    *group = again_group;
+    *flags = again_flags;
+    return tree;
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
 TEST(Import, KnownContentWordsGetTheOtherPartOfSpeechAsLaterSenses) {
     // The known dictionaries hold "study" and "change" as verbs only and
     // "dog" as a noun: the import adds their nouns after them, marked with
-    // the later-sense code 99, and no verb to the noun (WordNet has none).
+    // the later-sense code 99.
     // A word with a grammar role (the be-code 11 on "change") gets none.
     Lexicon hand;
     hand["study"] = {
@@ -237,6 +237,10 @@ TEST(Import, KnownContentWordsGetTheOtherPartOfSpeechAsLaterSenses) {
     Lexicon lexicon = import_fixtures(hand, {"study", "dog"});
     EXPECT_EQ(senses(lexicon, "study"), (Senses{"noun 0x0020 - 99 - 勉強"}));
     EXPECT_TRUE(senses(lexicon, "dog").empty());
+    // "change" as a known noun gets no verb (EDICT and WordNet have one).
+    hand["change"] = {LexEntry{"change", "noun", "0x0020", "-", "-", "-", "-", "-", "変化"}};
+    lexicon = import_fixtures(hand, {"change"});
+    EXPECT_TRUE(senses(lexicon, "change").empty());
 
     hand["change"] = {
         LexEntry{"change", "verb", "3", "-", "-", "-", "11,75,76", "change", "2を変える"}};

@@ -871,14 +871,12 @@ std::vector<LexEntry> later_senses(const std::string& key, const std::vector<Can
     std::vector<LexEntry> out;
     for (LexEntry& e : choose_senses(key, cands, wn, &unused)) {
         if (parts.count(e.pos)) continue;
-        // Only the readings a phrase cannot do without: a noun for a verb or
-        // an adjective (a distant smile, kinds of beans), a verb for a noun
-        // (could not face his father). A noun already modifies a noun (home
-        // needs no 家庭の), and an adverb stands for its adjective.
-        const bool noun_wanted =
-            e.pos == "noun" && (parts.count("verb") || parts.count("adjective"));
-        const bool verb_wanted = e.pos == "verb" && parts.size() == 1 && parts.count("noun");
-        if (!noun_wanted && !verb_wanted) continue;
+        // Only the reading a phrase cannot do without: a noun for a verb or
+        // an adjective (a distant smile, kinds of beans). A noun already
+        // modifies a noun (home needs no 家庭の), an adverb stands for its
+        // adjective, and the import's verbs of core nouns are mostly narrow
+        // (house 宿す, station 貼り付ける): those come from the hand table.
+        if (e.pos != "noun" || !(parts.count("verb") || parts.count("adjective"))) continue;
         // A reading seldom met beside the word's own (few, good and young as
         // nouns) would only mislead: it needs a tenth of the uses.
         if (wn.tag_count(key, pos_number(e.pos)) * 10 < own_uses) continue;
