@@ -260,6 +260,14 @@ TEST(Import, AdverbsInLyTakeTheAdverbialFormOfTheirAdjective) {
     EXPECT_TRUE(senses(lexicon, "aptly").empty());
 }
 
+TEST(Import, AVerbPhraseWithItsOwnObjectTakesNone) {
+    // Both are glossed vt, yet 代が変わる holds its subject and make sense
+    // ends in its object: neither takes a を object.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "change+hands+"), (Senses{"verb 2 - 75,76 - 1代が変わる"}));
+    EXPECT_EQ(senses(lexicon, "make+sense+"), (Senses{"verb 2 - 75,76 - 1理に適う"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

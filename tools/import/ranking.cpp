@@ -572,6 +572,26 @@ bool fits(const std::string& text, int limit) {
     return n >= 0 && n <= limit;
 }
 
+// True when a verb's Japanese holds a noun with its を or が (手を抜く, 代が
+//変わる; not がっかりする, whose が begins the word).
+bool holds_its_object(const std::string& japanese) {
+    if (japanese.find("を") != std::string::npos) return true;
+    const std::size_t ga = japanese.find("が", 1);
+    return ga != std::string::npos;
+}
+
+// True for a verb expression that ends in its object, a word WordNet has as
+// a noun only (make sense, take a breath), not in a particle or an adjective
+// (give up, cut short).
+bool ends_in_its_object(const WordNet& wn, const std::string& key) {
+    if (key.empty() || key.back() != '+') return false;
+    const std::string words = key.substr(0, key.size() - 1);
+    const std::size_t plus = words.rfind('+');
+    if (plus == std::string::npos) return false;
+    const std::string last = lower(words.substr(plus + 1));
+    return wn.has(last, wn_noun) && !wn.has(last, wn_adj) && !wn.has(last, wn_adv);
+}
+
 LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool person_object) {
     LexEntry e;
     e.key = key;
@@ -664,8 +684,16 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
                 }
             }
             if (!best) continue;
-            LexEntry e = verb_entry(key, type, *best, f.person_object_only);
-            if (fits(e.japanese, 31)) out.push_back(e);
+            // A Japanese verb phrase with its own object or subject (時間を稼ぐ
+            // for buy time, 代が変わる for change hands) takes none: type 2.
+            const int own_type =
+                type == 3 && (holds_its_object(best->japanese) || ends_in_its_object(wn, key))
+                    ? 2
+                    : type;
+            LexEntry e = verb_entry(key, own_type, *best, f.person_object_only);
+            bool repeated = false;
+            for (const LexEntry& o : out) repeated = repeated || o.japanese == e.japanese;
+            if (fits(e.japanese, 31) && !repeated) out.push_back(e);
         }
     }
     // The other parts of speech by their WordNet counts.
