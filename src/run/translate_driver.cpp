@@ -217,6 +217,15 @@ PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, Ve
     VerbGroup again_group{};
     ClauseFlags again_flags{};
     PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+    // A later verb sense makes a clause of many a noun phrase (hardback books:
+    // ハードカバーは予約する): it is taken only after an auxiliary (could not
+    // face) or a subject pronoun (they face), which ask for a verb.
+    const WordNode* verb = again_group.verb;
+    if (tree != nullptr && verb != nullptr && has_code(verb, code_later_sense) != 0 &&
+        again_group.first == verb && !after_subject(verb)) {
+        free_phrase_tree(tree);
+        tree = nullptr;
+    }
     if (tree == nullptr) {
         free_words(again.first);
         return nullptr;

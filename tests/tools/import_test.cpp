@@ -261,10 +261,10 @@ TEST(Import, AdverbsInLyTakeTheAdverbialFormOfTheirAdjective) {
 }
 
 TEST(Import, AVerbPhraseWithItsOwnObjectTakesNone) {
-    // Both are glossed vt, yet 代が変わる holds its subject and make sense
+    // Both are glossed vt, yet 持ち主を変える holds its object and make sense
     // ends in its object: neither takes a を object.
     const Lexicon lexicon = import_fixtures();
-    EXPECT_EQ(senses(lexicon, "change+hands+"), (Senses{"verb 2 - 75,76 - 1代が変わる"}));
+    EXPECT_EQ(senses(lexicon, "change+hands+"), (Senses{"verb 2 - 75,76 - 2持ち主を変える"}));
     EXPECT_EQ(senses(lexicon, "make+sense+"), (Senses{"verb 2 - 75,76 - 1理に適う"}));
 }
 

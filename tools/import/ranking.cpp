@@ -572,12 +572,10 @@ bool fits(const std::string& text, int limit) {
     return n >= 0 && n <= limit;
 }
 
-// True when a verb's Japanese holds a noun with its を or が (手を抜く, 代が
-//変わる; not がっかりする, whose が begins the word).
+// True when a verb's Japanese holds a noun with its を (手を抜く, 時間を稼ぐ).
+// (A が cannot tell: it is as often part of a word, 転がす, 上がる.)
 bool holds_its_object(const std::string& japanese) {
-    if (japanese.find("を") != std::string::npos) return true;
-    const std::size_t ga = japanese.find("が", 1);
-    return ga != std::string::npos;
+    return japanese.find("を") != std::string::npos;
 }
 
 // True for a verb expression that ends in its object, a word WordNet has as
@@ -589,7 +587,14 @@ bool ends_in_its_object(const WordNet& wn, const std::string& key) {
     const std::size_t plus = words.rfind('+');
     if (plus == std::string::npos) return false;
     const std::string last = lower(words.substr(plus + 1));
-    return wn.has(last, wn_noun) && !wn.has(last, wn_adj) && !wn.has(last, wn_adv);
+    // Particles WordNet also has as nouns (at, the Lao coin; in, the inch).
+    static const std::set<std::string> particles = {
+        "about", "across", "after",   "against", "along", "around", "at",    "away",
+        "back",  "by",     "down",    "for",     "from",  "in",     "into",  "of",
+        "off",   "on",     "onto",    "out",     "over",  "past",   "round", "through",
+        "to",    "toward", "towards", "under",   "up",    "upon",   "with",  "without"};
+    return !particles.count(last) && wn.has(last, wn_noun) && !wn.has(last, wn_adj) &&
+           !wn.has(last, wn_adv);
 }
 
 LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool person_object) {
@@ -684,8 +689,9 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
                 }
             }
             if (!best) continue;
-            // A Japanese verb phrase with its own object or subject (時間を稼ぐ
-            // for buy time, 代が変わる for change hands) takes none: type 2.
+            // A Japanese verb phrase with its own object (時間を稼ぐ for buy
+            // time) or an expression ending in its object (make sense) takes
+            // none: type 2.
             const int own_type =
                 type == 3 && (holds_its_object(best->japanese) || ends_in_its_object(wn, key))
                     ? 2
