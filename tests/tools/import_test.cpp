@@ -268,6 +268,13 @@ TEST(Import, AVerbPhraseWithItsOwnObjectTakesNone) {
     EXPECT_EQ(senses(lexicon, "make+sense+"), (Senses{"verb 2 - 75,76 - 1理に適う"}));
 }
 
+TEST(Import, AReflexiveVerbIsWrittenOutForEveryReflexivePronoun) {
+    const Lexicon lexicon = import_fixtures();
+    for (const char* key :
+         {"conduct+oneself+", "conduct+himself+", "conduct+themselves+", "conduct+myself+"})
+        EXPECT_EQ(senses(lexicon, key), (Senses{"verb 2 - 75,76 - 1振る舞う"})) << key;
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -190,9 +190,17 @@ std::string normalise_gloss(const std::string& gloss, int pos, bool verb_from_no
     static const std::unordered_set<std::string> placeholders = {
         "someone",    "somebody",    "something", "oneself", "one's", "someone's",
         "somebody's", "something's", "sb",        "sth",     "etc"};
+    // A reflexive verb (to conduct oneself) stays: its key is written out for
+    // every reflexive pronoun.
+    if (pos == p_verb && words.size() == 2 && lower(words[1]) == "oneself") return g;
     for (const std::string& w : words)
         if (placeholders.count(lower(w))) return "";
     return g;
+}
+
+// True for the key of a reflexive verb ("conduct+oneself+").
+bool reflexive_key(const std::string& key) {
+    return ends_with(key, "+oneself+");
 }
 
 // The key of an English phrase: words each followed by "+" for a phrase.
@@ -415,7 +423,9 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                         score -= 20;
                     }
                 }
-                if (!wn.has(lemma_of(key_phrase), v.pos)) {
+                const bool reflexive = v.pos == p_verb && reflexive_key(key_of(phrase)) &&
+                                       wn.has(lower(split_words(phrase)[0]), p_verb);
+                if (!reflexive && !wn.has(lemma_of(key_phrase), v.pos)) {
                     if (multi || in_any_pos(wn, lemma) || v.from_vs) continue;
                     score -= 30;
                 }
@@ -692,10 +702,10 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             // A Japanese verb phrase with its own object (時間を稼ぐ for buy
             // time) or an expression ending in its object (make sense) takes
             // none: type 2.
-            const int own_type =
-                type == 3 && (holds_its_object(best->japanese) || ends_in_its_object(wn, key))
-                    ? 2
-                    : type;
+            const int own_type = type == 3 && (holds_its_object(best->japanese) ||
+                                               ends_in_its_object(wn, key) || reflexive_key(key))
+                                     ? 2
+                                     : type;
             LexEntry e = verb_entry(key, own_type, *best, f.person_object_only);
             bool repeated = false;
             for (const LexEntry& o : out) repeated = repeated || o.japanese == e.japanese;
@@ -1323,6 +1333,25 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
 
     for (auto& [key, senses] : later) lexicon[key] = std::move(senses);
+
+    // A reflexive verb under every reflexive pronoun (conducted himself:
+    // 振る舞った); the expression search matches the words as written.
+    {
+        std::vector<std::pair<std::string, std::vector<LexEntry>>> reflexives;
+        for (const auto& [key, entries] : lexicon) {
+            if (!reflexive_key(key)) continue;
+            const std::string verb = key.substr(0, key.size() - std::strlen("oneself+"));
+            for (const char* pronoun : {"myself", "yourself", "himself", "herself", "itself",
+                                        "ourselves", "yourselves", "themselves"}) {
+                std::vector<LexEntry> copy = entries;
+                for (LexEntry& e : copy) e.key = verb + pronoun + "+";
+                reflexives.emplace_back(verb + pronoun + "+", std::move(copy));
+            }
+        }
+        for (auto& [key, entries] : reflexives)
+            if (!lexicon.count(key) && !known.count(key) && !hand.count(key))
+                lexicon[key] = std::move(entries);
+    }
 
     // Every key and text must fit its field.
     for (auto it = lexicon.begin(); it != lexicon.end();) {
