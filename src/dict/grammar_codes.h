@@ -57,6 +57,7 @@ enum WordCode : std::int16_t {
     code_adverbial_conjunction = 93,     // "because", the second sense of "when"
     code_infinitive_to = 95,             // "to", before a verb or a noun phrase
     code_expression_piece = 98,          // word of an expression with "~" pieces
+    code_later_sense = 99,               // a sense tried only once the earlier ones failed
 };
 
 // ---- Verb types ------------------------------------------------------------------

@@ -23,12 +23,15 @@ struct SensePlace {
 // outside interactive mode: the key's first slot and the slots after it that
 // hold the same key, with their records. Valid while the sense stays at
 // places[current] of the dictionary.
+// Senses that carry the later-sense code, after the key's own, are read but
+// left out of `count` until show_later_senses adds them.
 struct SenseList {
     std::int16_t dict;
-    int count;
+    int count;  // the senses that may be selected
     int current;
-    SensePlace* places;  // owned, count places
-    DictEntry* entries;  // owned, count records
+    SensePlace* places;  // owned, `stored` places
+    DictEntry* entries;  // owned, `stored` records
+    int stored;          // every entry under the key
 };
 
 // The dictionary link of a word's base form, of a split-off ending or of a
@@ -152,6 +155,10 @@ void split_off_suffix(WordNode* word, int position, const char* ending);
 // outside spell_check mode it also loads the entries and matches multi-word
 // expressions.
 void look_up_sentence(Sentence* sentence);
+// Lets every word of the sentence select the later senses of its key as well
+// (senses with the later-sense code, which the lookup otherwise leaves out);
+// 1 when some word gained a sense. Nothing changes in interactive mode.
+int show_later_senses(Sentence* sentence);
 // Links one word's sense and suffix, or links it to "$$$$$" and flags it
 // literal and unregistered.
 void look_up_word(Sentence* sentence, WordNode* word);

@@ -9,6 +9,7 @@
 
 #include "base/base.h"
 #include "dict/dict.h"
+#include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "english/expressions.h"
 #include "english/sense_choice.h"
@@ -122,6 +123,15 @@ bool senses_valid(const Sense* sense) {
     return place.block == sense->block && place.slot == sense->slot;
 }
 
+// Set by show_later_senses for the rest of the sentence's translation.
+bool later_senses_shown = false;
+
+bool later_sense(const DictEntry& entry) {
+    for (std::uint8_t code : entry.codes)
+        if (code == code_later_sense) return true;
+    return false;
+}
+
 // Reads the entries under the sense's key once: one walk back from its
 // position to the first slot of the key, then forward over the slots that
 // hold the same key, each record read once. The current dictionary must be
@@ -154,8 +164,13 @@ SenseList* read_senses(Sense* sense) {
         read_entry(sense->dict, position_offset(IndexPosition{places[i].block, places[i].slot}),
                    &entries[i]);
     }
+    // The key's own senses come first; the later ones stay out of the count
+    // (unless the lookup's own slot is one of them).
+    int own = 1;
+    while (own < count && !later_sense(entries[own])) ++own;
+    if (later_senses_shown || steps_back >= own) own = count;
     auto* list = static_cast<SenseList*>(checked_alloc(sizeof(SenseList)));
-    *list = SenseList{sense->dict, count, steps_back, places, entries};
+    *list = SenseList{sense->dict, own, steps_back, places, entries, count};
     sense->senses = list;
     return list;
 }
@@ -277,11 +292,34 @@ void load_entries(WordNode* word) {
 }
 
 void look_up_sentence(Sentence* sentence) {
+    later_senses_shown = false;
     for (WordNode* word = sentence->first; word != nullptr; word = word->next) {
         look_up_word(sentence, word);
         if (program.run_mode != spell_check) load_entries(word);
     }
     if (program.run_mode != spell_check) find_expressions(sentence);
+}
+
+int show_later_senses(Sentence* sentence) {
+    if (program.run_mode == interactive) return 0;
+    int shown = 0;
+    for (WordNode* word = sentence->first; word != nullptr; word = word->next) {
+        Sense* sense = word->sense;
+        if (sense == nullptr || sense->dict == no_dict || (word->flags & literal) != 0) continue;
+        // Lists read from now on hold them all; one not read yet is read
+        // here to tell whether it has any.
+        later_senses_shown = true;
+        if (!senses_valid(sense)) {
+            select_dictionary(sense->dict);
+            read_senses(sense);
+        }
+        SenseList* list = sense->senses;
+        if (list->count < list->stored) {
+            list->count = list->stored;
+            shown = 1;
+        }
+    }
+    return shown;
 }
 
 int select_sense(WordNode* word, int n) {

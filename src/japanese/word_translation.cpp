@@ -204,6 +204,18 @@ char* append_adverb(char* s, const WordNode* w, const char* text) {
     return append_conjugated(s, conjugate_adverb, text, nullptr);
 }
 
+namespace {
+
+// An adjective read with the adverb ending (mathematically: mathematical +
+// ly), which reads in its adverbial form (数学的に).
+bool adjective_with_adverb_ending(const WordNode* w) {
+    return w->expression == nullptr && w->suffix != nullptr && w->suffix->entry != nullptr &&
+           w->suffix->entry->pos == pos_adverb && w->sense->entry != nullptr &&
+           w->sense->entry->pos == pos_adjective;
+}
+
+}  // namespace
+
 char* words_text(WordNode* first, WordNode* stop) {
     char* result = nullptr;
     WordNode* w = first;
@@ -229,6 +241,8 @@ char* words_text(WordNode* first, WordNode* stop) {
             if (has_pos(w, pos_verb) && length > 0) {
                 // Without the class digit; a type 1 or 3 particle stays.
                 result = append_bytes(result, japanese + 1, length - 1);
+            } else if (adjective_with_adverb_ending(w)) {
+                result = append_adverb(result, w, japanese);
             } else {
                 result = append_bytes(result, japanese, length);
             }

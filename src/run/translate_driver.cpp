@@ -194,6 +194,57 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
     }
 }
 
+namespace {
+
+// A sentence given up with the words' own senses is read once more from its
+// words, with the later senses of their keys as well (a core word's other part
+// of speech from the general dictionary: a warm smile, could not face his
+// father). When that reading is analysed, its words replace the sentence's
+// (the first analysis's changes to them, expressions taken apart and senses
+// left where they failed, go with them); otherwise the sentence keeps its own
+// words for the fallback, which then may select the later senses too.
+PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
+                                      ClauseFlags* flags) {
+    if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
+    Sentence again{nullptr, nullptr};
+    for (const WordNode* w = sentence->first; w != nullptr; w = w->next) {
+        if ((w->marks & from_input) == 0) continue;
+        append_word(w->text, static_cast<int>(std::strlen(w->text)), &again);
+        // The reader's flags: a comma, a word in braces (literal, which the
+        // lookup also sets on an unregistered word).
+        again.last->flags = static_cast<std::uint8_t>(
+            w->flags & ((w->flags & unregistered) != 0 ? comma : comma | literal));
+    }
+    if (again.first == nullptr) return nullptr;
+    look_up_sentence(&again);
+    show_later_senses(&again);
+    ClauseRange whole{again.first, nullptr, again.first};
+    VerbGroup again_group{};
+    ClauseFlags again_flags{};
+    PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+    // A later verb sense makes a clause of many a noun phrase (hardback books:
+    // ハードカバーは予約する): it is taken only after an auxiliary (could not
+    // face) or a subject pronoun (they face), which ask for a verb.
+    const WordNode* verb = again_group.verb;
+    if (tree != nullptr && verb != nullptr && has_code(verb, code_later_sense) != 0 &&
+        again_group.first == verb && !after_subject(verb)) {
+        free_phrase_tree(tree);
+        tree = nullptr;
+    }
+    if (tree == nullptr) {
+        free_words(again.first);
+        return nullptr;
+    }
+    free_words(sentence->first);
+    *sentence = again;
+    *range = whole;
+    *group = again_group;
+    *flags = again_flags;
+    return tree;
+}
+
+}  // namespace
+
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     TraceEvent begun;
     begun.kind = TraceKind::sentence;
@@ -206,6 +257,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    if (tree == nullptr) tree = analyse_with_later_senses(sentence, &range, &group, &flags);
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));

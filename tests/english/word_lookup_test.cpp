@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/grammar_codes.h"
 #include "english/lexicon_fixture.h"
 
 namespace ej {
@@ -434,6 +435,49 @@ TEST_F(LexiconTest, SelectSenseStepsBackAcrossBlocks) {
         EXPECT_EQ(std::string(m->sense->entry->japanese), "m" + std::to_string(n));
     }
     EXPECT_EQ(select_sense(m, 5), 0);
+}
+
+// Entries with the later-sense code after a key's own stay out of the
+// selection until show_later_senses, for a list already read and for one
+// read afterwards; the next sentence's lookup hides them again.
+class LaterSenses : public LexiconTest {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        build({{{"$$$$$", 1, 0, {}, "", ""},
+                {"smile", 6, 2, {75, 76}, "smile", "4微笑する"},
+                {"smile", 1, 0x20, {code_later_sense}, "", "微笑"},
+                {"kind", 3, 0, {}, "", "親切な"},
+                {"kind", 1, 0x20, {code_later_sense}, "", "種類"},
+                {"kind", 1, 0x20, {code_later_sense}, "", "類"}}});
+    }
+};
+
+TEST_F(LaterSenses, ShownOnlyOnceTheSentenceAsksForThem) {
+    for (int round = 0; round < 2; ++round) {
+        ReadSentence s("smile kind ");
+        look_up_sentence(&s.sentence);
+        WordNode* smile = s.word(0);
+        WordNode* kind = s.word(1);
+        EXPECT_STREQ(smile->sense->entry->japanese, "4微笑する");
+        ASSERT_EQ(select_sense(smile, 0), 1) << "smile's list is read before";
+        EXPECT_EQ(select_sense(smile, 1), 0) << round;
+        EXPECT_EQ(show_later_senses(&s.sentence), 1);
+        ASSERT_EQ(select_sense(smile, 1), 1);
+        EXPECT_STREQ(smile->sense->entry->japanese, "微笑");
+        ASSERT_EQ(select_sense(kind, 2), 1) << "kind's list is read after";
+        EXPECT_STREQ(kind->sense->entry->japanese, "類");
+        EXPECT_EQ(select_sense(kind, 3), 0);
+        EXPECT_EQ(show_later_senses(&s.sentence), 0) << "nothing more to show";
+    }
+}
+
+TEST_F(LaterSenses, InteractiveModeLeavesTheWalkAsItIs) {
+    program.run_mode = interactive;
+    ReadSentence s("kind ");
+    look_up_sentence(&s.sentence);
+    EXPECT_EQ(show_later_senses(&s.sentence), 0);
+    EXPECT_STREQ(s.word(0)->sense->entry->japanese, "親切な");
 }
 
 }  // namespace

@@ -225,6 +225,56 @@ TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     EXPECT_EQ(senses(lexicon, "ran"), (Senses{"verb 2 - 77,78 run 1駆ける"}));
 }
 
+TEST(Import, KnownContentWordsGetTheOtherPartOfSpeechAsLaterSenses) {
+    // The known dictionaries hold "study" and "change" as verbs only and
+    // "dog" as a noun: the import adds their nouns after them, marked with
+    // the later-sense code 99.
+    // A word with a grammar role (the be-code 11 on "change") gets none.
+    Lexicon hand;
+    hand["study"] = {
+        LexEntry{"study", "verb", "3", "-", "-", "-", "75,76", "study", "4を勉強する"}};
+    hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "犬"}};
+    Lexicon lexicon = import_fixtures(hand, {"study", "dog"});
+    EXPECT_EQ(senses(lexicon, "study"), (Senses{"noun 0x0020 - 99 - 勉強"}));
+    EXPECT_TRUE(senses(lexicon, "dog").empty());
+    // "change" as a known noun gets no verb (EDICT and WordNet have one).
+    hand["change"] = {LexEntry{"change", "noun", "0x0020", "-", "-", "-", "-", "-", "変化"}};
+    lexicon = import_fixtures(hand, {"change"});
+    EXPECT_TRUE(senses(lexicon, "change").empty());
+
+    hand["change"] = {
+        LexEntry{"change", "verb", "3", "-", "-", "-", "11,75,76", "change", "2を変える"}};
+    lexicon = import_fixtures(hand, {"study", "change"});
+    EXPECT_TRUE(senses(lexicon, "change").empty());
+}
+
+TEST(Import, AdverbsInLyTakeTheAdverbialFormOfTheirAdjective) {
+    // quiet is 静かな (adj-na), gentle 優しい (by hand, reached through -le),
+    // apt 適した (no adverbial form: aptly is left to the ending rules).
+    Lexicon hand;
+    hand["gentle"] = {LexEntry{"gentle", "adjective", "-", "-", "-", "-", "-", "-", "優しい"}};
+    hand["apt"] = {LexEntry{"apt", "adjective", "-", "-", "-", "-", "-", "-", "適した"}};
+    const Lexicon lexicon = import_fixtures(hand, {"gentle", "apt"});
+    EXPECT_EQ(senses(lexicon, "quietly"), (Senses{"adverb - - 60 - 静かに"}));
+    EXPECT_EQ(senses(lexicon, "gently"), (Senses{"adverb - - 60 - 優しく"}));
+    EXPECT_TRUE(senses(lexicon, "aptly").empty());
+}
+
+TEST(Import, AVerbPhraseWithItsOwnObjectTakesNone) {
+    // Both are glossed vt, yet 持ち主を変える holds its object and make sense
+    // ends in its object: neither takes a を object.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "change+hands+"), (Senses{"verb 2 - 75,76 - 2持ち主を変える"}));
+    EXPECT_EQ(senses(lexicon, "make+sense+"), (Senses{"verb 2 - 75,76 - 1理に適う"}));
+}
+
+TEST(Import, AReflexiveVerbIsWrittenOutForEveryReflexivePronoun) {
+    const Lexicon lexicon = import_fixtures();
+    for (const char* key :
+         {"conduct+oneself+", "conduct+himself+", "conduct+themselves+", "conduct+myself+"})
+        EXPECT_EQ(senses(lexicon, key), (Senses{"verb 2 - 75,76 - 1振る舞う"})) << key;
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");
@@ -283,6 +333,41 @@ TEST(ImportMain, TwoHalvesKeepEachExpressionWithItsFirstWord) {
         ASSERT_TRUE(first.count(word) || second.count(word)) << word;
         EXPECT_EQ(first.count(expression), first.count(word)) << expression;
         EXPECT_EQ(second.count(expression), second.count(word)) << expression;
+    }
+}
+
+TEST(ImportMain, LaterSensesOfKnownKeysGoIntoTheFirstHalfAndAHandTableChoosesThem) {
+    ScratchFolder folder;
+    // "study" and "change" are known verbs; the hand table gives "study" its
+    // later noun, which replaces the import's 勉強; "change" keeps the
+    // import's noun. Both go into the first half, which the build puts after
+    // the known entries in the same dictionary.
+    write_file(folder.file("known.tsv"),
+               "study\tverb\t3\t-\t-\t-\t75,76\tstudy\t4を勉強する\n"
+               "change\tverb\t3\t-\t-\t-\t75,76\tchange\t2を変える\n");
+    write_file(folder.file("hand.tsv"), "study\tnoun\t0x0020\t-\t-\t-\t-\t-\t研究\n");
+    const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
+    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
+    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
+    char* argv[] = {const_cast<char*>("ejimport"),
+                    edict.data(),
+                    wordnet.data(),
+                    const_cast<char*>(one.c_str()),
+                    const_cast<char*>("--second"),
+                    const_cast<char*>(two.c_str()),
+                    const_cast<char*>("--known"),
+                    known.data(),
+                    const_cast<char*>("--hand"),
+                    hand.data()};
+    ASSERT_EQ(import_main(10, argv), 0);
+    std::vector<std::string> first;
+    for (const LexEntry& e : read_lexicon(one))
+        if (e.key == "study" || e.key == "change")
+            first.push_back(e.key + " " + e.pos + " " + e.codes + " " + e.japanese);
+    EXPECT_EQ(first, (Senses{"change noun 99 変化", "study noun 99 研究"}));
+    for (const LexEntry& e : read_lexicon(two)) {
+        EXPECT_NE(e.key, "study");
+        EXPECT_NE(e.key, "change");
     }
 }
 

@@ -125,6 +125,11 @@ using Lexicon = std::map<std::string, std::vector<LexEntry>>;
 Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
                       const std::set<std::string>& known, ImportStats* stats);
 
+// A code field with the later-sense code added: such a sense follows the
+// key's own entries and the lookup shows it only to a sentence that the
+// analysis gave up with them.
+std::string later_codes(const std::string& codes);
+
 // Writes the lexicon source to path (via path.new, renamed when complete).
 void write_lexicon(const Lexicon& lexicon, const std::string& path);
 

@@ -53,6 +53,19 @@ int import_main(int argc, char** argv) {
         std::set<std::string> known;
         for (const std::string& path : options.known)
             for (LexEntry& e : read_lexicon(path)) known.insert(e.key);
+        // A hand table's entries of a known key are that key's later senses,
+        // after its own in the first dictionary (frequent_later.tsv: the noun
+        // study 研究 after the core's verb), in place of the import's.
+        Lexicon hand_later;
+        for (auto it = hand.begin(); it != hand.end();) {
+            if (!known.count(it->first)) {
+                ++it;
+                continue;
+            }
+            for (LexEntry& e : it->second) e.codes = later_codes(e.codes);
+            hand_later[it->first] = std::move(it->second);
+            it = hand.erase(it);
+        }
         // The known dictionaries' entries serve as bases of inflected forms.
         Lexicon bases = hand;
         for (const std::string& path : options.known)
@@ -67,6 +80,7 @@ int import_main(int argc, char** argv) {
         stats.edict_entries = static_cast<long>(edict.size());
         stats.edict_skipped = skipped;
         Lexicon lexicon = build_lexicon(edict, wn, bases, known, &stats);
+        for (auto& [key, entries] : hand_later) lexicon[key] = std::move(entries);
         stats.hand_keys = hand_keys;
         if (second.empty()) {
             write_lexicon(lexicon, options.output_path);
@@ -83,7 +97,9 @@ int import_main(int argc, char** argv) {
                     expressions.push_back(key);
                     continue;
                 }
-                (written * 2 < stats.entries ? first_half : second_half)[key] = entries;
+                // A known key's later senses follow its entries in the first.
+                (known.count(key) || written * 2 < stats.entries ? first_half : second_half)[key] =
+                    entries;
                 written += static_cast<long>(entries.size());
             }
             for (const std::string& key : expressions) {

@@ -27,6 +27,10 @@ enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 // gloss (see choose_senses).
 constexpr int participle_floor = 100;
 constexpr int participle_noun_floor = 50;
+// The code byte of a sense that the lookup shows only when the analysis gave
+// the sentence up with the key's earlier senses (the program's
+// code_later_sense).
+constexpr const char* later_sense_code = "99";
 
 struct Candidate {
     std::string key;
@@ -186,9 +190,17 @@ std::string normalise_gloss(const std::string& gloss, int pos, bool verb_from_no
     static const std::unordered_set<std::string> placeholders = {
         "someone",    "somebody",    "something", "oneself", "one's", "someone's",
         "somebody's", "something's", "sb",        "sth",     "etc"};
+    // A reflexive verb (to conduct oneself) stays: its key is written out for
+    // every reflexive pronoun.
+    if (pos == p_verb && words.size() == 2 && lower(words[1]) == "oneself") return g;
     for (const std::string& w : words)
         if (placeholders.count(lower(w))) return "";
     return g;
+}
+
+// True for the key of a reflexive verb ("conduct+oneself+").
+bool reflexive_key(const std::string& key) {
+    return ends_with(key, "+oneself+");
 }
 
 // The key of an English phrase: words each followed by "+" for a phrase.
@@ -411,7 +423,9 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                         score -= 20;
                     }
                 }
-                if (!wn.has(lemma_of(key_phrase), v.pos)) {
+                const bool reflexive = v.pos == p_verb && reflexive_key(key_of(phrase)) &&
+                                       wn.has(lower(split_words(phrase)[0]), p_verb);
+                if (!reflexive && !wn.has(lemma_of(key_phrase), v.pos)) {
                     if (multi || in_any_pos(wn, lemma) || v.from_vs) continue;
                     score -= 30;
                 }
@@ -568,6 +582,31 @@ bool fits(const std::string& text, int limit) {
     return n >= 0 && n <= limit;
 }
 
+// True when a verb's Japanese holds a noun with its を (手を抜く, 時間を稼ぐ).
+// (A が cannot tell: it is as often part of a word, 転がす, 上がる.)
+bool holds_its_object(const std::string& japanese) {
+    return japanese.find("を") != std::string::npos;
+}
+
+// True for a verb expression that ends in its object, a word WordNet has as
+// a noun only (make sense, take a breath), not in a particle or an adjective
+// (give up, cut short).
+bool ends_in_its_object(const WordNet& wn, const std::string& key) {
+    if (key.empty() || key.back() != '+') return false;
+    const std::string words = key.substr(0, key.size() - 1);
+    const std::size_t plus = words.rfind('+');
+    if (plus == std::string::npos) return false;
+    const std::string last = lower(words.substr(plus + 1));
+    // Particles WordNet also has as nouns (at, the Lao coin; in, the inch).
+    static const std::set<std::string> particles = {
+        "about", "across", "after",   "against", "along", "around", "at",    "away",
+        "back",  "by",     "down",    "for",     "from",  "in",     "into",  "of",
+        "off",   "on",     "onto",    "out",     "over",  "past",   "round", "through",
+        "to",    "toward", "towards", "under",   "up",    "upon",   "with",  "without"};
+    return !particles.count(last) && wn.has(last, wn_noun) && !wn.has(last, wn_adj) &&
+           !wn.has(last, wn_adv);
+}
+
 LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool person_object) {
     LexEntry e;
     e.key = key;
@@ -660,8 +699,17 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
                 }
             }
             if (!best) continue;
-            LexEntry e = verb_entry(key, type, *best, f.person_object_only);
-            if (fits(e.japanese, 31)) out.push_back(e);
+            // A Japanese verb phrase with its own object (時間を稼ぐ for buy
+            // time) or an expression ending in its object (make sense) takes
+            // none: type 2.
+            const int own_type = type == 3 && (holds_its_object(best->japanese) ||
+                                               ends_in_its_object(wn, key) || reflexive_key(key))
+                                     ? 2
+                                     : type;
+            LexEntry e = verb_entry(key, own_type, *best, f.person_object_only);
+            bool repeated = false;
+            for (const LexEntry& o : out) repeated = repeated || o.japanese == e.japanese;
+            if (fits(e.japanese, 31) && !repeated) out.push_back(e);
         }
     }
     // The other parts of speech by their WordNet counts.
@@ -752,6 +800,34 @@ std::string lookup_target(const std::string& word, const std::set<std::string>& 
     return "";
 }
 
+// The adjectives an adverb in -ly may come from, as the lookup tries them:
+// the stem (mathematical), -ic for -ical (organically), -le after a
+// consonant (possibly, gently), y for i (happily).
+std::vector<std::string> adverb_stems(const std::string& adverb) {
+    std::vector<std::string> out;
+    if (!ends_with(adverb, "ly") || adverb.size() < 4) return out;
+    const std::string stem = adverb.substr(0, adverb.size() - 2);
+    out.push_back(stem);
+    if (ends_with(stem, "ical")) out.push_back(stem.substr(0, stem.size() - 2));
+    out.push_back(stem + "le");
+    if (stem.back() == 'i') out.push_back(stem.substr(0, stem.size() - 1) + "y");
+    return out;
+}
+
+// The adverbial form of an adjective's Japanese: い → く (いい: よく), な, の,
+// だ → に; empty for any other ending.
+std::string adverbial_of(const std::string& adjective) {
+    auto replaced = [&](const char* ending, const char* by) {
+        return adjective.substr(0, adjective.size() - std::strlen(ending)) + by;
+    };
+    if (adjective == "いい") return "よく";
+    if (adjective.size() <= 3) return "";
+    if (ends_with(adjective, "い")) return replaced("い", "く");
+    for (const char* ending : {"な", "の", "だ"})
+        if (ends_with(adjective, ending)) return replaced(ending, "に");
+    return "";
+}
+
 bool is_vowel(char c) {
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
@@ -786,7 +862,82 @@ bool plain_word(const std::string& key) {
     return true;
 }
 
+int pos_number(const std::string& pos) {
+    return pos == "noun" ? p_noun : pos == "verb" ? p_verb : pos == "adjective" ? p_adj : p_adv;
+}
+
+std::vector<std::string> split_codes(const std::string& codes) {
+    std::vector<std::string> out;
+    if (codes == "-") return out;
+    std::size_t start = 0;
+    while (start <= codes.size()) {
+        std::size_t comma = codes.find(',', start);
+        if (comma == std::string::npos) comma = codes.size();
+        out.push_back(codes.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The codes of a plain content word: a verb's forms (75 to 79, 81) and an
+// adverb that joins the verb group (60).
+bool content_code(const std::string& code) {
+    static const std::set<std::string> plain = {"75", "76", "77", "78", "79", "81", "60"};
+    return plain.count(code) != 0;
+}
+
+// The import's senses of a key of the dictionaries searched first whose
+// entries there are all content words, in the parts of speech those entries
+// lack (the noun smile after the hand lexicon's verb, the noun kind after its
+// adjective). They follow the key's own entries in the same dictionary and
+// carry the later-sense code: the lookup shows them only to a sentence that
+// the analysis gave up with the key's own senses, so that a verb keeps its
+// place wherever it fits (She made him cry).
+std::vector<LexEntry> later_senses(const std::string& key, const std::vector<Candidate>& cands,
+                                   const WordNet& wn, const Lexicon& own) {
+    const auto found = own.find(key);
+    if (found == own.end() || !plain_word(key)) return {};
+    std::set<std::string> parts;
+    int own_uses = 0;
+    for (const LexEntry& e : found->second) {
+        if (e.pos != "noun" && e.pos != "verb" && e.pos != "adjective" && e.pos != "adverb")
+            return {};
+        // An inflected form (drunk, won, sent) is its verb's: what else it
+        // spells is seldom meant.
+        if (e.pos == "verb" && e.base != key) return {};
+        own_uses = std::max(own_uses, wn.tag_count(key, pos_number(e.pos)));
+        // A word with a grammar role (be, cannot, a comparative) keeps its own.
+        for (const std::string& code : split_codes(e.codes))
+            if (!content_code(code)) return {};
+        parts.insert(e.pos);
+    }
+    std::unordered_map<std::string, std::string> unused;
+    std::vector<LexEntry> out;
+    for (LexEntry& e : choose_senses(key, cands, wn, &unused)) {
+        if (parts.count(e.pos)) continue;
+        // Only the reading a phrase cannot do without: a noun for a verb or
+        // an adjective (a distant smile, kinds of beans). A noun already
+        // modifies a noun (home needs no 家庭の), an adverb stands for its
+        // adjective, and the import's verbs of core nouns are mostly narrow
+        // (house 宿す, station 貼り付ける): those come from the hand table.
+        if (e.pos != "noun" || !(parts.count("verb") || parts.count("adjective"))) continue;
+        // A reading seldom met beside the word's own (few, good and young as
+        // nouns) would only mislead: it needs a tenth of the uses.
+        if (wn.tag_count(key, pos_number(e.pos)) * 10 < own_uses) continue;
+        e.codes = later_codes(e.codes);
+        out.push_back(e);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string later_codes(const std::string& codes) {
+    if (codes == "-" || codes.empty()) return later_sense_code;
+    for (const std::string& code : split_codes(codes))
+        if (code == later_sense_code) return codes;
+    return codes + "," + later_sense_code;
+}
 
 Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
                       const std::set<std::string>& known, ImportStats* stats) {
@@ -801,7 +952,12 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // the expressions it is part of (standard operating procedure) stay.
     Lexicon without_weak;
     std::set<std::string> bare;
+    Lexicon later;
     for (auto& [key, cands] : candidates) {
+        if (known.count(key)) {
+            std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
+            if (!senses.empty()) later[key] = std::move(senses);
+        }
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
         if (participle_of_verb(wn, lemma_of(key)))
@@ -1124,7 +1280,35 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
     for (auto& [form, senses] : forms) add_form(form, std::move(senses));
 
-    // Adverbs in -ly that the ending rules derive from the adjective.
+    // Adverbs in -ly of an adjective: the adjective's adverbial form under a
+    // key of their own (mathematically 数学的に, beautifully 美しく), which
+    // reads as an adverb wherever the word stands (a beautifully simple idea,
+    // mathematically impossible as a phrase alone); an adjective + ly found
+    // through the ending reads as the adjective outside a clause. The
+    // import's own adverb gloss of such a word gives way to it; a word whose
+    // adjective has no such form is left to the ending rules as before.
+    auto derived_adverb = [&](const std::string& key) -> std::vector<LexEntry> {
+        const std::vector<LexEntry>* entries = nullptr;
+        for (const std::string& stem : adverb_stems(key)) {
+            if (!keys.count(stem)) continue;
+            entries = base_entries(stem);
+            if (entries && has_pos(*entries, "adjective")) break;
+            entries = nullptr;
+        }
+        if (!entries) return {};
+        for (const LexEntry& e : *entries) {
+            if (e.pos != "adjective") continue;
+            const std::string form = adverbial_of(e.japanese);
+            if (form.empty()) return {};
+            LexEntry adverb;
+            adverb.key = key;
+            adverb.pos = "adverb";
+            adverb.codes = "60";
+            adverb.japanese = form;
+            return {adverb};
+        }
+        return {};
+    };
     for (auto it = lexicon.begin(); it != lexicon.end();) {
         const std::string& key = it->first;
         bool drop = false;
@@ -1132,9 +1316,41 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             it->second[0].pos == "adverb") {
             const std::string stem = lookup_target(key, keys, false);
             const auto* entries = stem.empty() ? nullptr : base_entries(stem);
-            drop = entries && has_pos(*entries, "adjective");
+            if (entries && has_pos(*entries, "adjective")) {
+                std::vector<LexEntry> derived = derived_adverb(key);
+                drop = derived.empty();
+                if (!drop) it->second = std::move(derived);
+            }
         }
         it = drop ? lexicon.erase(it) : std::next(it);
+    }
+    for (const auto& [lemma, index] : wn.index[wn_adv]) {
+        if (!plain_word(lemma) || !ends_with(lemma, "ly") || lexicon.count(lemma) ||
+            known.count(lemma) || hand.count(lemma) || sjis_length(lemma) > 31)
+            continue;
+        std::vector<LexEntry> derived = derived_adverb(lemma);
+        if (!derived.empty()) lexicon[lemma] = std::move(derived);
+    }
+
+    for (auto& [key, senses] : later) lexicon[key] = std::move(senses);
+
+    // A reflexive verb under every reflexive pronoun (conducted himself:
+    // 振る舞った); the expression search matches the words as written.
+    {
+        std::vector<std::pair<std::string, std::vector<LexEntry>>> reflexives;
+        for (const auto& [key, entries] : lexicon) {
+            if (!reflexive_key(key)) continue;
+            const std::string verb = key.substr(0, key.size() - std::strlen("oneself+"));
+            for (const char* pronoun : {"myself", "yourself", "himself", "herself", "itself",
+                                        "ourselves", "yourselves", "themselves"}) {
+                std::vector<LexEntry> copy = entries;
+                for (LexEntry& e : copy) e.key = verb + pronoun + "+";
+                reflexives.emplace_back(verb + pronoun + "+", std::move(copy));
+            }
+        }
+        for (auto& [key, entries] : reflexives)
+            if (!lexicon.count(key) && !known.count(key) && !hand.count(key))
+                lexicon[key] = std::move(entries);
     }
 
     // Every key and text must fit its field.
