@@ -137,6 +137,11 @@ void split_expression_text(char* pieces[3], const ExpressionSpan* span);
 // literal and unfound words. Null when the range holds no word.
 char* words_text(WordNode* first, WordNode* stop);
 
+// The Japanese `own` of an adjective joined to the next one by "and" (静かな:
+// 静かで, 大きい: 大きくて) or, with `but`, by "but" (静かだが, 大きいが),
+// which then reads as nothing. New string.
+char* joined_adjective_text(const char* own, bool but);
+
 // The fallback translation of a range: the words before the verb group and
 // "、", the words after it, the verb group last. Without a verb group (g null
 // or g->first null) the plain joined texts of the range; a verb group without

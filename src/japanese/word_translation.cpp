@@ -103,7 +103,46 @@ bool ends_with_comma(const char* text) {
     return n >= m && std::strcmp(text + n - m, fallback_comma) == 0;
 }
 
+// True when the word is "and" or "but" between two adjectives, the second
+// before its noun or the end (an upright and respectable man): the first
+// adjective takes its joined form and the conjunction reads as nothing.
+bool joins_adjectives(const WordNode* first, const WordNode* conjunction) {
+    if (conjunction == nullptr || conjunction->next == nullptr || conjunction->text == nullptr)
+        return false;
+    if (first->expression != nullptr || conjunction->expression != nullptr) return false;
+    if (!has_pos(first, pos_adjective) || !has_pos(conjunction->next, pos_adjective) ||
+        !has_pos(conjunction, pos_conjunction) ||
+        !has_code(conjunction, code_coordinating_conjunction))
+        return false;
+    return std::strcmp(conjunction->text, "and") == 0 || std::strcmp(conjunction->text, "but") == 0;
+}
+
 }  // namespace
+
+char* joined_adjective_text(const char* own, bool but) {
+    static const char na[] = "な";
+    static const char no[] = "の";
+    static const char i_ending[] = "い";
+    const std::size_t kana = sizeof na - 1;
+    char* text = append_text(nullptr, own);
+    const std::size_t length = std::strlen(text);
+    const bool nominal = length >= kana && (std::strcmp(text + length - kana, na) == 0 ||
+                                            std::strcmp(text + length - kana, no) == 0);
+    const bool adjective = length >= kana && std::strcmp(text + length - kana, i_ending) == 0;
+    if (but) {
+        if (nominal) text[length - kana] = '\0';
+        return append_text(text, nominal ? "だが" : "が");
+    }
+    if (nominal) {
+        text[length - kana] = '\0';
+        return append_text(text, "で");
+    }
+    if (adjective) {
+        text[length - kana] = '\0';
+        return append_text(text, "くて");
+    }
+    return append_text(text, "で");
+}
 
 void split_expression_text(char* pieces[3], const ExpressionSpan* span) {
     if (span == nullptr || span->sense == nullptr) return;
@@ -224,6 +263,11 @@ char* words_text(WordNode* first, WordNode* stop) {
             // Two commas in a row read as one.
             if (result == nullptr || !ends_with_comma(result))
                 result = append_bytes(result, japanese, strnlen(japanese, entry_text_limit));
+        } else if (w->next != stop && joins_adjectives(w, w->next)) {
+            char* joined = joined_adjective_text(japanese, std::strcmp(w->next->text, "but") == 0);
+            result = append_text(result, joined);
+            std::free(joined);
+            w = w->next;
         } else {
             const std::size_t length = strnlen(japanese, entry_text_limit);
             if (has_pos(w, pos_verb) && length > 0) {

@@ -114,6 +114,31 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
 // on other senses. The caller owns the phrase.
 PhraseNode* analyse_fragment(const ClauseRange* range);
 
+// The Japanese of a fragment's phrases when they are a noun phrase followed
+// by prepositional phrases (the wateriness of his blood): one noun phrase,
+// the modifiers last to first before the head (彼の血の濁り). Null for any
+// other list. New string; the list is left as it is, bar the texts that
+// coordinated_adjectives gives its nodes.
+char* noun_phrase_fragment_text(const LinkList* list);
+
+// The reading of a prepositional phrase as a modifier of a noun: its text
+// with the preposition's particle in its adnominal form (からの, への, の上の).
+// New string.
+char* modifier_text(const PhraseNode* phrase);
+
+// `text` (owned; consumed), which ends in the preposition's `particle`, with
+// that particle made adnominal: に gives への, によって による, a particle
+// ending in に or で ends in の instead (の上の, なしの), の stays, any
+// other takes の after it (からの, との). A text that does not end in the
+// particle ends in の. Null is returned as it came.
+char* adnominal_text(char* text, const char* particle);
+
+// Adjectives joined by "and" or "but" before their noun, in the sibling
+// chains from `node` down: the first takes its connective form and the
+// conjunction reads as nothing (まっすぐでまっとうな男), or with "but" the
+// first ends in が (貧しいが正直な男).
+void coordinated_adjectives(PhraseNode* node);
+
 // Sets group->verb to the last verb word of the group; *sense receives the
 // sense number at which the walk stopped on the group's last word.
 bool find_verb_word(VerbGroup* group, int* sense);

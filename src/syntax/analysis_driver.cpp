@@ -625,6 +625,22 @@ void conjunctions_to_first_sense(const ClauseRange* range) {
     }
 }
 
+// A fragment of several phrases that reads as one noun phrase (a noun
+// phrase and the prepositional phrases after it): a single node for its
+// first word that holds the whole text. Null otherwise. Consumes the list.
+PhraseNode* modified_noun_fragment(LinkList* list) {
+    char* text = noun_phrase_fragment_text(list);
+    PhraseNode* phrase = nullptr;
+    if (text != nullptr) {
+        NodeList single;
+        phrase = append_word_node(list->head->node->word, &single);
+        phrase->category = category_noun_phrase;
+        phrase->text = text;
+    }
+    free_link_list(list);
+    return phrase;
+}
+
 }  // namespace
 
 PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
@@ -869,13 +885,15 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     ClauseFlags flags;
     if (!segment_into(range->start, range->stop, &list, &flags, sentence_mode)) return nullptr;
     PhraseLink* link = list.head;
-    if (link == nullptr || link != list.tail || link->node->category != category_noun_phrase) {
+    if (link != nullptr && link != list.tail) return modified_noun_fragment(&list);
+    if (link == nullptr || link->node->category != category_noun_phrase) {
         free_link_list(&list);
         return nullptr;
     }
     PhraseNode* phrase = link->node;
     link->node = nullptr;
     free_link_list(&list);
+    coordinated_adjectives(phrase);
     return phrase;
 }
 
