@@ -81,6 +81,7 @@ enum Category : std::int16_t {
     category_wh_phrase = 22,            // a wh-phrase (who, which book, how many books)
     category_wh_adverb = 23,            // a wh-adverb (when, where, why, how fast)
     category_first_paired = 24,         // the first of several paired phrases
+    category_adverbial = 26,            // an adverb phrase (very, quickly), or a stray comma
     category_paired = 27,               // a phrase of a paired expression
     category_causative = 28,            // a bare-infinitive complement
     category_english_order = 29,        // a slot group kept in English order

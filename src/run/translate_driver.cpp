@@ -212,13 +212,15 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     } else {
         // The word-by-word reading is made first, on the senses the analysis
         // left; a sentence that is one noun phrase (a thin smile.) reads as
-        // that phrase instead.
+        // that phrase instead, and one that begins with its verb (sealed
+        // the deal.) as a clause without a subject.
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
         PhraseNode* fragment = analyse_fragment(&range);
+        if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
         if (fragment != nullptr) {
             std::free(text);
             text = final_fixups(tree_text(nullptr, fragment));

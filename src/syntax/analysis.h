@@ -114,6 +114,14 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
 // on other senses. The caller owns the phrase.
 PhraseNode* analyse_fragment(const ClauseRange* range);
 
+// A sentence the analysis gave up on that begins with a finite verb (sealed
+// the deal with a handshake, makes money hand over fist): a note that leaves
+// its subject understood. Analysed once more without a subject, which is
+// not printed either; the verb keeps its tense (握手で取引を封じた). Null
+// when it is no such sentence or the second analysis fails too; on success
+// `group` and `flags` describe the clause found.
+PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, ClauseFlags* flags);
+
 // The Japanese of a fragment's phrases when they are a noun phrase followed
 // by prepositional phrases (the wateriness of his blood): one noun phrase,
 // the modifiers last to first before the head (彼の血の濁り). Null for any

@@ -897,4 +897,33 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     return phrase;
 }
 
+PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group,
+                                    ClauseFlags* flags) {
+    if (analysis.exhausted || range->start == nullptr || range->start != range->search_from)
+        return nullptr;
+    // The clause must begin with its verb group: a verb, or adverbs before
+    // it. Whatever stands before the verb fails the patterns anyway, since
+    // no subject is expected; this only spares the second search.
+    WordNode* first = range->start;
+    while (first != nullptr && first != range->stop && has_pos(first, pos_adverb) &&
+           !has_pos(first, pos_verb))
+        first = expression_end(first, 1)->next;
+    if (first == nullptr || first == range->stop) return nullptr;
+    bool finite = false;
+    for (int m = 0; !finite && select_sense(first, m); ++m) {
+        finite = has_pos(first, pos_verb) &&
+                 (has_code(first, code_past_form) || has_code(first, code_present_form) ||
+                  has_code(first, code_present_tense));
+    }
+    if (!finite) return nullptr;
+    VerbGroup tried;
+    ClauseFlags fresh;
+    PhraseNode* tree = analyse_clause(range, object_expected, &tried, &fresh);
+    if (tree != nullptr) {
+        *group = tried;
+        *flags = fresh;
+    }
+    return tree;
+}
+
 }  // namespace ej

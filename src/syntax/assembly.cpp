@@ -1197,6 +1197,32 @@ void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const 
     }
 }
 
+namespace {
+
+// True when the English word ends in "ly" (quickly, badly).
+bool ly_adverb(const WordNode* w) {
+    const std::size_t length = w != nullptr && w->text != nullptr ? std::strlen(w->text) : 0;
+    if (length > 2 && std::strcmp(w->text + length - 2, "ly") == 0) return true;
+    return w != nullptr && w->suffix != nullptr && w->suffix->key != nullptr &&
+           std::strcmp(w->suffix->key, "ly") == 0;
+}
+
+// The first of the adverb phrases in a row that ends with `link`, a manner
+// adverb in -ly, and the adverbs before it that modify it (very badly,
+// quite slowly), going back no further than `first`; `link` itself when it
+// is no such adverb or the one before it is no adverb.
+PhraseLink* adverb_run_start(PhraseLink* first, PhraseLink* link) {
+    const auto adverb = [](const PhraseLink* l) {
+        return l->node->category == category_adverbial && l->pair_number == 0;
+    };
+    if (!adverb(link) || !ly_adverb(link->node->word)) return link;
+    PhraseLink* run = link;
+    while (run != first && run->prev != nullptr && adverb(run->prev)) run = run->prev;
+    return run;
+}
+
+}  // namespace
+
 char* group_text(PhraseLink** position) {
     PhraseLink* first = *position;
     PhraseLink* last = first;
@@ -1218,6 +1244,19 @@ char* group_text(PhraseLink** position) {
         // Last to first: post-modifiers come before what they modify.
         char* held = nullptr;
         for (PhraseLink* link = last;; link = link->prev) {
+            // Adverbs in a row keep their order (very quickly: とても速く).
+            PhraseLink* run = adverb_run_start(first, link);
+            if (run != link) {
+                for (PhraseLink* a = run;; a = a->next) {
+                    char* t = phrase_text(a->node);
+                    text = append_text(text, t);
+                    std::free(t);
+                    if (a == link) break;
+                }
+                link = run;
+                if (link == first) break;
+                continue;
+            }
             char* t = phrase_text(link->node);
             if (link->pair_number == 1) {
                 char* framed = paired_text(t, link);
