@@ -1199,23 +1199,23 @@ void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const 
 
 namespace {
 
-// True when the English word ends in "ly" (quickly, badly).
-bool ly_adverb(const WordNode* w) {
-    const std::size_t length = w != nullptr && w->text != nullptr ? std::strlen(w->text) : 0;
-    if (length > 2 && std::strcmp(w->text + length - 2, "ly") == 0) return true;
-    return w != nullptr && w->suffix != nullptr && w->suffix->key != nullptr &&
-           std::strcmp(w->suffix->key, "ly") == 0;
+// True for an adverb of manner or degree: none of place or time (here,
+// yesterday), which Japanese may put first.
+bool manner_adverb(const WordNode* w) {
+    const DictEntry* entry =
+        w != nullptr && w->expression == nullptr && w->sense != nullptr ? w->sense->entry : nullptr;
+    return entry != nullptr && !(entry->attr & (attr_place | attr_time));
 }
 
-// The first of the adverb phrases in a row that ends with `link`, a manner
-// adverb in -ly, and the adverbs before it that modify it (very badly,
-// quite slowly), going back no further than `first`; `link` itself when it
+// The first of the adverb phrases in a row that ends with `link`, an adverb
+// of manner, and the adverbs before it that modify it (very badly, quite
+// slowly: とてもひどく), going back no further than `first`; `link` itself when it
 // is no such adverb or the one before it is no adverb.
 PhraseLink* adverb_run_start(PhraseLink* first, PhraseLink* link) {
     const auto adverb = [](const PhraseLink* l) {
         return l->node->category == category_adverbial && l->pair_number == 0;
     };
-    if (!adverb(link) || !ly_adverb(link->node->word)) return link;
+    if (!adverb(link) || !manner_adverb(link->node->word)) return link;
     PhraseLink* run = link;
     while (run != first && run->prev != nullptr && adverb(run->prev)) run = run->prev;
     return run;

@@ -52,6 +52,20 @@ bool measure_of(const PhraseLink* head) {
             ? noun->sense->entry
             : nullptr;
     if (entry == nullptr || entry->pos != pos_noun || !(entry->attr & attr_unit)) return false;
+    // A measure is counted: a number (2 miles, thousands of acres) or "a".
+    bool counted = false;
+    // The head phrase begins the fragment: every word before its noun is its.
+    for (const WordNode* w = noun->prev; w != nullptr && !counted; w = w->prev) {
+        char* many = plural_number_text(w);
+        const char* own = japanese_text(w);
+        // Many of a number: 何千もの (thousands of).
+        counted = many != nullptr ||
+                  (own != nullptr && std::strncmp(own, "何", 2) == 0 && ends_with(own, "もの"));
+        counted = counted || has_code(w, code_numeral) ||
+                  (has_pos(w, pos_article) && !has_code(w, code_definite_article));
+        std::free(many);
+    }
+    if (!counted) return false;
     const PhraseNode* of = head->next->node;
     const char* particle = of->text != nullptr ? of->text : japanese_text(of->word);
     return particle != nullptr && std::strcmp(particle, "の") == 0;
