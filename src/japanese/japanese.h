@@ -142,6 +142,12 @@ char* words_text(WordNode* first, WordNode* stop);
 // which then reads as nothing. New string.
 char* joined_adjective_text(const char* own, bool but);
 
+// The words of a range read word by word, with what can be seen locally in
+// Japanese order: a preposition after its noun phrase (in the room: 部屋で),
+// "X of Y" as Y の X (the colour of the sky: 空の色). Null when the range
+// holds no word.
+char* ordered_words_text(WordNode* first, WordNode* stop);
+
 // The fallback translation of a range: the words before the verb group and
 // "、", the words after it, the verb group last. Without a verb group (g null
 // or g->first null) the plain joined texts of the range; a verb group without
