@@ -387,6 +387,52 @@ bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
     return false;
 }
 
+// True when one of the word's senses, selected or not, is of the part of
+// speech (all of them when `all`), or carries the code (pos 0).
+bool senses_are(const WordNode* w, int pos, int code, bool all) {
+    const SenseList* list = w->sense != nullptr ? w->sense->senses : nullptr;
+    if (list == nullptr || list->entries == nullptr || list->count <= 0)
+        return pos != 0 ? has_pos(w, pos) != 0 : has_code(w, code) != 0;
+    for (int n = 0; n < list->count; ++n) {
+        const DictEntry& entry = list->entries[n];
+        bool match = pos != 0 && entry.pos == pos;
+        for (std::uint8_t c : entry.codes) match = match || (code != 0 && c == code);
+        if (match && !all) return true;
+        if (!match && all) return false;
+    }
+    return all;
+}
+
+// True for a possessive before its noun: a noun with 's or s' (the novel's),
+// or a pronoun one of whose senses is genitive (his, my).
+bool possessive_word(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    if (suffix != nullptr && suffix->key != nullptr &&
+        (std::strcmp(suffix->key, "'s") == 0 || std::strcmp(suffix->key, "s'") == 0))
+        return true;
+    return has_pos(w, pos_pronoun) && senses_are(w, 0, code_genitive, false);
+}
+
+// True when the word stands where English has no verb, inside a noun
+// phrase: right after an article or a possessive (a drink, his admitted
+// doubts), or after adjectives or unknown words that follow "a", "an" or a
+// possessive (a preprandial drink, the novel's seamless plot). After "the"
+// and adjectives a verb may follow: the rich get richer.
+bool inside_noun_phrase(const WordNode* d) {
+    const WordNode* w = d->prev;
+    bool modifiers = false;
+    while (
+        w != nullptr && w->expression == nullptr && !(w->flags & comma) &&
+        ((w->flags & literal) || (w->suffix == nullptr && senses_are(w, pos_adjective, 0, true)))) {
+        w = w->prev;
+        modifiers = true;
+    }
+    if (w == nullptr || w->expression != nullptr || (w->flags & comma)) return false;
+    if (possessive_word(w)) return true;
+    if (!has_pos(w, pos_article)) return false;
+    return !modifiers || !has_code(w, code_definite_article);
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -411,8 +457,9 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     break;
                 }
             }
-            bool candidate =
-                verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
+            bool candidate = verb_sense &&
+                             ((mode & nested) || !has_code(d, code_present_participle)) &&
+                             !inside_noun_phrase(d);
             if (candidate) {
                 if (d->expression != nullptr) {
                     group->first = d->expression->first;
