@@ -142,6 +142,11 @@ char* words_text(WordNode* first, WordNode* stop);
 // which then reads as nothing. New string.
 char* joined_adjective_text(const char* own, bool but);
 
+// True when the word stands where English has a noun: after an article, a
+// possessive or a number, with only adjectives or unknown words between (a
+// stretch, his admitted doubts, a preprandial drink).
+bool in_noun_position(const WordNode* w);
+
 // The words of a range read word by word, with what can be seen locally in
 // Japanese order: a preposition after its noun phrase (in the room: 部屋で),
 // "X of Y" as Y の X (the colour of the sky: 空の色). Null when the range

@@ -118,14 +118,12 @@ bool joins_adjectives(const WordNode* first, const WordNode* conjunction) {
     return std::strcmp(conjunction->text, "and") == 0 || std::strcmp(conjunction->text, "but") == 0;
 }
 
-// True when the word stands where English has a noun: right after an
-// article, a possessive or a number (a stretch of, his retirement, three
-// weeks).
-bool noun_position(const WordNode* w) {
-    const WordNode* before = w->prev;
-    if (before == nullptr || before->expression != nullptr || (before->flags & comma)) return false;
-    return has_pos(before, pos_article) || has_code(before, code_genitive) ||
-           has_code(before, code_numeral);
+// True when the word ends in -ed or -ing: a participle, which may stand
+// before a noun as it is.
+bool participle_ending(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0);
 }
 
 // The Japanese of a verb read as a noun, its stem form without the class
@@ -167,7 +165,7 @@ bool nominal_word(const WordNode* w) {
     const DictEntry* entry = chosen_entry(w);
     if (japanese_text(w) == nullptr || entry == nullptr) return (w->flags & literal) != 0;
     if (w->expression != nullptr) return entry->pos == pos_noun || entry->pos == pos_adjective;
-    if (has_pos(w, pos_verb)) return noun_position(w);
+    if (has_pos(w, pos_verb)) return in_noun_position(w);
     return has_pos(w, pos_noun) || has_pos(w, pos_pronoun) || has_pos(w, pos_article) ||
            has_pos(w, pos_adjective) || has_code(w, code_numeral);
 }
@@ -204,6 +202,19 @@ std::string adnominal_particle(const char* particle) {
 }
 
 }  // namespace
+
+bool in_noun_position(const WordNode* w) {
+    const WordNode* before = w->prev;
+    // Adjectives and words no dictionary holds may stand between.
+    while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
+           ((before->flags & literal) ||
+            (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
+             !has_pos(before, pos_article) && !has_code(before, code_genitive))))
+        before = before->prev;
+    if (before == nullptr || before->expression != nullptr || (before->flags & comma)) return false;
+    return has_pos(before, pos_article) || has_code(before, code_genitive) ||
+           has_code(before, code_numeral);
+}
 
 char* ordered_words_text(WordNode* first, WordNode* stop) {
     std::string text;
@@ -414,7 +425,7 @@ char* words_text(WordNode* first, WordNode* stop) {
         } else {
             const std::size_t length = strnlen(japanese, entry_text_limit);
             if (has_pos(w, pos_verb) && length > 0 && w->expression == nullptr &&
-                noun_position(w)) {
+                !participle_ending(w) && in_noun_position(w)) {
                 // A verb where English has a noun reads as one: 破裂 for
                 // 破裂する, and no particle (a stretch: 伸ばす).
                 char* noun = verb_as_noun(japanese, length, w->sense->entry);
@@ -441,7 +452,7 @@ char* word_by_word(const WordRange* range, const VerbGroup* g) {
     // place, not as the clause's verb.
     if (g == nullptr || g->first == nullptr || g->last == nullptr ||
         (g->verb != nullptr && g->first == g->verb && g->verb->expression == nullptr &&
-         noun_position(g->verb))) {
+         in_noun_position(g->verb))) {
         return ordered_words_text(range->start, range->stop);
     }
     char* result = ordered_words_text(range->start, g->first);

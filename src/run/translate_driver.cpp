@@ -135,11 +135,28 @@ bool after_subject(const WordNode* w) {
            has_code(prev, code_subject_case) != 0;
 }
 
+// A word right after a modal (can swim), or after "to" that follows a verb
+// (try to push), is a verb.
+bool after_modal(const WordNode* w) {
+    const WordNode* prev = w->prev;
+    if (prev == nullptr || prev->expression != nullptr) return false;
+    if (has_pos(prev, pos_auxiliary) && has_code(prev, code_auxiliary)) return true;
+    const WordNode* verb = prev->prev;
+    return has_code(prev, code_infinitive_to) && verb != nullptr && verb->expression == nullptr &&
+           has_pos(verb, pos_verb);
+}
+
 void first_content_sense(WordNode* w) {
     const SenseList* list = w->sense->senses;
     const DictEntry* own = w->sense->entry;
     if (w->expression != nullptr || list == nullptr || own == nullptr) return;
-    if (!content_pos(own->pos)) return;
+    // Where English has a noun (a stretch of, the play) a verb reads as its
+    // noun; after a modal or "try to" a noun as its verb (must push, try to
+    // push).
+    const bool noun_place =
+        own->pos == pos_verb && !has_ending(w, "ed", "ing") && in_noun_position(w);
+    const bool verb_place = content_pos(own->pos) && own->pos != pos_adverb && after_modal(w);
+    if (!content_pos(own->pos) && !noun_place) return;
     int current = list->current;
     if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
     if (list->places[current].block != w->sense->block ||
@@ -151,11 +168,24 @@ void first_content_sense(WordNode* w) {
     for (int n = 0; n < list->count; n++) {
         const DictEntry& entry = list->entries[n];
         if (entry.japanese[0] == 0) continue;
-        if (participle ? entry.pos != pos_verb
-            : plural   ? entry.pos != pos_noun
-                       : !content_pos(entry.pos)) {
+        if (noun_place                 ? entry.pos != pos_noun
+            : verb_place || participle ? entry.pos != pos_verb
+            : plural                   ? entry.pos != pos_noun
+                                       : !content_pos(entry.pos)) {
             continue;
         }
+        if (n != current) select_sense(w, n);
+        return;
+    }
+    // A verb with no noun sense reads as the noun of its first sense that
+    // is more than a bare する (play: 遊び, not する).
+    for (int n = 0; noun_place && n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        const char* text = entry.japanese;
+        const std::size_t length = strnlen(text, sizeof entry.japanese);
+        const std::size_t from = entry.attr == verb_svc || entry.attr == verb_svo ? 3 : 1;
+        if (entry.pos != pos_verb || length <= from) continue;
+        if (text[0] == '4' && std::strcmp(text + from, "する") == 0) continue;
         if (n != current) select_sense(w, n);
         return;
     }
