@@ -430,7 +430,12 @@ bool inside_noun_phrase(const WordNode* d) {
     if (w == nullptr || w->expression != nullptr || (w->flags & comma)) return false;
     if (possessive_word(w)) return true;
     if (!has_pos(w, pos_article)) return false;
-    return !modifiers || !has_code(w, code_definite_article);
+    if (!modifiers || !has_code(w, code_definite_article)) return true;
+    // "the" and adjectives are people (the rich) only before a verb with
+    // something after it: the long walk., the final sounds of ... are noun
+    // phrases.
+    const WordNode* after = expression_end(const_cast<WordNode*>(d), 1)->next;
+    return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
 }
 
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
