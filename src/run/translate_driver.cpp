@@ -251,6 +251,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         text = word_by_word(&words, &group);
         PhraseNode* fragment = analyse_fragment(&range);
         if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
+        if (fragment == nullptr) fragment = analyse_in_pieces(&range);
         if (fragment != nullptr) {
             std::free(text);
             text = final_fixups(tree_text(nullptr, fragment));

@@ -122,6 +122,15 @@ PhraseNode* analyse_fragment(const ClauseRange* range);
 // `group` and `flags` describe the clause found.
 PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, ClauseFlags* flags);
 
+// A sentence no reading takes whole, read in parts: a clause of an adverbial
+// conjunction (if, because, when) is read on its own before the
+// conjunction's Japanese, then the rest (あなたが…受け入れないならば、…); or
+// the parts at the first comma each on their own. Every part is read as a
+// clause, a noun phrase, a clause without a subject or word by word. Null
+// when the sentence has no such parts or none of them has a structure. The
+// caller owns the single node returned, which holds the whole text.
+PhraseNode* analyse_in_pieces(const ClauseRange* range);
+
 // The Japanese of a fragment's phrases when they are a noun phrase followed
 // by prepositional phrases (the wateriness of his blood): one noun phrase,
 // the modifiers last to first before the head (彼の血の濁り). Null for any
