@@ -135,12 +135,25 @@ bool after_subject(const WordNode* w) {
            has_code(prev, code_subject_case) != 0;
 }
 
-// A word right after a modal (can swim), or after "to" that follows a verb
-// (try to push), is a verb.
+// A word right after a modal (can swim, does not work), or after "to" that
+// follows a verb (try to push), is a verb.
 bool after_modal(const WordNode* w) {
     const WordNode* prev = w->prev;
+    // A negation may stand between (does not work).
+    if (prev != nullptr && prev->expression == nullptr && has_pos(prev, pos_adverb) &&
+        has_code(prev, code_negation))
+        prev = prev->prev;
     if (prev == nullptr || prev->expression != nullptr) return false;
     if (has_pos(prev, pos_auxiliary) && has_code(prev, code_auxiliary)) return true;
+    // An auxiliary left on another sense (doesn't read as do).
+    const SenseList* list = prev->sense != nullptr ? prev->sense->senses : nullptr;
+    for (int n = 0; list != nullptr && n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        if (entry.pos != pos_auxiliary) continue;
+        for (std::uint8_t c : entry.codes) {
+            if (c == code_auxiliary) return true;
+        }
+    }
     const WordNode* verb = prev->prev;
     return has_code(prev, code_infinitive_to) && verb != nullptr && verb->expression == nullptr &&
            has_pos(verb, pos_verb);
@@ -198,7 +211,7 @@ void first_content_sense(WordNode* w) {
 void verb_sense_of_group(const VerbGroup& group) {
     WordNode* verb = group.verb;
     if (verb == nullptr || verb->expression != nullptr) return;
-    if (!has_ending(verb, "ed", "ing") && !after_subject(verb)) return;
+    if (!has_ending(verb, "ed", "ing") && !after_subject(verb) && !after_modal(verb)) return;
     const SenseList* list = verb->sense->senses;
     const DictEntry* own = verb->sense->entry;
     if (list == nullptr || own == nullptr || own->pos == pos_verb) return;

@@ -1020,6 +1020,17 @@ const char* adverbial_sense(WordNode* w) {
     return nullptr;
 }
 
+// True for a word that may modify a noun before it: an adjective or a
+// participle in -ed or -ing.
+bool modifier_word(const WordNode* w) {
+    if (w->expression != nullptr) return false;
+    const Sense* suffix = w->suffix;
+    if (suffix != nullptr && suffix->key != nullptr &&
+        (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0))
+        return true;
+    return senses_are(w, pos_adjective, 0, false) || has_code(w, code_past_participle);
+}
+
 // The first comma word after `w` before `stop`, or null.
 WordNode* comma_after(WordNode* w, WordNode* stop) {
     for (WordNode* x = w; x != nullptr && x != stop; x = x->next) {
@@ -1069,6 +1080,11 @@ PhraseNode* analyse_in_pieces(const ClauseRange* range) {
     // before it, the rest after.
     for (WordNode* w = start->next; w != nullptr && w != stop; w = w->next) {
         if (w->next == nullptr || w->next == stop || w->expression != nullptr) continue;
+        // Modifiers listed before their noun (a traveled, educated man) are
+        // no two parts.
+        if ((w->flags & comma) && w->prev != nullptr && modifier_word(w->prev) &&
+            modifier_word(w->next))
+            continue;
         if (w->flags & comma) {
             // Two parts at a comma, each read on its own (a "but" after it
             // stays, an "and" that reads as a particle goes).
