@@ -144,7 +144,8 @@ char* joined_adjective_text(const char* own, bool but);
 
 // True when the word stands where English has a noun: after an article, a
 // possessive or a number, with only adjectives or unknown words between (a
-// stretch, his admitted doubts, a preprandial drink).
+// stretch, his admitted doubts, a preprandial drink), or after adjectives
+// that begin the sentence (fond hopes).
 bool in_noun_position(const WordNode* w);
 
 // The words of a range read word by word, with what can be seen locally in

@@ -206,12 +206,18 @@ std::string adnominal_particle(const char* particle) {
 bool in_noun_position(const WordNode* w) {
     const WordNode* before = w->prev;
     // Adjectives and words no dictionary holds may stand between.
+    bool adjectives = false;
     while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
            ((before->flags & literal) ||
             (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
-             !has_pos(before, pos_article) && !has_code(before, code_genitive))))
+             !has_pos(before, pos_article) && !has_code(before, code_genitive)))) {
+        adjectives = adjectives || !(before->flags & literal);
         before = before->prev;
-    if (before == nullptr || before->expression != nullptr || (before->flags & comma)) return false;
+    }
+    // An adjective that begins the sentence stands before its noun (fond
+    // hopes).
+    if (before == nullptr) return adjectives;
+    if (before->expression != nullptr || (before->flags & comma)) return false;
     return has_pos(before, pos_article) || has_code(before, code_genitive) ||
            has_code(before, code_numeral);
 }

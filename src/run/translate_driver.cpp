@@ -159,6 +159,20 @@ bool after_modal(const WordNode* w) {
            has_pos(verb, pos_verb);
 }
 
+// True when a coordinating conjunction joins the word to an adjective, the
+// one after it (stern and unmitigable) or before it (colorful and striking).
+bool joined_to_adjective(const WordNode* w) {
+    const auto joint = [](const WordNode* c) {
+        return c != nullptr && c->expression == nullptr && has_pos(c, pos_conjunction) &&
+               has_code(c, code_coordinating_conjunction);
+    };
+    const auto adjective = [](const WordNode* a) {
+        return a != nullptr && a->expression == nullptr && has_pos(a, pos_adjective);
+    };
+    return (joint(w->next) && adjective(w->next->next)) ||
+           (joint(w->prev) && adjective(w->prev->prev));
+}
+
 void first_content_sense(WordNode* w) {
     const SenseList* list = w->sense->senses;
     const DictEntry* own = w->sense->entry;
@@ -169,6 +183,10 @@ void first_content_sense(WordNode* w) {
     const bool noun_place =
         own->pos == pos_verb && !has_ending(w, "ed", "ing") && in_noun_position(w);
     const bool verb_place = content_pos(own->pos) && own->pos != pos_adverb && after_modal(w);
+    // Joined by and, or, but to an adjective, a word is one (stern and
+    // unmitigable, colorful and striking).
+    const bool adjective_place =
+        content_pos(own->pos) && own->pos != pos_adjective && joined_to_adjective(w);
     if (!content_pos(own->pos) && !noun_place) return;
     int current = list->current;
     if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
@@ -182,6 +200,7 @@ void first_content_sense(WordNode* w) {
         const DictEntry& entry = list->entries[n];
         if (entry.japanese[0] == 0) continue;
         if (noun_place                 ? entry.pos != pos_noun
+            : adjective_place          ? entry.pos != pos_adjective
             : verb_place || participle ? entry.pos != pos_verb
             : plural                   ? entry.pos != pos_noun
                                        : !content_pos(entry.pos)) {

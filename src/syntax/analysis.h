@@ -127,7 +127,7 @@ PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, 
 // conjunction's Japanese, then the rest (あなたが…受け入れないならば、…); or
 // the parts at the first comma each on their own. Every part is read as a
 // clause, a noun phrase, a clause without a subject or word by word. Null
-// when the sentence has no such parts or none of them has a structure. The
+// when the sentence has no such parts or none of them is a clause. The
 // caller owns the single node returned, which holds the whole text.
 PhraseNode* analyse_in_pieces(const ClauseRange* range);
 

@@ -981,10 +981,11 @@ PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group,
 namespace {
 
 // A piece of a sentence read on its own: its clause, its noun phrase or its
-// clause without a subject; word by word when none fits. *structured tells
-// whether one did. Null for an empty piece.
-char* piece_text(WordNode* start, WordNode* stop, bool* structured) {
-    *structured = false;
+// clause without a subject; word by word when none fits. *clause tells
+// whether it was read as a clause (with or without a subject). Null for an
+// empty piece.
+char* piece_text(WordNode* start, WordNode* stop, bool* clause) {
+    *clause = false;
     if (start == nullptr || start == stop) return nullptr;
     ClauseRange range;
     range.start = range.search_from = start;
@@ -992,16 +993,19 @@ char* piece_text(WordNode* start, WordNode* stop, bool* structured) {
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    *clause = tree != nullptr;
     if (tree == nullptr) {
         VerbGroup left = group;
         WordRange words{start, stop};
         char* text = word_by_word(&words, &left);
         tree = analyse_fragment(&range);
-        if (tree == nullptr) tree = analyse_without_subject(&range, &group, &flags);
+        if (tree == nullptr) {
+            tree = analyse_without_subject(&range, &group, &flags);
+            *clause = tree != nullptr;
+        }
         if (tree == nullptr) return text;
         std::free(text);
     }
-    *structured = true;
     char* text = tree_text(nullptr, tree);
     free_phrase_tree(tree);
     return text;
