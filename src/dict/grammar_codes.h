@@ -86,6 +86,7 @@ enum Category : std::int16_t {
     category_causative = 28,            // a bare-infinitive complement
     category_english_order = 29,        // a slot group kept in English order
     category_any_phrase = 30,           // a request for every phrase rule (keys 20 to 29)
+    category_relative_clause = 44,      // a relative clause (who lives here)
     category_participle_phrase = 78,    // a reduced relative clause (participle)
     category_nominal = 80,              // a clause read with "こと"
     category_noun_clause = 91,          // "that ..." clause

@@ -132,7 +132,8 @@ PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, 
 PhraseNode* analyse_in_pieces(const ClauseRange* range);
 
 // The Japanese of a fragment's phrases when they are a noun phrase followed
-// by prepositional phrases (the wateriness of his blood): one noun phrase,
+// by prepositional phrases or clauses that modify it (the wateriness of his
+// blood, a man who lives in Tokyo): one noun phrase,
 // the modifiers last to first before the head (彼の血の濁り). Null for any
 // other list. New string; the list is left as it is, bar the texts that
 // coordinated_adjectives gives its nodes.

@@ -1,7 +1,8 @@
 // Sentences that are no whole clause: a noun phrase with the prepositional
-// phrases that modify it (the wateriness of his blood, a deflection from his
-// goal) reads as one Japanese noun phrase, the modifiers before the head
-// (彼の血の濁り, 彼の目標からの偏向). Also the adjectives joined by a
+// phrases and clauses that modify it (the wateriness of his blood, a
+// deflection from his goal, a man who lives in Tokyo) reads as one Japanese
+// noun phrase, the modifiers before the head (彼の血の濁り, 彼の目標からの
+// 偏向, 東京に住む男). Also the adjectives joined by a
 // conjunction before their noun (an upright and respectable man: まっすぐで
 // まっとうな男), in fragments and in analysed clauses alike.
 #include <cstdlib>
@@ -33,6 +34,15 @@ char* replace_tail(char* text, std::size_t cut, const char* tail) {
 bool preposition_phrase(const PhraseNode* node) {
     return node != nullptr && node->category == category_first_paired && node->word != nullptr &&
            has_pos(node->word, pos_preposition) && node->first_child != nullptr;
+}
+
+// A clause that modifies the noun before it: a relative clause (a man who
+// lives in Tokyo), a participle phrase (dust suspended in the air) or an
+// infinitive (something to eat). Read as it stands, before the noun.
+bool clause_modifier(const PhraseNode* node) {
+    return node != nullptr && (node->category == category_relative_clause ||
+                               node->category == category_participle_phrase ||
+                               node->category == category_infinitive_modifier);
 }
 
 // A noun phrase in the plain sense: its words, not a clause read as one.
@@ -106,7 +116,7 @@ char* noun_phrase_fragment_text(const LinkList* list) {
     const PhraseLink* head = list->head;
     if (head == nullptr || head->next == nullptr || !plain_noun_phrase(head->node)) return nullptr;
     for (const PhraseLink* link = head->next; link != nullptr; link = link->next) {
-        if (!preposition_phrase(link->node)) return nullptr;
+        if (!preposition_phrase(link->node) && !clause_modifier(link->node)) return nullptr;
     }
     // A measure of something keeps the English order: thousands of acres of
     // marshland is 何千ものエーカーの沼地, a measure first.
@@ -116,7 +126,8 @@ char* noun_phrase_fragment_text(const LinkList* list) {
     char* text = append_text(nullptr, "");
     for (const PhraseLink* link = list->tail; link != head && link != measured; link = link->prev) {
         coordinated_adjectives(link->node->first_child);
-        char* modifier = modifier_text(link->node);
+        char* modifier =
+            clause_modifier(link->node) ? phrase_text(link->node) : modifier_text(link->node);
         text = append_text(text, modifier);
         std::free(modifier);
     }
