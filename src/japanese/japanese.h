@@ -150,9 +150,11 @@ bool in_noun_position(const WordNode* w);
 
 // The words of a range read word by word, with what can be seen locally in
 // Japanese order: a preposition after its noun phrase (in the room: 部屋で),
-// "X of Y" as Y の X (the colour of the sky: 空の色). Null when the range
-// holds no word.
-char* ordered_words_text(WordNode* first, WordNode* stop);
+// "X of Y" as Y の X (the colour of the sky: 空の色). In a `fragment` (a
+// range without a verb) any "X prep Y" is read as a noun phrase, Y with the
+// preposition's adnominal particle before X (若々しいエネルギーのための販路).
+// Null when the range holds no word.
+char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment);
 
 // The fallback translation of a range: the words before the verb group and
 // "、", the words after it, the verb group last. Without a verb group (g null

@@ -194,6 +194,7 @@ std::string adnominal_particle(const char* particle) {
     std::string text(particle);
     const std::size_t kana = sizeof no - 1;
     if (text == "に") return "への";
+    if (text == "で") return no;
     if (text.size() >= kana && text.compare(text.size() - kana, kana, no) == 0) return text;
     if (text.size() > kana && (text.compare(text.size() - kana, kana, "に") == 0 ||
                                text.compare(text.size() - kana, kana, "で") == 0))
@@ -218,11 +219,14 @@ bool in_noun_position(const WordNode* w) {
     // hopes).
     if (before == nullptr) return adjectives;
     if (before->expression != nullptr || (before->flags & comma)) return false;
+    // reported several anonymous calls: adjectives after a verb stand before
+    // its object.
+    if (adjectives && has_pos(before, pos_verb) && !has_code(before, code_be)) return true;
     return has_pos(before, pos_article) || has_code(before, code_genitive) ||
            has_code(before, code_numeral);
 }
 
-char* ordered_words_text(WordNode* first, WordNode* stop) {
+char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
     std::string text;
     bool any = false;
     // Where the noun phrase written last begins in the text, while the text
@@ -242,7 +246,7 @@ char* ordered_words_text(WordNode* first, WordNode* stop) {
             std::string phrase = object != nullptr ? object : "";
             std::free(object);
             const std::string own = particle;
-            if (own == "の" && phrase_start != std::string::npos) {
+            if ((own == "の" || fragment) && phrase_start != std::string::npos) {
                 std::string head = text.substr(phrase_start);
                 text.resize(phrase_start);
                 text += phrase + adnominal_particle(particle) + head;
@@ -459,11 +463,11 @@ char* word_by_word(const WordRange* range, const VerbGroup* g) {
     if (g == nullptr || g->first == nullptr || g->last == nullptr ||
         (g->verb != nullptr && g->first == g->verb && g->verb->expression == nullptr &&
          in_noun_position(g->verb))) {
-        return ordered_words_text(range->start, range->stop);
+        return ordered_words_text(range->start, range->stop, true);
     }
-    char* result = ordered_words_text(range->start, g->first);
+    char* result = ordered_words_text(range->start, g->first, false);
     if (result != nullptr && !ends_with_comma(result)) result = append_text(result, fallback_comma);
-    char* after = ordered_words_text(g->last->next, range->stop);
+    char* after = ordered_words_text(g->last->next, range->stop, false);
     if (after != nullptr) {
         // A comma word after the fallback's comma is not written twice.
         const char* rest = after;

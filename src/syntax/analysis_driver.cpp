@@ -416,7 +416,8 @@ bool possessive_word(const WordNode* w) {
 // True when the word stands where English has no verb, inside a noun
 // phrase: right after an article or a possessive (a drink, his admitted
 // doubts), or after adjectives or unknown words that follow "a", "an" or a
-// possessive (a preprandial drink, the novel's seamless plot). After "the"
+// possessive or a verb (a preprandial drink, the novel's seamless plot,
+// reported several anonymous calls). After "the"
 // and adjectives a verb may follow: the rich get richer.
 bool inside_noun_phrase(const WordNode* d) {
     const WordNode* w = d->prev;
@@ -429,6 +430,9 @@ bool inside_noun_phrase(const WordNode* d) {
     }
     if (w == nullptr || w->expression != nullptr || (w->flags & comma)) return false;
     if (possessive_word(w)) return true;
+    // reported several anonymous calls: adjectives after a verb stand
+    // before its object.
+    if (modifiers && has_pos(w, pos_verb) && !has_code(w, code_be)) return true;
     if (!has_pos(w, pos_article)) return false;
     if (!modifiers || !has_code(w, code_definite_article)) return true;
     // "the" and adjectives are people (the rich) only before a verb with

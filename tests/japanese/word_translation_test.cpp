@@ -490,9 +490,15 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         words.add("the", pos_article, "", {37});
         words.add("room", pos_noun, "部屋");
         words.add("upward", pos_adverb, "上方へ", {60});
+        // Without a verb the words are a noun phrase: 部屋の本; before a
+        // verb group the preposition stays adverbial.
         WordRange range{books, nullptr};
         Owned got(word_by_word(&range, nullptr));
-        EXPECT_EQ(got.str(), "本部屋で上方へ") << sjis_to_utf8(got.str());
+        EXPECT_EQ(got.str(), "部屋の本上方へ") << sjis_to_utf8(got.str());
+        WordNode* lie = words.add("lie", pos_verb, "1ある", {75, 76}, 2);
+        VerbGroup g{lie, lie, lie};
+        Owned clause(word_by_word(&range, &g));
+        EXPECT_EQ(clause.str(), "本部屋で上方へ、ある") << sjis_to_utf8(clause.str());
     }
     {
         Words words;
