@@ -265,8 +265,14 @@ char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
         if (end == w) end = expression_end(w, 1)->next;
         if (stop != nullptr && end != nullptr && in_span(w, end, stop)) end = stop;
         char* piece = words_text(w, end);
+        // A run that ends in an adjective (available to the public) takes the
+        // prepositional phrase as its complement, not as a modifier.
+        const WordNode* last = w;
+        for (const WordNode* x = w; x != nullptr && x != end; x = x->next) last = x;
         if (piece != nullptr) {
-            const bool phrase = nominal_word(w);
+            const bool phrase =
+                nominal_word(w) && !(last->expression == nullptr && has_pos(last, pos_adjective) &&
+                                     !has_pos(last, pos_noun));
             const std::size_t before = text.size();
             char* joined = append_piece(append_text(nullptr, text.c_str()), piece);
             text = joined;
