@@ -232,6 +232,10 @@ char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
     // Where the noun phrase written last begins in the text, while the text
     // ends with it.
     std::size_t phrase_start = std::string::npos;
+    // Whether that phrase ends in an adjective: the phrase of "of" still
+    // reads before it (consumptive of time), another preposition's phrase is
+    // its complement (available to the public).
+    bool adjective_end = false;
     WordNode* w = first;
     while (w != nullptr && w != stop) {
         const char* particle = japanese_text(w);
@@ -246,7 +250,8 @@ char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
             std::string phrase = object != nullptr ? object : "";
             std::free(object);
             const std::string own = particle;
-            if ((own == "の" || fragment) && phrase_start != std::string::npos) {
+            if ((own == "の" || (fragment && !adjective_end)) &&
+                phrase_start != std::string::npos) {
                 std::string head = text.substr(phrase_start);
                 text.resize(phrase_start);
                 text += phrase + adnominal_particle(particle) + head;
@@ -265,14 +270,12 @@ char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
         if (end == w) end = expression_end(w, 1)->next;
         if (stop != nullptr && end != nullptr && in_span(w, end, stop)) end = stop;
         char* piece = words_text(w, end);
-        // A run that ends in an adjective (available to the public) takes the
-        // prepositional phrase as its complement, not as a modifier.
         const WordNode* last = w;
         for (const WordNode* x = w; x != nullptr && x != end; x = x->next) last = x;
         if (piece != nullptr) {
-            const bool phrase =
-                nominal_word(w) && !(last->expression == nullptr && has_pos(last, pos_adjective) &&
-                                     !has_pos(last, pos_noun));
+            const bool phrase = nominal_word(w);
+            adjective_end = last->expression == nullptr && has_pos(last, pos_adjective) &&
+                            !has_pos(last, pos_noun);
             const std::size_t before = text.size();
             char* joined = append_piece(append_text(nullptr, text.c_str()), piece);
             text = joined;
