@@ -118,6 +118,19 @@ bool joins_adjectives(const WordNode* first, const WordNode* conjunction) {
     return std::strcmp(conjunction->text, "and") == 0 || std::strcmp(conjunction->text, "but") == 0;
 }
 
+// True when the word ends in the possessive 's or s'.
+bool genitive_ending(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, "'s") == 0 || std::strcmp(suffix->key, "s'") == 0);
+}
+
+// True when the text ends with `tail`.
+bool ends_with_text(const char* text, const char* tail) {
+    const std::size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::strcmp(text + n - m, tail) == 0;
+}
+
 // True when the word ends in -ed or -ing: a participle, which may stand
 // before a noun as it is.
 bool participle_ending(const WordNode* w) {
@@ -457,6 +470,10 @@ char* words_text(WordNode* first, WordNode* stop) {
                 result = append_bytes(result, japanese, length);
             }
         }
+        // A possessive ending reads の (Moore's sculptures: Mooreの彫像).
+        if (w->expression == nullptr && genitive_ending(w) && result != nullptr &&
+            !ends_with_text(result, "の"))
+            result = append_text(result, "の");
         WordNode* end = expression_end(w, 1);
         // An expression reaching over the stop word ends the range there.
         if (stop != nullptr && end != w && in_span(w->next, end, stop)) break;

@@ -547,6 +547,17 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         }
     }
     {
+        // A possessive ending reads の, after a word no dictionary holds too.
+        Words words;
+        WordNode* moore = words.add_literal("Moore");
+        words.add_suffix(moore, "'s", "", 0);
+        WordNode* boy = words.add("boy", pos_noun, "少年");
+        words.add_suffix(boy, "'s", "", 0);
+        words.add("sculptures", pos_noun, "彫像");
+        Owned got(words_text(moore, nullptr));
+        EXPECT_EQ(got.str(), "Mooreの少年の彫像") << sjis_to_utf8(got.str());
+    }
+    {
         // After a noun the verb stays the clause's verb, read last.
         Words words;
         WordNode* he = words.add("he", pos_pronoun, "彼", {40, 45});
