@@ -82,10 +82,12 @@ enum Category : std::int16_t {
     category_wh_phrase = 22,            // a wh-phrase (who, which book, how many books)
     category_wh_adverb = 23,            // a wh-adverb (when, where, why, how fast)
     category_first_paired = 24,         // the first of several paired phrases
+    category_adverbial = 26,            // an adverb phrase (very, quickly), or a stray comma
     category_paired = 27,               // a phrase of a paired expression
     category_causative = 28,            // a bare-infinitive complement
     category_english_order = 29,        // a slot group kept in English order
     category_any_phrase = 30,           // a request for every phrase rule (keys 20 to 29)
+    category_relative_clause = 44,      // a relative clause (who lives here)
     category_participle_phrase = 78,    // a reduced relative clause (participle)
     category_nominal = 80,              // a clause read with "こと"
     category_noun_clause = 91,          // "that ..." clause

@@ -137,6 +137,25 @@ void split_expression_text(char* pieces[3], const ExpressionSpan* span);
 // literal and unfound words. Null when the range holds no word.
 char* words_text(WordNode* first, WordNode* stop);
 
+// The Japanese `own` of an adjective joined to the next one by "and" (静かな:
+// 静かで, 大きい: 大きくて) or, with `but`, by "but" (静かだが, 大きいが),
+// which then reads as nothing. New string.
+char* joined_adjective_text(const char* own, bool but);
+
+// True when the word stands where English has a noun: after an article, a
+// possessive or a number, with only adjectives or unknown words between (a
+// stretch, his admitted doubts, a preprandial drink), or after adjectives
+// that begin the sentence (fond hopes).
+bool in_noun_position(const WordNode* w);
+
+// The words of a range read word by word, with what can be seen locally in
+// Japanese order: a preposition after its noun phrase (in the room: 部屋で),
+// "X of Y" as Y の X (the colour of the sky: 空の色). In a `fragment` (a
+// range without a verb) any "X prep Y" is read as a noun phrase, Y with the
+// preposition's adnominal particle before X (若々しいエネルギーのための販路).
+// Null when the range holds no word.
+char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment);
+
 // The fallback translation of a range: the words before the verb group and
 // "、", the words after it, the verb group last. Without a verb group (g null
 // or g->first null) the plain joined texts of the range; a verb group without

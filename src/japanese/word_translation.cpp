@@ -2,6 +2,7 @@
 // and the word-by-word translation used when the analysis finds no structure.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -103,7 +104,231 @@ bool ends_with_comma(const char* text) {
     return n >= m && std::strcmp(text + n - m, fallback_comma) == 0;
 }
 
+// True when the word is "and" or "but" between two adjectives, the second
+// before its noun or the end (an upright and respectable man): the first
+// adjective takes its joined form and the conjunction reads as nothing.
+bool joins_adjectives(const WordNode* first, const WordNode* conjunction) {
+    if (conjunction == nullptr || conjunction->next == nullptr || conjunction->text == nullptr)
+        return false;
+    if (first->expression != nullptr || conjunction->expression != nullptr) return false;
+    if (!has_pos(first, pos_adjective) || !has_pos(conjunction->next, pos_adjective) ||
+        !has_pos(conjunction, pos_conjunction) ||
+        !has_code(conjunction, code_coordinating_conjunction))
+        return false;
+    return std::strcmp(conjunction->text, "and") == 0 || std::strcmp(conjunction->text, "but") == 0;
+}
+
+// True when the word ends in the possessive 's or s'.
+bool genitive_ending(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, "'s") == 0 || std::strcmp(suffix->key, "s'") == 0);
+}
+
+// True when the text ends with `tail`.
+bool ends_with_text(const char* text, const char* tail) {
+    const std::size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::strcmp(text + n - m, tail) == 0;
+}
+
+// True when the word ends in -ed or -ing: a participle, which may stand
+// before a noun as it is.
+bool participle_ending(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    return suffix != nullptr && suffix->key != nullptr &&
+           (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0);
+}
+
+// The Japanese of a verb read as a noun, its stem form without the class
+// digit and the particle of types 1 and 3: 破裂する gives 破裂, 伸びる 伸び,
+// 遊ぶ 遊び (a burst, a stretch, the play).
+char* verb_as_noun(const char* japanese, std::size_t length, const DictEntry* entry) {
+    static constexpr const char* godan[][2] = {{"う", "い"}, {"く", "き"}, {"ぐ", "ぎ"},
+                                               {"す", "し"}, {"つ", "ち"}, {"ぬ", "に"},
+                                               {"ぶ", "び"}, {"む", "み"}, {"る", "り"}};
+    static const char suru[] = "する";
+    constexpr std::size_t kana = 2;
+    std::size_t from = 1;
+    if (entry != nullptr && has_particle(entry) && length >= 3) from = 3;
+    const char verb_class = japanese[0];
+    std::string text(japanese + from, length - from);
+    const auto ends_in = [&text](const char* tail) {
+        const std::size_t n = std::strlen(tail);
+        return text.size() > n && text.compare(text.size() - n, n, tail) == 0;
+    };
+    if (verb_class == '4' && ends_in(suru)) {
+        text.resize(text.size() - (sizeof suru - 1));
+    } else if ((verb_class == '2' || verb_class == '3') && ends_in("る")) {
+        text.resize(text.size() - kana);
+    } else if (verb_class == '1') {
+        for (const auto& pair : godan) {
+            if (!ends_in(pair[0])) continue;
+            text.replace(text.size() - kana, kana, pair[1]);
+            break;
+        }
+    }
+    return append_bytes(nullptr, text.data(), text.size());
+}
+
+// True when the word may belong to a noun phrase read word by word: a noun,
+// pronoun, article, adjective or number, a word no dictionary holds, or a
+// verb where English has a noun.
+bool nominal_word(const WordNode* w) {
+    if (w->flags & comma) return false;
+    const DictEntry* entry = chosen_entry(w);
+    if (japanese_text(w) == nullptr || entry == nullptr) return (w->flags & literal) != 0;
+    if (w->expression != nullptr) return entry->pos == pos_noun || entry->pos == pos_adjective;
+    if (has_pos(w, pos_verb)) return in_noun_position(w);
+    return has_pos(w, pos_noun) || has_pos(w, pos_pronoun) || has_pos(w, pos_article) ||
+           has_pos(w, pos_adjective) || has_code(w, code_numeral);
+}
+
+// The first word after the noun phrase that begins at `w`, read word by word,
+// before `stop`: `w` itself when no noun phrase begins there.
+// "and" or "or" between two nouns (time and energy) joins them into one.
+WordNode* noun_phrase_end(WordNode* w, WordNode* stop) {
+    WordNode* start = w;
+    while (w != nullptr && w != stop) {
+        const bool joined = w != start && w->expression == nullptr && has_pos(w, pos_conjunction) &&
+                            has_code(w, code_coordinating_conjunction) && w->next != stop &&
+                            w->next != nullptr && nominal_word(w->next);
+        if (!joined && !nominal_word(w)) break;
+        WordNode* last = expression_end(w, 1);
+        if (stop != nullptr && last != w && in_span(w->next, last, stop)) break;
+        w = last->next;
+    }
+    return w;
+}
+
+// The particle of a preposition read after its noun phrase before a noun: の
+// stays, a particle in に or で ends in の instead, any other takes の.
+std::string adnominal_particle(const char* particle) {
+    static const char no[] = "の";
+    std::string text(particle);
+    const std::size_t kana = sizeof no - 1;
+    if (text == "に") return "への";
+    if (text == "で") return no;
+    if (text.size() >= kana && text.compare(text.size() - kana, kana, no) == 0) return text;
+    if (text.size() > kana && (text.compare(text.size() - kana, kana, "に") == 0 ||
+                               text.compare(text.size() - kana, kana, "で") == 0))
+        return text.substr(0, text.size() - kana) + no;
+    return text + no;
+}
+
 }  // namespace
+
+bool in_noun_position(const WordNode* w) {
+    const WordNode* before = w->prev;
+    // Adjectives and words no dictionary holds may stand between.
+    bool adjectives = false;
+    while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
+           ((before->flags & literal) ||
+            (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
+             !has_pos(before, pos_article) && !has_code(before, code_genitive)))) {
+        adjectives = adjectives || !(before->flags & literal);
+        before = before->prev;
+    }
+    // An adjective that begins the sentence stands before its noun (fond
+    // hopes).
+    if (before == nullptr) return adjectives;
+    if (before->expression != nullptr || (before->flags & comma)) return false;
+    // reported several anonymous calls: adjectives after a verb stand before
+    // its object.
+    if (adjectives && has_pos(before, pos_verb) && !has_code(before, code_be)) return true;
+    return has_pos(before, pos_article) || has_code(before, code_genitive) ||
+           has_code(before, code_numeral);
+}
+
+char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
+    std::string text;
+    bool any = false;
+    // Where the noun phrase written last begins in the text, while the text
+    // ends with it.
+    std::size_t phrase_start = std::string::npos;
+    // Whether that phrase ends in an adjective: the phrase of "of" still
+    // reads before it (consumptive of time), another preposition's phrase is
+    // its complement (available to the public).
+    bool adjective_end = false;
+    WordNode* w = first;
+    while (w != nullptr && w != stop) {
+        const char* particle = japanese_text(w);
+        WordNode* object_end = w->next;
+        const bool preposition = w->expression == nullptr && particle != nullptr &&
+                                 particle[0] != '\0' && has_pos(w, pos_preposition) &&
+                                 w->next != stop && w->next != nullptr;
+        if (preposition) object_end = noun_phrase_end(w->next, stop);
+        if (preposition && object_end != w->next) {
+            // in the room: 部屋で; the colour of the sky: 空の色.
+            char* object = words_text(w->next, object_end);
+            std::string phrase = object != nullptr ? object : "";
+            std::free(object);
+            const std::string own = particle;
+            if ((own == "の" || (fragment && !adjective_end)) &&
+                phrase_start != std::string::npos) {
+                std::string head = text.substr(phrase_start);
+                text.resize(phrase_start);
+                text += phrase + adnominal_particle(particle) + head;
+            } else {
+                char* joined = append_piece(append_text(nullptr, text.c_str()), phrase.c_str());
+                text = joined;
+                std::free(joined);
+                text += own;
+                phrase_start = std::string::npos;
+            }
+            any = true;
+            w = object_end;
+            continue;
+        }
+        WordNode* end = noun_phrase_end(w, stop);
+        if (end == w) end = expression_end(w, 1)->next;
+        if (stop != nullptr && end != nullptr && in_span(w, end, stop)) end = stop;
+        char* piece = words_text(w, end);
+        const WordNode* last = w;
+        for (const WordNode* x = w; x != nullptr && x != end; x = x->next) last = x;
+        if (piece != nullptr) {
+            const bool phrase = nominal_word(w);
+            adjective_end = last->expression == nullptr && has_pos(last, pos_adjective) &&
+                            !has_pos(last, pos_noun);
+            const std::size_t before = text.size();
+            char* joined = append_piece(append_text(nullptr, text.c_str()), piece);
+            text = joined;
+            std::free(joined);
+            std::free(piece);
+            // A blank put between two English words belongs to neither.
+            std::size_t start = before;
+            while (start < text.size() && text[start] == ' ') ++start;
+            phrase_start = phrase ? start : std::string::npos;
+            any = true;
+        }
+        w = end;
+    }
+    return any ? append_text(nullptr, text.c_str()) : nullptr;
+}
+
+char* joined_adjective_text(const char* own, bool but) {
+    static const char na[] = "な";
+    static const char no[] = "の";
+    static const char i_ending[] = "い";
+    const std::size_t kana = sizeof na - 1;
+    char* text = append_text(nullptr, own);
+    const std::size_t length = std::strlen(text);
+    const bool nominal = length >= kana && (std::strcmp(text + length - kana, na) == 0 ||
+                                            std::strcmp(text + length - kana, no) == 0);
+    const bool adjective = length >= kana && std::strcmp(text + length - kana, i_ending) == 0;
+    if (but) {
+        if (nominal) text[length - kana] = '\0';
+        return append_text(text, nominal ? "だが" : "が");
+    }
+    if (nominal) {
+        text[length - kana] = '\0';
+        return append_text(text, "で");
+    }
+    if (adjective) {
+        text[length - kana] = '\0';
+        return append_text(text, "くて");
+    }
+    return append_text(text, "で");
+}
 
 void split_expression_text(char* pieces[3], const ExpressionSpan* span) {
     if (span == nullptr || span->sense == nullptr) return;
@@ -236,9 +461,21 @@ char* words_text(WordNode* first, WordNode* stop) {
             // Two commas in a row read as one.
             if (result == nullptr || !ends_with_comma(result))
                 result = append_bytes(result, japanese, strnlen(japanese, entry_text_limit));
+        } else if (w->next != stop && joins_adjectives(w, w->next)) {
+            char* joined = joined_adjective_text(japanese, std::strcmp(w->next->text, "but") == 0);
+            result = append_text(result, joined);
+            std::free(joined);
+            w = w->next;
         } else {
             const std::size_t length = strnlen(japanese, entry_text_limit);
-            if (has_pos(w, pos_verb) && length > 0) {
+            if (has_pos(w, pos_verb) && length > 0 && w->expression == nullptr &&
+                !participle_ending(w) && in_noun_position(w)) {
+                // A verb where English has a noun reads as one: 破裂 for
+                // 破裂する, and no particle (a stretch: 伸ばす).
+                char* noun = verb_as_noun(japanese, length, w->sense->entry);
+                result = append_text(result, noun);
+                std::free(noun);
+            } else if (has_pos(w, pos_verb) && length > 0) {
                 // Without the class digit; a type 1 or 3 particle stays.
                 result = append_bytes(result, japanese + 1, length - 1);
             } else if (adjective_with_adverb_ending(w)) {
@@ -247,6 +484,10 @@ char* words_text(WordNode* first, WordNode* stop) {
                 result = append_bytes(result, japanese, length);
             }
         }
+        // A possessive ending reads の (Moore's sculptures: Mooreの彫像).
+        if (w->expression == nullptr && genitive_ending(w) && result != nullptr &&
+            !ends_with_text(result, "の"))
+            result = append_text(result, "の");
         WordNode* end = expression_end(w, 1);
         // An expression reaching over the stop word ends the range there.
         if (stop != nullptr && end != w && in_span(w->next, end, stop)) break;
@@ -257,12 +498,16 @@ char* words_text(WordNode* first, WordNode* stop) {
 
 char* word_by_word(const WordRange* range, const VerbGroup* g) {
     if (range->start == nullptr || range->start == range->stop) return nullptr;
-    if (g == nullptr || g->first == nullptr || g->last == nullptr) {
-        return words_text(range->start, range->stop);
+    // A verb where English has a noun (a stretch of highway) is read in its
+    // place, not as the clause's verb.
+    if (g == nullptr || g->first == nullptr || g->last == nullptr ||
+        (g->verb != nullptr && g->first == g->verb && g->verb->expression == nullptr &&
+         in_noun_position(g->verb))) {
+        return ordered_words_text(range->start, range->stop, true);
     }
-    char* result = words_text(range->start, g->first);
+    char* result = ordered_words_text(range->start, g->first, false);
     if (result != nullptr && !ends_with_comma(result)) result = append_text(result, fallback_comma);
-    char* after = words_text(g->last->next, range->stop);
+    char* after = ordered_words_text(g->last->next, range->stop, false);
     if (after != nullptr) {
         // A comma word after the fallback's comma is not written twice.
         const char* rest = after;

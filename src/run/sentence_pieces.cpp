@@ -198,11 +198,22 @@ char* piecewise_japanese(Sentence* sentence) {
         stops.push_back(nullptr);
     }
     if (starts.empty()) return nullptr;
-    // A sentence of one piece was tried whole already; what is left is the
-    // subordinate clause standing alone (when the war is over.).
+    // A sentence of one piece was tried whole already: what is left is a
+    // subordinate clause standing alone (If it rains tomorrow.), or a main
+    // clause with its subordinate clause after it (These actions infringe
+    // copyright if you do not accept it.).
     if (starts.size() < 2) {
-        if (subordinating_sense(starts[0]) == nullptr) return nullptr;
-        return subordinate_text(starts[0], stops[0], &budget);
+        if (subordinating_sense(starts[0]) != nullptr)
+            return subordinate_text(starts[0], stops[0], &budget);
+        ClauseRange range;
+        range.start = starts[0];
+        range.search_from = starts[0];
+        range.stop = stops[0];
+        PhraseNode* parts = analyse_in_pieces(&range);
+        if (parts == nullptr) return nullptr;
+        char* text = final_fixups(tree_text(nullptr, parts));
+        free_phrase_tree(parts);
+        return text;
     }
 
     std::vector<PieceText> pieces;

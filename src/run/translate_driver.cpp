@@ -136,11 +136,59 @@ bool after_subject(const WordNode* w) {
            has_code(prev, code_subject_case) != 0;
 }
 
+// A word right after a modal (can swim, does not work), or after "to" that
+// follows a verb (try to push), is a verb.
+bool after_modal(const WordNode* w) {
+    const WordNode* prev = w->prev;
+    // A negation may stand between (does not work).
+    if (prev != nullptr && prev->expression == nullptr && has_pos(prev, pos_adverb) &&
+        has_code(prev, code_negation))
+        prev = prev->prev;
+    if (prev == nullptr || prev->expression != nullptr) return false;
+    if (has_pos(prev, pos_auxiliary) && has_code(prev, code_auxiliary)) return true;
+    // An auxiliary left on another sense (doesn't read as do).
+    const SenseList* list = prev->sense != nullptr ? prev->sense->senses : nullptr;
+    for (int n = 0; list != nullptr && n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        if (entry.pos != pos_auxiliary) continue;
+        for (std::uint8_t c : entry.codes) {
+            if (c == code_auxiliary) return true;
+        }
+    }
+    const WordNode* verb = prev->prev;
+    return has_code(prev, code_infinitive_to) && verb != nullptr && verb->expression == nullptr &&
+           has_pos(verb, pos_verb);
+}
+
+// True when a coordinating conjunction joins the word to an adjective, the
+// one after it (stern and unmitigable) or before it (colorful and striking).
+bool joined_to_adjective(const WordNode* w) {
+    const auto joint = [](const WordNode* c) {
+        return c != nullptr && c->expression == nullptr && has_pos(c, pos_conjunction) &&
+               has_code(c, code_coordinating_conjunction);
+    };
+    const auto adjective = [](const WordNode* a) {
+        return a != nullptr && a->expression == nullptr && has_pos(a, pos_adjective);
+    };
+    return (joint(w->next) && adjective(w->next->next)) ||
+           (joint(w->prev) && adjective(w->prev->prev));
+}
+
 void first_content_sense(WordNode* w) {
     const SenseList* list = w->sense->senses;
     const DictEntry* own = w->sense->entry;
     if (w->expression != nullptr || list == nullptr || own == nullptr) return;
-    if (!content_pos(own->pos)) return;
+    // Where English has a noun (a stretch of, the play) a verb reads as its
+    // noun; after a modal or "try to" a noun as its verb (must push, try to
+    // push).
+    const bool noun_place =
+        own->pos == pos_verb && !has_ending(w, "ed", "ing") && in_noun_position(w);
+    const bool verb_place = content_pos(own->pos) && own->pos != pos_adverb && after_modal(w);
+    // Joined by and, or, but to an adjective, a word is one (stern and
+    // unmitigable, colorful and striking).
+    const bool adjective_place =
+        content_pos(own->pos) && own->pos != pos_adjective && joined_to_adjective(w);
+    if (!content_pos(own->pos) && !noun_place) return;
     int current = list->current;
     if (list->dict != w->sense->dict || current < 0 || current >= list->count) return;
     if (list->places[current].block != w->sense->block ||
@@ -152,11 +200,25 @@ void first_content_sense(WordNode* w) {
     for (int n = 0; n < list->count; n++) {
         const DictEntry& entry = list->entries[n];
         if (entry.japanese[0] == 0) continue;
-        if (participle ? entry.pos != pos_verb
-            : plural   ? entry.pos != pos_noun
-                       : !content_pos(entry.pos)) {
+        if (noun_place                 ? entry.pos != pos_noun
+            : adjective_place          ? entry.pos != pos_adjective
+            : verb_place || participle ? entry.pos != pos_verb
+            : plural                   ? entry.pos != pos_noun
+                                       : !content_pos(entry.pos)) {
             continue;
         }
+        if (n != current) select_sense(w, n);
+        return;
+    }
+    // A verb with no noun sense reads as the noun of its first sense that
+    // is more than a bare する (play: 遊び, not する).
+    for (int n = 0; noun_place && n < list->count; n++) {
+        const DictEntry& entry = list->entries[n];
+        const char* text = entry.japanese;
+        const std::size_t length = strnlen(text, sizeof entry.japanese);
+        const std::size_t from = entry.attr == verb_svc || entry.attr == verb_svo ? 3 : 1;
+        if (entry.pos != pos_verb || length <= from) continue;
+        if (text[0] == '4' && std::strcmp(text + from, "する") == 0) continue;
         if (n != current) select_sense(w, n);
         return;
     }
@@ -169,7 +231,7 @@ void first_content_sense(WordNode* w) {
 void verb_sense_of_group(const VerbGroup& group) {
     WordNode* verb = group.verb;
     if (verb == nullptr || verb->expression != nullptr) return;
-    if (!has_ending(verb, "ed", "ing") && !after_subject(verb)) return;
+    if (!has_ending(verb, "ed", "ing") && !after_subject(verb) && !after_modal(verb)) return;
     const SenseList* list = verb->sense->senses;
     const DictEntry* own = verb->sense->entry;
     if (list == nullptr || own == nullptr || own->pos == pos_verb) return;
@@ -265,13 +327,15 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     } else {
         // The word-by-word reading is made first, on the senses the analysis
         // left; a sentence that is one noun phrase (a thin smile.) reads as
-        // that phrase instead.
+        // that phrase instead, one that begins with its verb (sealed the
+        // deal.) as a clause without a subject, and any other in pieces.
         WordRange words;
         words.start = range.start;
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
         PhraseNode* fragment = analyse_fragment(&range);
+        if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
         if (fragment != nullptr) {
             std::free(text);
             text = final_fixups(tree_text(nullptr, fragment));

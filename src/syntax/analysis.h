@@ -114,6 +114,49 @@ PhraseNode* analyse_clause(const ClauseRange* range, ClauseMode mode, VerbGroup*
 // on other senses. The caller owns the phrase.
 PhraseNode* analyse_fragment(const ClauseRange* range);
 
+// A sentence the analysis gave up on that begins with a finite verb (sealed
+// the deal with a handshake, makes money hand over fist): a note that leaves
+// its subject understood. Analysed once more without a subject, which is
+// not printed either; the verb keeps its tense (握手で取引を封じた). Null
+// when it is no such sentence or the second analysis fails too; on success
+// `group` and `flags` describe the clause found.
+PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, ClauseFlags* flags);
+
+// A sentence no reading takes whole, read in parts: a clause of an adverbial
+// conjunction (if, because, when) is read on its own before the
+// conjunction's Japanese, then the rest (あなたが…受け入れないならば、…); or
+// the parts at the first comma each on their own. Every part is read as a
+// clause, a noun phrase, a clause without a subject or word by word. Null
+// when the sentence has no such parts or none of them is a clause. The
+// caller owns the single node returned, which holds the whole text.
+PhraseNode* analyse_in_pieces(const ClauseRange* range);
+
+// The Japanese of a fragment's phrases when they are a noun phrase followed
+// by prepositional phrases or clauses that modify it (the wateriness of his
+// blood, a man who lives in Tokyo): one noun phrase,
+// the modifiers last to first before the head (彼の血の濁り). Null for any
+// other list. New string; the list is left as it is, bar the texts that
+// coordinated_adjectives gives its nodes.
+char* noun_phrase_fragment_text(const LinkList* list);
+
+// The reading of a prepositional phrase as a modifier of a noun: its text
+// with the preposition's particle in its adnominal form (からの, への, の上の).
+// New string.
+char* modifier_text(const PhraseNode* phrase);
+
+// `text` (owned; consumed), which ends in the preposition's `particle`, with
+// that particle made adnominal: に gives への, によって による, a particle
+// ending in に or で ends in の instead (の上の, なしの), の stays, any
+// other takes の after it (からの, との). A text that does not end in the
+// particle ends in の. Null is returned as it came.
+char* adnominal_text(char* text, const char* particle);
+
+// Adjectives joined by "and" or "but" before their noun, in the sibling
+// chains from `node` down: the first takes its connective form and the
+// conjunction reads as nothing (まっすぐでまっとうな男), or with "but" the
+// first ends in が (貧しいが正直な男).
+void coordinated_adjectives(PhraseNode* node);
+
 // Sets group->verb to the last verb word of the group; *sense receives the
 // sense number at which the walk stopped on the group's last word.
 bool find_verb_word(VerbGroup* group, int* sense);

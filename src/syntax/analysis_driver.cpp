@@ -387,6 +387,61 @@ bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
     return false;
 }
 
+// True when one of the word's senses, selected or not, is of the part of
+// speech (all of them when `all`), or carries the code (pos 0).
+bool senses_are(const WordNode* w, int pos, int code, bool all) {
+    const SenseList* list = w->sense != nullptr ? w->sense->senses : nullptr;
+    if (list == nullptr || list->entries == nullptr || list->count <= 0)
+        return pos != 0 ? has_pos(w, pos) != 0 : has_code(w, code) != 0;
+    for (int n = 0; n < list->count; ++n) {
+        const DictEntry& entry = list->entries[n];
+        bool match = pos != 0 && entry.pos == pos;
+        for (std::uint8_t c : entry.codes) match = match || (code != 0 && c == code);
+        if (match && !all) return true;
+        if (!match && all) return false;
+    }
+    return all;
+}
+
+// True for a possessive before its noun: a noun with 's or s' (the novel's),
+// or a pronoun one of whose senses is genitive (his, my).
+bool possessive_word(const WordNode* w) {
+    const Sense* suffix = w->suffix;
+    if (suffix != nullptr && suffix->key != nullptr &&
+        (std::strcmp(suffix->key, "'s") == 0 || std::strcmp(suffix->key, "s'") == 0))
+        return true;
+    return has_pos(w, pos_pronoun) && senses_are(w, 0, code_genitive, false);
+}
+
+// True when the word stands where English has no verb, inside a noun
+// phrase: right after an article or a possessive (a drink, his admitted
+// doubts), or after adjectives or unknown words that follow "a", "an" or a
+// possessive or a verb (a preprandial drink, the novel's seamless plot,
+// reported several anonymous calls). After "the"
+// and adjectives a verb may follow: the rich get richer.
+bool inside_noun_phrase(const WordNode* d) {
+    const WordNode* w = d->prev;
+    bool modifiers = false;
+    while (
+        w != nullptr && w->expression == nullptr && !(w->flags & comma) &&
+        ((w->flags & literal) || (w->suffix == nullptr && senses_are(w, pos_adjective, 0, true)))) {
+        w = w->prev;
+        modifiers = true;
+    }
+    if (w == nullptr || w->expression != nullptr || (w->flags & comma)) return false;
+    if (possessive_word(w)) return true;
+    // reported several anonymous calls: adjectives after a verb stand
+    // before its object.
+    if (modifiers && has_pos(w, pos_verb) && !has_code(w, code_be)) return true;
+    if (!has_pos(w, pos_article)) return false;
+    if (!modifiers || !has_code(w, code_definite_article)) return true;
+    // "the" and adjectives are people (the rich) only before a verb with
+    // something after it: the long walk., the final sounds of ... are noun
+    // phrases.
+    const WordNode* after = expression_end(const_cast<WordNode*>(d), 1)->next;
+    return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -411,8 +466,9 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     break;
                 }
             }
-            bool candidate =
-                verb_sense && ((mode & nested) || !has_code(d, code_present_participle));
+            bool candidate = verb_sense &&
+                             ((mode & nested) || !has_code(d, code_present_participle)) &&
+                             !inside_noun_phrase(d);
             if (candidate) {
                 if (d->expression != nullptr) {
                     group->first = d->expression->first;
@@ -623,6 +679,22 @@ void conjunctions_to_first_sense(const ClauseRange* range) {
             if (has_pos(w, pos_conjunction) && has_code(w, code_coordinating_conjunction)) break;
         }
     }
+}
+
+// A fragment of several phrases that reads as one noun phrase (a noun
+// phrase and the prepositional phrases after it): a single node for its
+// first word that holds the whole text. Null otherwise. Consumes the list.
+PhraseNode* modified_noun_fragment(LinkList* list) {
+    char* text = noun_phrase_fragment_text(list);
+    PhraseNode* phrase = nullptr;
+    if (text != nullptr) {
+        NodeList single;
+        phrase = append_word_node(list->head->node->word, &single);
+        phrase->category = category_noun_phrase;
+        phrase->text = text;
+    }
+    free_link_list(list);
+    return phrase;
 }
 
 }  // namespace
@@ -869,14 +941,209 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     ClauseFlags flags;
     if (!segment_into(range->start, range->stop, &list, &flags, sentence_mode)) return nullptr;
     PhraseLink* link = list.head;
-    if (link == nullptr || link != list.tail || link->node->category != category_noun_phrase) {
+    if (link != nullptr && link != list.tail) return modified_noun_fragment(&list);
+    if (link == nullptr || link->node->category != category_noun_phrase) {
         free_link_list(&list);
         return nullptr;
     }
     PhraseNode* phrase = link->node;
     link->node = nullptr;
     free_link_list(&list);
+    coordinated_adjectives(phrase);
     return phrase;
+}
+
+PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group,
+                                    ClauseFlags* flags) {
+    if (analysis.exhausted || range->start == nullptr || range->start != range->search_from)
+        return nullptr;
+    // The clause must begin with its verb group: a verb, or adverbs before
+    // it. Whatever stands before the verb fails the patterns anyway, since
+    // no subject is expected; this only spares the second search.
+    WordNode* first = range->start;
+    while (first != nullptr && first != range->stop && has_pos(first, pos_adverb) &&
+           !has_pos(first, pos_verb))
+        first = expression_end(first, 1)->next;
+    if (first == nullptr || first == range->stop) return nullptr;
+    bool finite = false;
+    for (int m = 0; !finite && select_sense(first, m); ++m) {
+        finite = has_pos(first, pos_verb) &&
+                 (has_code(first, code_past_form) || has_code(first, code_present_form) ||
+                  has_code(first, code_present_tense));
+    }
+    if (!finite) return nullptr;
+    VerbGroup tried;
+    ClauseFlags fresh;
+    PhraseNode* tree = analyse_clause(range, object_expected, &tried, &fresh);
+    if (tree != nullptr) {
+        *group = tried;
+        *flags = fresh;
+    }
+    return tree;
+}
+
+namespace {
+
+// A piece of a sentence read on its own: its clause, its noun phrase or its
+// clause without a subject; word by word when none fits. *clause tells
+// whether it was read as a clause (with or without a subject). Null for an
+// empty piece.
+char* piece_text(WordNode* start, WordNode* stop, bool* clause) {
+    *clause = false;
+    if (start == nullptr || start == stop) return nullptr;
+    ClauseRange range;
+    range.start = range.search_from = start;
+    range.stop = stop;
+    VerbGroup group;
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
+    *clause = tree != nullptr;
+    if (tree == nullptr) {
+        VerbGroup left = group;
+        WordRange words{start, stop};
+        char* text = word_by_word(&words, &left);
+        tree = analyse_fragment(&range);
+        if (tree == nullptr) {
+            tree = analyse_without_subject(&range, &group, &flags);
+            *clause = tree != nullptr;
+        }
+        if (tree == nullptr) return text;
+        std::free(text);
+    }
+    char* text = tree_text(nullptr, tree);
+    free_phrase_tree(tree);
+    return text;
+}
+
+// The sense of a conjunction that joins a clause to the one it modifies
+// (if: ならば, because: ので), selected; its text, or null when it has none.
+const char* adverbial_sense(WordNode* w) {
+    if (w->expression != nullptr) return nullptr;
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (has_pos(w, pos_conjunction) && has_code(w, code_adverbial_conjunction)) {
+            const char* text = japanese_text(w);
+            return text != nullptr && text[0] != '\0' ? text : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// True for a word that may modify a noun before it: an adjective or a
+// participle in -ed or -ing.
+bool modifier_word(const WordNode* w) {
+    if (w->expression != nullptr) return false;
+    const Sense* suffix = w->suffix;
+    if (suffix != nullptr && suffix->key != nullptr &&
+        (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0))
+        return true;
+    return senses_are(w, pos_adjective, 0, false) || has_code(w, code_past_participle);
+}
+
+// The first comma word after `w` before `stop`, or null.
+WordNode* comma_after(WordNode* w, WordNode* stop) {
+    for (WordNode* x = w; x != nullptr && x != stop; x = x->next) {
+        if (x->flags & comma) return x;
+    }
+    return nullptr;
+}
+
+// A node for the sentence's first word holding the text.
+PhraseNode* text_node(WordNode* first, char* text) {
+    NodeList single;
+    PhraseNode* node = append_word_node(first, &single);
+    node->category = category_noun_phrase;
+    node->text = text;
+    return node;
+}
+
+}  // namespace
+
+PhraseNode* analyse_in_pieces(const ClauseRange* range) {
+    WordNode* const start = range->start;
+    WordNode* const stop = range->stop;
+    if (start == nullptr || start->next == nullptr || start->next == stop) return nullptr;
+    // If you are tired, sleep.: the clause of the conjunction, read before it,
+    // then the rest.
+    WordNode* comma_word = comma_after(start->next, stop);
+    if (comma_word != nullptr && comma_word != start->next && comma_word->next != stop &&
+        comma_word->next != nullptr) {
+        const char* conjunction = adverbial_sense(start);
+        if (conjunction != nullptr) {
+            bool sub_structured = false, main_structured = false;
+            char* sub = piece_text(start->next, comma_word, &sub_structured);
+            char* main = piece_text(comma_word->next, stop, &main_structured);
+            if (sub_structured && sub != nullptr) {
+                adverbial_sense(start);
+                sub = append_text(sub, japanese_text(start));
+                sub = append_text(sub, "、");
+                sub = append_text(sub, main);
+                std::free(main);
+                return text_node(start, sub);
+            }
+            std::free(sub);
+            std::free(main);
+        }
+    }
+    // ... if you do not accept it.: the clause after the conjunction is read
+    // before it, the rest after.
+    for (WordNode* w = start->next; w != nullptr && w != stop; w = w->next) {
+        if (w->next == nullptr || w->next == stop || w->expression != nullptr) continue;
+        // Modifiers listed before their noun (a traveled, educated man) are
+        // no two parts.
+        if ((w->flags & comma) && w->prev != nullptr && modifier_word(w->prev) &&
+            modifier_word(w->next))
+            continue;
+        if (w->flags & comma) {
+            // Two parts at a comma, each read on its own (a "but" after it
+            // stays, an "and" that reads as a particle goes).
+            WordNode* right = w->next;
+            const char* joint = nullptr;
+            if (has_pos(right, pos_conjunction) && right->expression == nullptr &&
+                right->next != nullptr && right->next != stop) {
+                const char* text = japanese_text(right);
+                joint = text != nullptr && std::strlen(text) > 2 ? text : "";
+                right = right->next;
+            }
+            bool left_structured = false, right_structured = false;
+            char* left = piece_text(start, w, &left_structured);
+            char* rest = piece_text(right, stop, &right_structured);
+            if ((left_structured || right_structured) && left != nullptr && rest != nullptr) {
+                left = append_text(left, "、");
+                if (joint != nullptr) left = append_text(left, joint);
+                left = append_text(left, rest);
+                std::free(rest);
+                return text_node(start, left);
+            }
+            std::free(left);
+            std::free(rest);
+            return nullptr;
+        }
+        if (!has_pos(w, pos_conjunction) && !has_code(w, code_adverbial_conjunction)) {
+            bool adverbial = false;
+            for (int m = 0; !adverbial && select_sense(w, m); ++m)
+                adverbial = has_pos(w, pos_conjunction) && has_code(w, code_adverbial_conjunction);
+            if (!adverbial) continue;
+        }
+        if (adverbial_sense(w) == nullptr) continue;
+        bool main_structured = false, sub_structured = false;
+        char* sub = piece_text(w->next, stop, &sub_structured);
+        if (!sub_structured || sub == nullptr) {
+            std::free(sub);
+            continue;
+        }
+        char* main = piece_text(start, w, &main_structured);
+        if (main == nullptr) {
+            std::free(sub);
+            continue;
+        }
+        adverbial_sense(w);
+        sub = append_text(sub, japanese_text(w));
+        sub = append_text(sub, "、");
+        sub = append_text(sub, main);
+        std::free(main);
+        return text_node(start, sub);
+    }
+    return nullptr;
 }
 
 }  // namespace ej

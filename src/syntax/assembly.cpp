@@ -1197,6 +1197,32 @@ void te_form_before_margin(PhraseNode* clause, const MarginPair* margins, const 
     }
 }
 
+namespace {
+
+// True for an adverb of manner or degree: none of place or time (here,
+// yesterday), which Japanese may put first.
+bool manner_adverb(const WordNode* w) {
+    const DictEntry* entry =
+        w != nullptr && w->expression == nullptr && w->sense != nullptr ? w->sense->entry : nullptr;
+    return entry != nullptr && !(entry->attr & (attr_place | attr_time));
+}
+
+// The first of the adverb phrases in a row that ends with `link`, an adverb
+// of manner, and the adverbs before it that modify it (very badly, quite
+// slowly: とてもひどく), going back no further than `first`; `link` itself when it
+// is no such adverb or the one before it is no adverb.
+PhraseLink* adverb_run_start(PhraseLink* first, PhraseLink* link) {
+    const auto adverb = [](const PhraseLink* l) {
+        return l->node->category == category_adverbial && l->pair_number == 0;
+    };
+    if (!adverb(link) || !manner_adverb(link->node->word)) return link;
+    PhraseLink* run = link;
+    while (run != first && run->prev != nullptr && adverb(run->prev)) run = run->prev;
+    return run;
+}
+
+}  // namespace
+
 char* group_text(PhraseLink** position) {
     PhraseLink* first = *position;
     PhraseLink* last = first;
@@ -1218,6 +1244,19 @@ char* group_text(PhraseLink** position) {
         // Last to first: post-modifiers come before what they modify.
         char* held = nullptr;
         for (PhraseLink* link = last;; link = link->prev) {
+            // Adverbs in a row keep their order (very quickly: とても速く).
+            PhraseLink* run = adverb_run_start(first, link);
+            if (run != link) {
+                for (PhraseLink* a = run;; a = a->next) {
+                    char* t = phrase_text(a->node);
+                    text = append_text(text, t);
+                    std::free(t);
+                    if (a == link) break;
+                }
+                link = run;
+                if (link == first) break;
+                continue;
+            }
             char* t = phrase_text(link->node);
             if (link->pair_number == 1) {
                 char* framed = paired_text(t, link);

@@ -467,5 +467,110 @@ TEST(WordByWord, TheGroupsNegationAndModalAreKept) {
     }
 }
 
+// Word by word, what can be seen locally is put in Japanese order: a
+// preposition after its noun phrase, "X of Y" as Y の X (also with nouns
+// joined by and), and a verb where English has a noun reads as a noun and
+// is no verb group.
+TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
+    {
+        Words words;
+        WordNode* the = words.add("the", pos_article, "", {37});
+        words.add("colour", pos_noun, "色");
+        words.add("of", pos_preposition, "の");
+        words.add("the", pos_article, "", {37});
+        words.add("sky", pos_noun, "空");
+        WordRange range{the, nullptr};
+        Owned got(word_by_word(&range, nullptr));
+        EXPECT_EQ(got.str(), "空の色") << sjis_to_utf8(got.str());
+    }
+    {
+        Words words;
+        WordNode* books = words.add("books", pos_noun, "本");
+        words.add("in", pos_preposition, "で");
+        words.add("the", pos_article, "", {37});
+        words.add("room", pos_noun, "部屋");
+        words.add("upward", pos_adverb, "上方へ", {60});
+        // Without a verb the words are a noun phrase: 部屋の本; before a
+        // verb group the preposition stays adverbial.
+        WordRange range{books, nullptr};
+        Owned got(word_by_word(&range, nullptr));
+        EXPECT_EQ(got.str(), "部屋の本上方へ") << sjis_to_utf8(got.str());
+        WordNode* lie = words.add("lie", pos_verb, "1ある", {75, 76}, 2);
+        VerbGroup g{lie, lie, lie};
+        Owned clause(word_by_word(&range, &g));
+        EXPECT_EQ(clause.str(), "本部屋で上方へ、ある") << sjis_to_utf8(clause.str());
+    }
+    {
+        Words words;
+        WordNode* duties = words.add("duties", pos_noun, "義務");
+        words.add("of", pos_preposition, "の");
+        words.add("time", pos_noun, "時間");
+        words.add("and", pos_conjunction, "と", {90});
+        words.add("energy", pos_noun, "エネルギー");
+        WordRange range{duties, nullptr};
+        Owned got(word_by_word(&range, nullptr));
+        EXPECT_EQ(got.str(), "時間とエネルギーの義務") << sjis_to_utf8(got.str());
+    }
+    {
+        // a stretch of highway: the analysis left "stretch" as the group's
+        // verb; after "a" it is a noun, 伸び.
+        Words words;
+        WordNode* a = words.add("a", pos_article, "");
+        WordNode* stretch = words.add("stretch", pos_verb, "2伸びる", {75, 76}, 2);
+        words.add("of", pos_preposition, "の");
+        words.add("highway", pos_noun, "街道");
+        EXPECT_TRUE(in_noun_position(stretch));
+        WordRange range{a, nullptr};
+        VerbGroup g{stretch, stretch, stretch};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), "街道の伸び") << sjis_to_utf8(got.str());
+    }
+    {
+        // The noun of a verb: する verbs drop する, the others take their stem
+        // form, a particle is left out.
+        struct Case {
+            const char* japanese;
+            int type;
+            const char* expected;
+        } cases[] = {
+            {"4破裂する", 2, "彼の破裂"},
+            {"1遊ぶ", 2, "彼の遊び"},
+            {"1を伸ばす", 3, "彼の伸ばし"},
+            {"2伸びる", 2, "彼の伸び"},
+        };
+        for (const Case& c : cases) {
+            Words words;
+            WordNode* his = words.add("his", pos_pronoun, "彼の", {40, 46});
+            words.add("burst", pos_verb, c.japanese, {75, 76}, static_cast<std::uint16_t>(c.type));
+            Owned got(words_text(his, nullptr));
+            EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+        }
+    }
+    {
+        // A possessive ending reads の, after a word no dictionary holds too.
+        Words words;
+        WordNode* moore = words.add_literal("Moore");
+        words.add_suffix(moore, "'s", "", 0);
+        WordNode* boy = words.add("boy", pos_noun, "少年");
+        words.add_suffix(boy, "'s", "", 0);
+        words.add("sculptures", pos_noun, "彫像");
+        Owned got(words_text(moore, nullptr));
+        EXPECT_EQ(got.str(), "Mooreの少年の彫像") << sjis_to_utf8(got.str());
+    }
+    {
+        // After a noun the verb stays the clause's verb, read last.
+        Words words;
+        WordNode* he = words.add("he", pos_pronoun, "彼", {40, 45});
+        WordNode* ran = words.add("ran", pos_verb, "1走る", {M}, 2);
+        EXPECT_FALSE(in_noun_position(ran));
+        words.add("to", pos_preposition, "に");
+        words.add("school", pos_noun, "学校");
+        WordRange range{he, nullptr};
+        VerbGroup g{ran, ran, ran};
+        Owned got(word_by_word(&range, &g));
+        EXPECT_EQ(got.str(), "彼、学校に走った") << sjis_to_utf8(got.str());
+    }
+}
+
 }  // namespace
 }  // namespace ej

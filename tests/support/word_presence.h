@@ -16,7 +16,8 @@
 // a request with an infinitive read ように言う or ように頼む, "please", carried by 下さい, "how
 // many" read as 何 with a counter (何冊の本), "one" after a demonstrative read in its pronoun (this
 // one: これ), "for" before a length of time read 間 (3日間), "first" read 最初, "where" read どこで
-// with a verb of doing and a place preposition read で or を instead of に (の上で, の上を).
+// with a verb of doing and a place preposition read で or を instead of に (の上で, の上を),
+// and a preposition whose phrase stands before a noun in its adnominal form (の上の, による).
 #pragma once
 
 #include <cstring>
@@ -135,6 +136,15 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
                 if (japanese.find(stem + particle) != std::string::npos) return true;
             }
         }
+        // A preposition whose phrase stands before a noun reads adnominal: a
+        // particle in に or で ends in の instead (の上の, の後の), によって is
+        // による (机の上の本, ディケンズによる小説).
+        if (entry->pos == pos_preposition && kept.size() > kana &&
+            (ends_with(kept, "に") || ends_with(kept, "で"))) {
+            const std::string stem = kept.substr(0, kept.size() - kana);
+            if (japanese.find(stem + "の") != std::string::npos) return true;
+        }
+        if (kept == "によって" && japanese.find("による") != std::string::npos) return true;
         // "how" before an adjective asks how much (どのくらい大きい).
         if (kept == "どのように" && japanese.find("どのくらい") != std::string::npos) return true;
         // "by" before a means of going reads で (バスで).
