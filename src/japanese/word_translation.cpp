@@ -200,6 +200,17 @@ WordNode* noun_phrase_end(WordNode* w, WordNode* stop) {
     return w;
 }
 
+// True when the word is "of" (a preposition read の) with a noun phrase
+// after it before `stop`.
+bool of_before_phrase(WordNode* w, WordNode* stop) {
+    if (w == nullptr || w == stop || w->expression != nullptr || !has_pos(w, pos_preposition))
+        return false;
+    const char* particle = japanese_text(w);
+    if (particle == nullptr || std::strcmp(particle, "の") != 0) return false;
+    WordNode* next = w->next;
+    return next != nullptr && next != stop && noun_phrase_end(next, stop) != next;
+}
+
 // The particle of a preposition read after its noun phrase before a noun: の
 // stays, a particle in に or で ends in の instead, any other takes の.
 std::string adnominal_particle(const char* particle) {
@@ -224,7 +235,8 @@ bool in_noun_position(const WordNode* w) {
     while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
            ((before->flags & literal) ||
             (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
-             !has_pos(before, pos_article) && !has_code(before, code_genitive)))) {
+             !has_pos(before, pos_article) && !has_code(before, code_genitive) &&
+             !has_code(before, code_determiner)))) {
         adjectives = adjectives || !(before->flags & literal);
         before = before->prev;
     }
@@ -235,8 +247,9 @@ bool in_noun_position(const WordNode* w) {
     // reported several anonymous calls: adjectives after a verb stand before
     // its object.
     if (adjectives && has_pos(before, pos_verb) && !has_code(before, code_be)) return true;
+    // A determiner (this, every, any) is an article here: this License.
     return has_pos(before, pos_article) || has_code(before, code_genitive) ||
-           has_code(before, code_numeral);
+           has_code(before, code_determiner) || has_code(before, code_numeral);
 }
 
 char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
@@ -257,9 +270,17 @@ char* ordered_words_text(WordNode* first, WordNode* stop, bool fragment) {
                                  particle[0] != '\0' && has_pos(w, pos_preposition) &&
                                  w->next != stop && w->next != nullptr;
         if (preposition) object_end = noun_phrase_end(w->next, stop);
+        // The object takes the phrases of "of" after it with it (under the
+        // terms of this License: この免許の用語の下に).
+        bool object_of = false;
+        while (preposition && object_end != w->next && of_before_phrase(object_end, stop)) {
+            object_end = noun_phrase_end(object_end->next, stop);
+            object_of = true;
+        }
         if (preposition && object_end != w->next) {
             // in the room: 部屋で; the colour of the sky: 空の色.
-            char* object = words_text(w->next, object_end);
+            char* object = object_of ? ordered_words_text(w->next, object_end, true)
+                                     : words_text(w->next, object_end);
             std::string phrase = object != nullptr ? object : "";
             std::free(object);
             const std::string own = particle;

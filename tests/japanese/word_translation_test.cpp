@@ -512,6 +512,22 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         EXPECT_EQ(got.str(), "時間とエネルギーの義務") << sjis_to_utf8(got.str());
     }
     {
+        // under the terms of this License: the object of "under" takes the
+        // "of" phrase with it, and after the determiner "this" the word left
+        // on its verb sense is a noun: この免許の用語の下に.
+        Words words;
+        WordNode* under = words.add("under", pos_preposition, "の下に");
+        words.add("the", pos_article, "", {37});
+        words.add("terms", pos_noun, "用語");
+        words.add("of", pos_preposition, "の");
+        words.add("this", pos_adjective, "この", {50});
+        WordNode* license = words.add("License", pos_verb, "4を免許する", {75, 76}, 3);
+        EXPECT_TRUE(in_noun_position(license));
+        WordRange range{under, nullptr};
+        Owned got(word_by_word(&range, nullptr));
+        EXPECT_EQ(got.str(), "この免許の用語の下に") << sjis_to_utf8(got.str());
+    }
+    {
         // a stretch of highway: the analysis left "stretch" as the group's
         // verb; after "a" it is a noun, 伸び.
         Words words;
