@@ -131,12 +131,17 @@ bool ends_with_text(const char* text, const char* tail) {
     return n >= m && std::strcmp(text + n - m, tail) == 0;
 }
 
-// True when the word ends in -ed or -ing: a participle, which may stand
+// True when the word ends in -ed or -ing, or is a participle with a key of
+// its own: a participle, which may stand
 // before a noun as it is.
 bool participle_ending(const WordNode* w) {
     const Sense* suffix = w->suffix;
-    return suffix != nullptr && suffix->key != nullptr &&
-           (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0);
+    if (suffix != nullptr && suffix->key != nullptr &&
+        (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0))
+        return true;
+    // A participle that is a key of its own (covered, written, taken).
+    return has_pos(w, pos_verb) &&
+           (has_code(w, code_past_participle) || has_code(w, code_present_participle));
 }
 
 // The Japanese of a verb read as a noun, its stem form without the class

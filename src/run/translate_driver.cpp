@@ -181,8 +181,9 @@ void first_content_sense(WordNode* w) {
     // Where English has a noun (a stretch of, the play) a verb reads as its
     // noun; after a modal or "try to" a noun as its verb (must push, try to
     // push).
-    const bool noun_place =
-        own->pos == pos_verb && !has_ending(w, "ed", "ing") && in_noun_position(w);
+    const bool noun_place = own->pos == pos_verb && !has_ending(w, "ed", "ing") &&
+                            !has_code(w, code_past_participle) &&
+                            !has_code(w, code_present_participle) && in_noun_position(w);
     const bool verb_place = content_pos(own->pos) && own->pos != pos_adverb && after_modal(w);
     // Joined by and, or, but to an adjective, a word is one (stern and
     // unmitigable, colorful and striking).

@@ -528,6 +528,19 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         EXPECT_EQ(got.str(), "この免許の用語の下に") << sjis_to_utf8(got.str());
     }
     {
+        // a covered work: a participle with a key of its own (codes of the
+        // past and the participle) stays a verb form before its noun; it is
+        // no noun 覆い.
+        Words words;
+        WordNode* a = words.add("a", pos_article, "");
+        WordNode* covered = words.add("covered", pos_verb, "1を覆う", {77, 78}, 3);
+        words.add("work", pos_noun, "仕事");
+        EXPECT_TRUE(in_noun_position(covered));
+        Owned got(words_text(a, nullptr));
+        EXPECT_EQ(got.str().find("覆い"), std::string::npos) << sjis_to_utf8(got.str());
+        EXPECT_NE(got.str().find("覆う"), std::string::npos) << sjis_to_utf8(got.str());
+    }
+    {
         // a stretch of highway: the analysis left "stretch" as the group's
         // verb; after "a" it is a noun, 伸び.
         Words words;
