@@ -44,12 +44,14 @@ constexpr int piece_share = 10;
 struct PieceBudget {
     std::int32_t limit = 0;  // the work limit the program runs with (0: default)
     std::int32_t left = 0;
+    std::int32_t cap = 0;  // when above 0, the most one analysis may spend
 };
 
 // Before an analysis of a piece: false when the budget is spent.
 bool begin_piece_analysis(const PieceBudget* budget) {
     if (budget->left <= 0) return false;
-    analysis.work_limit = budget->left;
+    analysis.work_limit =
+        budget->cap > 0 && budget->cap < budget->left ? budget->cap : budget->left;
     return true;
 }
 
@@ -228,8 +230,12 @@ char* piecewise_japanese(Sentence* sentence) {
         bool subordinate = subordinating_sense(starts[i]) != nullptr;
         if (subordinate) {
             if (i + 1 < starts.size()) {
+                // The two pieces together may spend half of what is left, so
+                // that the piece alone can still be read.
                 VerbGroup joined;
+                budget.cap = budget.left / 2;
                 piece.text = analysed_text(starts[i], stops[i + 1], &joined, &budget);
+                budget.cap = 0;
                 if (piece.text != nullptr) {
                     several = true;
                     ++i;
