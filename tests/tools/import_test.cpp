@@ -212,6 +212,27 @@ TEST(Import, WeakParticipleGlossesStayWhenTheVerbHasNone) {
     EXPECT_EQ(tapering.at(0).substr(tapering.at(0).size() - 9), "先細り");
 }
 
+TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
+    const Lexicon lexicon = import_fixtures();
+    // 夷狄 glosses "aliens" second in an entry that is not common, while
+    // alien has the common 外国人: aliens gets no key, and the ending rules
+    // take it to alien.
+    EXPECT_TRUE(senses(lexicon, "aliens").empty());
+    ASSERT_FALSE(senses(lexicon, "alien").empty());
+    EXPECT_EQ(senses(lexicon, "alien").at(0).substr(senses(lexicon, "alien").at(0).size() - 9),
+              "外国人");
+    // 眼鏡 is a common entry's first gloss of "glasses", above glass's
+    // katakana loan: the plural keeps its own sense.
+    const Senses glasses = senses(lexicon, "glasses");
+    ASSERT_FALSE(glasses.empty());
+    EXPECT_EQ(glasses.at(0).substr(glasses.at(0).size() - 6), "眼鏡");
+    // A table's singular makes the floor too: a hand-written alien leaves
+    // aliens to the ending rules all the same.
+    const Lexicon with_hand = import_fixtures(
+        {{"alien", {LexEntry{"alien", "noun", "0x0002", "-", "-", "-", "-", "-", "外国人"}}}});
+    EXPECT_TRUE(senses(with_hand, "aliens").empty());
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};
