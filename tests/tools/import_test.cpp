@@ -233,6 +233,20 @@ TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
     EXPECT_TRUE(senses(with_hand, "aliens").empty());
 }
 
+TEST(Import, ATitlesWeakGlossGivesWayToTheLowerCaseWord) {
+    const Lexicon lexicon = import_fixtures();
+    // マザー glosses the title "Mother" in an entry that is not common:
+    // at the start of a sentence the lookup would find it before mother 母.
+    EXPECT_TRUE(senses(lexicon, "Mother").empty());
+    ASSERT_FALSE(senses(lexicon, "mother").empty());
+    EXPECT_EQ(senses(lexicon, "mother").at(0).substr(senses(lexicon, "mother").at(0).size() - 3),
+              "母");
+    // A common entry's first gloss stays: China 中国 beside china 陶磁器.
+    const Senses china = senses(lexicon, "China");
+    ASSERT_FALSE(china.empty());
+    EXPECT_EQ(china.at(0).substr(china.at(0).size() - 6), "中国");
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};

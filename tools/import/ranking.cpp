@@ -1010,6 +1010,20 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         }
         return floor;
     };
+    // The same floor for a capitalised word whose lower-case form has
+    // entries: a weak gloss of the title (Mother マザー, Sister 大姉) would
+    // take the common word at the start of a sentence, where the lookup
+    // tries the word as written first; a common entry's first gloss stays
+    // (China 中国, Turkey トルコ).
+    auto title_floor = [&](const std::string& word) {
+        if (word.size() < 2 || !std::isupper(static_cast<unsigned char>(word[0]))) return -1;
+        const std::string base = lower(word);
+        if (!plain_word(base) || base.substr(1) != word.substr(1)) return -1;
+        if (hand.count(base) || known.count(base)) return plural_noun_floor;
+        const auto found = best_noun.find(base);
+        if (found == best_noun.end()) return -1;
+        return std::min(found->second - plural_margin, plural_noun_floor);
+    };
     for (auto& [key, cands] : candidates) {
         if (known.count(key)) {
             std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
@@ -1019,8 +1033,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (sjis_length(key) > 31) continue;
         if (participle_of_verb(wn, lemma_of(key)))
             without_weak[key] = choose_senses(key, cands, wn, &vs_nouns, true);
-        std::vector<LexEntry> senses =
-            choose_senses(key, std::move(cands), wn, &vs_nouns, false, plural_floor(key));
+        std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns, false,
+                                                     std::max(plural_floor(key), title_floor(key)));
         if (!senses.empty()) lexicon[key] = std::move(senses);
     }
     for (const auto& [key, entries] : hand)
