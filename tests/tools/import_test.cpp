@@ -247,6 +247,18 @@ TEST(Import, ATitlesWeakGlossGivesWayToTheLowerCaseWord) {
     EXPECT_EQ(china.at(0).substr(china.at(0).size() - 6), "中国");
 }
 
+TEST(Import, AVerbThatDoublesItsLastLetterLeavesTheFormsOfAnother) {
+    const Lexicon lexicon = import_fixtures();
+    // tap doubles its p (tapped, tapping): taping and taped are tape's alone.
+    for (const char* form : {"taping", "taped"})
+        for (const std::string& sense : senses(lexicon, form))
+            EXPECT_EQ(sense.find(" tap "), std::string::npos) << form << ": " << sense;
+    // The ending rules take tapping and tapped to tap: no keys of their own.
+    EXPECT_TRUE(senses(lexicon, "tapping").empty());
+    EXPECT_TRUE(senses(lexicon, "tapped").empty());
+    ASSERT_FALSE(senses(lexicon, "tap").empty());
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};

@@ -857,13 +857,29 @@ std::string third_person(const std::string& v) {
         return v.substr(0, v.size() - 1) + "ies";
     return v + "s";
 }
+// True when a verb doubles its last letter before -ed and -ing: one
+// syllable ending in a single vowel and a consonant other than w, x, y
+// (tap: tapped, tapping; rid: ridding), so that its forms are not taken for
+// another verb's (taping is tape's, riding ride's).
+bool doubles_last(const std::string& v) {
+    const std::size_t n = v.size();
+    if (n < 3 || is_vowel(v[n - 1]) || std::strchr("wxy", v[n - 1]) || !is_vowel(v[n - 2]) ||
+        is_vowel(v[n - 3]))
+        return false;
+    int groups = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (is_vowel(v[i]) && (i == 0 || !is_vowel(v[i - 1]))) ++groups;
+    return groups == 1;
+}
 std::string past_form(const std::string& v) {
+    if (doubles_last(v)) return v + v.back() + "ed";
     if (ends_with(v, "e")) return v + "d";
     if (v.size() >= 2 && v.back() == 'y' && !is_vowel(v[v.size() - 2]))
         return v.substr(0, v.size() - 1) + "ied";
     return v + "ed";
 }
 std::string ing_form(const std::string& v) {
+    if (doubles_last(v)) return v + v.back() + "ing";
     if (ends_with(v, "ie")) return v.substr(0, v.size() - 2) + "ying";
     if (ends_with(v, "e") && !ends_with(v, "ee") && !ends_with(v, "ye") && !ends_with(v, "oe") &&
         v.size() > 2)
@@ -1330,7 +1346,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
 
     // Regular forms that the ending rules would take for another word
-    // (uses: us + es; hoping: hop + ing) get keys of their own; forms that are
+    // (uses: us + es; hoping: hop + ing) get keys of their own, unless they
+    // are that word's own regular forms; forms that are
     // words themselves (building, used) also get the verb's sense.
     std::vector<std::pair<std::string, std::vector<LexEntry>>> forms;
     for (const auto& [key, entries] : everything) {
@@ -1346,7 +1363,17 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                         forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
                     continue;
                 }
-                if (lookup_target(form, keys) != key || bare.count(form))
+                // A past or -ing form that is the regular form of the verb
+                // the ending rules reach is that verb's (putted is putt's,
+                // not put's).
+                const std::string target = lookup_target(form, keys);
+                const auto* target_entries = base_entries(target);
+                if (!target.empty() && target != key && !bare.count(form) &&
+                    !irregular_bases.count(target) &&
+                    (past_form(target) == form || ing_form(target) == form) &&
+                    (known.count(target) || (target_entries && has_pos(*target_entries, "verb"))))
+                    continue;
+                if (target != key || bare.count(form))
                     forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
             }
         }
