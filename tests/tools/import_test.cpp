@@ -212,6 +212,53 @@ TEST(Import, WeakParticipleGlossesStayWhenTheVerbHasNone) {
     EXPECT_EQ(tapering.at(0).substr(tapering.at(0).size() - 9), "先細り");
 }
 
+TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
+    const Lexicon lexicon = import_fixtures();
+    // 夷狄 glosses "aliens" second in an entry that is not common, while
+    // alien has the common 外国人: aliens gets no key, and the ending rules
+    // take it to alien.
+    EXPECT_TRUE(senses(lexicon, "aliens").empty());
+    ASSERT_FALSE(senses(lexicon, "alien").empty());
+    EXPECT_EQ(senses(lexicon, "alien").at(0).substr(senses(lexicon, "alien").at(0).size() - 9),
+              "外国人");
+    // 眼鏡 is a common entry's first gloss of "glasses", above glass's
+    // katakana loan: the plural keeps its own sense.
+    const Senses glasses = senses(lexicon, "glasses");
+    ASSERT_FALSE(glasses.empty());
+    EXPECT_EQ(glasses.at(0).substr(glasses.at(0).size() - 6), "眼鏡");
+    // A table's singular makes the floor too: a hand-written alien leaves
+    // aliens to the ending rules all the same.
+    const Lexicon with_hand = import_fixtures(
+        {{"alien", {LexEntry{"alien", "noun", "0x0002", "-", "-", "-", "-", "-", "外国人"}}}});
+    EXPECT_TRUE(senses(with_hand, "aliens").empty());
+}
+
+TEST(Import, ATitlesWeakGlossGivesWayToTheLowerCaseWord) {
+    const Lexicon lexicon = import_fixtures();
+    // マザー glosses the title "Mother" in an entry that is not common:
+    // at the start of a sentence the lookup would find it before mother 母.
+    EXPECT_TRUE(senses(lexicon, "Mother").empty());
+    ASSERT_FALSE(senses(lexicon, "mother").empty());
+    EXPECT_EQ(senses(lexicon, "mother").at(0).substr(senses(lexicon, "mother").at(0).size() - 3),
+              "母");
+    // A common entry's first gloss stays: China 中国 beside china 陶磁器.
+    const Senses china = senses(lexicon, "China");
+    ASSERT_FALSE(china.empty());
+    EXPECT_EQ(china.at(0).substr(china.at(0).size() - 6), "中国");
+}
+
+TEST(Import, AVerbThatDoublesItsLastLetterLeavesTheFormsOfAnother) {
+    const Lexicon lexicon = import_fixtures();
+    // tap doubles its p (tapped, tapping): taping and taped are tape's alone.
+    for (const char* form : {"taping", "taped"})
+        for (const std::string& sense : senses(lexicon, form))
+            EXPECT_EQ(sense.find(" tap "), std::string::npos) << form << ": " << sense;
+    // The ending rules take tapping and tapped to tap: no keys of their own.
+    EXPECT_TRUE(senses(lexicon, "tapping").empty());
+    EXPECT_TRUE(senses(lexicon, "tapped").empty());
+    ASSERT_FALSE(senses(lexicon, "tap").empty());
+}
+
 TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
     Lexicon hand;
     hand["dog"] = {LexEntry{"dog", "noun", "0x0004", "-", "-", "-", "-", "-", "ワンちゃん"}};

@@ -27,6 +27,10 @@ enum Pos { p_noun = 0, p_verb = 1, p_adj = 2, p_adv = 3 };
 // gloss (see choose_senses).
 constexpr int participle_floor = 100;
 constexpr int participle_noun_floor = 50;
+// The least score a regular plural's own noun gloss needs when its singular
+// has entries (see choose_senses).
+constexpr int plural_noun_floor = 100;
+constexpr int plural_margin = 40;
 // The code byte of a sense that the lookup shows only when the analysis gave
 // the sentence up with the key's earlier senses (the program's
 // code_later_sense).
@@ -623,7 +627,8 @@ LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool p
 std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidate> cands,
                                     const WordNet& wn,
                                     std::unordered_map<std::string, std::string>* vs_nouns,
-                                    bool weak_participle_glosses_out = false) {
+                                    bool weak_participle_glosses_out = false,
+                                    int plural_floor = -1) {
     const std::string lemma =
         lemma_of(key.find('+') == std::string::npos ? key : key.substr(0, key.size() - 1));
     std::string phrase = lemma;
@@ -640,6 +645,18 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
                                    [](const Candidate& c) {
                                        return (c.pos == p_adj && c.score <= participle_floor) ||
                                               (c.pos == p_noun && c.score <= participle_noun_floor);
+                                   }),
+                    cands.end());
+    // A regular plural's own noun gloss hides the singular's everyday senses,
+    // which the ending rules would reach (aliens 夷狄 for 外国人, weeds 衣装
+    // for 雑草); it keeps its key only when it scores above the floor the
+    // caller gives: a little under the singular's best noun, at most a common
+    // entry's near-first gloss (glasses 眼鏡, goods 商品, casualties 死傷者,
+    // crutches 松葉杖 over crutch 股 stay). -1 for a word that is no plural of a noun with entries.
+    if (plural_floor >= 0)
+        cands.erase(std::remove_if(cands.begin(), cands.end(),
+                                   [&](const Candidate& c) {
+                                       return c.pos == p_noun && c.score <= plural_floor;
                                    }),
                     cands.end());
     int counts[4] = {0, 0, 0, 0};
@@ -840,13 +857,29 @@ std::string third_person(const std::string& v) {
         return v.substr(0, v.size() - 1) + "ies";
     return v + "s";
 }
+// True when a verb doubles its last letter before -ed and -ing: one
+// syllable ending in a single vowel and a consonant other than w, x, y
+// (tap: tapped, tapping; rid: ridding), so that its forms are not taken for
+// another verb's (taping is tape's, riding ride's).
+bool doubles_last(const std::string& v) {
+    const std::size_t n = v.size();
+    if (n < 3 || is_vowel(v[n - 1]) || std::strchr("wxy", v[n - 1]) || !is_vowel(v[n - 2]) ||
+        is_vowel(v[n - 3]))
+        return false;
+    int groups = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (is_vowel(v[i]) && (i == 0 || !is_vowel(v[i - 1]))) ++groups;
+    return groups == 1;
+}
 std::string past_form(const std::string& v) {
+    if (doubles_last(v)) return v + v.back() + "ed";
     if (ends_with(v, "e")) return v + "d";
     if (v.size() >= 2 && v.back() == 'y' && !is_vowel(v[v.size() - 2]))
         return v.substr(0, v.size() - 1) + "ied";
     return v + "ed";
 }
 std::string ing_form(const std::string& v) {
+    if (doubles_last(v)) return v + v.back() + "ing";
     if (ends_with(v, "ie")) return v.substr(0, v.size() - 2) + "ying";
     if (ends_with(v, "e") && !ends_with(v, "ee") && !ends_with(v, "ye") && !ends_with(v, "oe") &&
         v.size() > 2)
@@ -953,6 +986,60 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     Lexicon without_weak;
     std::set<std::string> bare;
     Lexicon later;
+    // True when the word is the regular plural of a WordNet noun that has
+    // candidates here or entries in the tables given (aliens: alien).
+    auto plural_of_noun = [&](const std::string& word) {
+        if (!plain_word(word) || !ends_with(word, "s")) return false;
+        for (const std::size_t cut : {1, 2, 3}) {
+            if (word.size() <= cut + 1) break;
+            std::string base = word.substr(0, word.size() - cut);
+            if (cut == 3) base += 'y';
+            if (third_person(base) != word || !wn.has(base, wn_noun)) continue;
+            if (candidates.count(base) || hand.count(base) || known.count(base)) return true;
+        }
+        return false;
+    };
+    // The best noun score of every key's candidates (taken before the loop
+    // below moves them).
+    std::unordered_map<std::string, int> best_noun;
+    for (const auto& [key, cands] : candidates)
+        for (const Candidate& c : cands)
+            if (c.pos == p_noun) {
+                const auto seen = best_noun.find(key);
+                if (seen == best_noun.end() || seen->second < c.score) best_noun[key] = c.score;
+            }
+    // The floor a plural's own noun gloss must pass: its singular's best noun
+    // score less plural_margin, at most plural_noun_floor (a table's word
+    // counts as plural_noun_floor); -1 for a word that is no plural.
+    auto plural_floor = [&](const std::string& word) {
+        if (!plural_of_noun(word)) return -1;
+        int floor = -1;
+        for (const std::size_t cut : {1, 2, 3}) {
+            if (word.size() <= cut + 1) break;
+            std::string base = word.substr(0, word.size() - cut);
+            if (cut == 3) base += 'y';
+            if (third_person(base) != word) continue;
+            if (hand.count(base) || known.count(base)) return plural_noun_floor;
+            const auto found = best_noun.find(base);
+            if (found == best_noun.end()) continue;
+            floor = std::max(floor, std::min(found->second - plural_margin, plural_noun_floor));
+        }
+        return floor;
+    };
+    // The same floor for a capitalised word whose lower-case form has
+    // entries: a weak gloss of the title (Mother マザー, Sister 大姉) would
+    // take the common word at the start of a sentence, where the lookup
+    // tries the word as written first; a common entry's first gloss stays
+    // (China 中国, Turkey トルコ).
+    auto title_floor = [&](const std::string& word) {
+        if (word.size() < 2 || !std::isupper(static_cast<unsigned char>(word[0]))) return -1;
+        const std::string base = lower(word);
+        if (!plain_word(base) || base.substr(1) != word.substr(1)) return -1;
+        if (hand.count(base) || known.count(base)) return plural_noun_floor;
+        const auto found = best_noun.find(base);
+        if (found == best_noun.end()) return -1;
+        return std::min(found->second - plural_margin, plural_noun_floor);
+    };
     for (auto& [key, cands] : candidates) {
         if (known.count(key)) {
             std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
@@ -962,7 +1049,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (sjis_length(key) > 31) continue;
         if (participle_of_verb(wn, lemma_of(key)))
             without_weak[key] = choose_senses(key, cands, wn, &vs_nouns, true);
-        std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns);
+        std::vector<LexEntry> senses = choose_senses(key, std::move(cands), wn, &vs_nouns, false,
+                                                     std::max(plural_floor(key), title_floor(key)));
         if (!senses.empty()) lexicon[key] = std::move(senses);
     }
     for (const auto& [key, entries] : hand)
@@ -1114,6 +1202,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                     bare.insert(lemma);
                     continue;
                 }
+                // A plural of a noun with entries takes the singular's senses
+                // through the ending rules (weeds is 雑草, not its synonym's
+                // 衣装: widow's weeds).
+                if (pos == wn_noun && plural_of_noun(lemma)) continue;
                 const auto synset = wn.data[pos].find(index.synsets[0]);
                 if (synset == wn.data[pos].end()) continue;
                 // The synonyms first, then the words of the sense's hypernym
@@ -1169,7 +1261,9 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
 
     // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
     // registered as written, so that they are read as nouns of the right
-    // kind (a person, a place) and printed as they stand.
+    // kind (a person, a place) and printed as they stand; never a plural of
+    // a noun with entries (Laws, Writings), which at the start of a sentence
+    // would take the common word.
     for (const auto& [lemma, index] : wn.index[wn_noun]) {
         if (!plain_word(lemma) || index.synsets.empty()) continue;
         const auto synset = wn.data[wn_noun].find(index.synsets[0]);
@@ -1178,7 +1272,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             if (lower(word) != lemma || !std::isupper(static_cast<unsigned char>(word[0])))
                 continue;
             if (lexicon.count(word) || lexicon.count(lemma) || known.count(word) ||
-                known.count(lemma) || hand.count(word) || hand.count(lemma))
+                known.count(lemma) || hand.count(word) || hand.count(lemma) ||
+                plural_of_noun(lemma))
                 break;
             LexEntry e;
             e.key = word;
@@ -1251,7 +1346,8 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
 
     // Regular forms that the ending rules would take for another word
-    // (uses: us + es; hoping: hop + ing) get keys of their own; forms that are
+    // (uses: us + es; hoping: hop + ing) get keys of their own, unless they
+    // are that word's own regular forms; forms that are
     // words themselves (building, used) also get the verb's sense.
     std::vector<std::pair<std::string, std::vector<LexEntry>>> forms;
     for (const auto& [key, entries] : everything) {
@@ -1267,7 +1363,17 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                         forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
                     continue;
                 }
-                if (lookup_target(form, keys) != key || bare.count(form))
+                // A past or -ing form that is the regular form of the verb
+                // the ending rules reach is that verb's (putted is putt's,
+                // not put's).
+                const std::string target = lookup_target(form, keys);
+                const auto* target_entries = base_entries(target);
+                if (!target.empty() && target != key && !bare.count(form) &&
+                    !irregular_bases.count(target) &&
+                    (past_form(target) == form || ing_form(target) == form) &&
+                    (known.count(target) || (target_entries && has_pos(*target_entries, "verb"))))
+                    continue;
+                if (target != key || bare.count(form))
                     forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
             }
         }
