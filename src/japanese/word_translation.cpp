@@ -235,10 +235,11 @@ std::string adnominal_particle(const char* particle) {
 
 bool in_noun_position(const WordNode* w) {
     const WordNode* before = w->prev;
-    // Adjectives and words no dictionary holds may stand between.
+    // Adjectives, participles (covered works) and words no dictionary holds
+    // may stand between.
     bool adjectives = false;
     while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
-           ((before->flags & literal) ||
+           ((before->flags & literal) || participle_ending(before) ||
             (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
              !has_pos(before, pos_article) && !has_code(before, code_genitive) &&
              !has_code(before, code_determiner)))) {

@@ -541,6 +541,15 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         EXPECT_NE(got.str().find("覆う"), std::string::npos) << sjis_to_utf8(got.str());
     }
     {
+        // covered works: after a participle a word left on its verb sense
+        // stands where English has a noun.
+        Words words;
+        words.add("convey", pos_verb, "1を伝える", {75, 76}, 3);
+        words.add("covered", pos_verb, "1を覆う", {77, 78}, 3);
+        WordNode* works = words.add("works", pos_verb, "1働く", {76}, 2);
+        EXPECT_TRUE(in_noun_position(works));
+    }
+    {
         // a stretch of highway: the analysis left "stretch" as the group's
         // verb; after "a" it is a noun, 伸び.
         Words words;
