@@ -179,6 +179,14 @@ int margin_slot_of(int category) {
     return -1;
 }
 
+// A verb read with the present-tense ending cut off (plays, watches) is the
+// third-person form: it never gives an imperative, whatever the base form's
+// codes say (Plays the piano. is a clause without its subject).
+bool third_person_form(const WordNode* word) {
+    if (word == nullptr || word->suffix == nullptr || word->suffix->key == nullptr) return false;
+    return std::strcmp(word->suffix->key, "s") == 0 || std::strcmp(word->suffix->key, "es") == 0;
+}
+
 // An imperative has no subject, so nothing may stand before its verb but a
 // fronted clause (If you are tired, sleep; When he comes, call me): such
 // clauses, and the commas after them, go to the front margin at once, as
@@ -788,7 +796,9 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
         PhraseNode* imperative =
-            match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+            third_person_form(group->first)
+                ? nullptr
+                : match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
         // Adverbs before the verb (Never give up. Always be kind.) leave it
         // an imperative: the rules are tried again at the first word after
         // them.
@@ -797,6 +807,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                has_pos(after_adverbs, pos_adverb)) {
             after_adverbs = expression_end(after_adverbs, 1)->next;
             if (after_adverbs == nullptr || has_pos(after_adverbs, pos_adverb)) continue;
+            if (third_person_form(after_adverbs)) break;
             syntax.rule_start = after_adverbs;
             imperative =
                 match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
