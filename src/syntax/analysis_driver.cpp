@@ -98,6 +98,87 @@ bool cancelled(char* answer) {
     return true;
 }
 
+// The word of the tree that comes first in the sentence (the tree's nodes
+// and their siblings), or null for an empty tree.
+WordNode* earliest_word(const PhraseNode* node, WordNode* first) {
+    for (; node != nullptr; node = node->next) {
+        if (node->word != nullptr && (first == nullptr || comes_after(node->word, first)))
+            first = node->word;
+        first = earliest_word(node->first_child, first);
+        first = earliest_word(node->second_child, first);
+    }
+    return first;
+}
+
+bool capitalised(const WordNode* word) {
+    return word != nullptr && word->text != nullptr && word->text[0] >= 'A' && word->text[0] <= 'Z';
+}
+
+// True when some word of the sentence has a small letter: in a sentence set
+// in capitals throughout, a capital says nothing about names.
+bool mixed_case_sentence(const WordNode* word) {
+    while (word->prev != nullptr) word = word->prev;
+    for (; word != nullptr; word = word->next) {
+        for (const char* c = word->text; c != nullptr && *c != '\0'; ++c) {
+            if (*c >= 'a' && *c <= 'z') return true;
+        }
+    }
+    return false;
+}
+
+// The noun phrase a phrase ends with: the phrase itself, or the object of a
+// preposition phrase (under this License). Null for any other phrase.
+PhraseNode** trailing_noun_phrase(PhraseNode** phrase) {
+    PhraseNode* node = *phrase;
+    if (node->category == category_noun_phrase) return phrase;
+    if (node->word != nullptr && has_pos(node->word, pos_preposition) &&
+        node->first_child != nullptr && node->first_child->category == category_noun_phrase &&
+        node->second_child == nullptr)
+        return &node->first_child;
+    return nullptr;
+}
+
+// A name of capitalised words (GNU General Public License, Free Software
+// Foundation, New York City) may be cut into two noun phrases by the
+// noun-phrase rules, which take at most three words and cannot put a noun
+// before an adjective. A noun phrase (or a preposition phrase ending in one)
+// and a noun phrase side by side whose meeting words are both capitalised,
+// neither the sentence's first word nor a pronoun, article or determiner,
+// hold one name: the second joins the first as one noun phrase headed by
+// its own head.
+void join_name_phrases(LinkList* list) {
+    PhraseLink* link = list->head;
+    while (link != nullptr && link->next != nullptr) {
+        PhraseLink* next = link->next;
+        PhraseNode* right = next->node;
+        PhraseNode** left = trailing_noun_phrase(&link->node);
+        WordNode* right_first = left != nullptr && right->category == category_noun_phrase
+                                    ? earliest_word(right, nullptr)
+                                    : nullptr;
+        WordNode* left_last = right_first != nullptr ? right_first->prev : nullptr;
+        const bool name =
+            left_last != nullptr && left_last->prev != nullptr && capitalised(left_last) &&
+            capitalised(right_first) && !has_pos(right_first, pos_article) &&
+            !has_code(right_first, code_determiner) &&
+            !has_code(left_last, code_personal_pronoun) &&
+            !has_code(right_first, code_personal_pronoun) && mixed_case_sentence(right_first);
+        if (!name) {
+            link = next;
+            continue;
+        }
+        NodeList made;
+        PhraseNode* joined = append_word_node(right->word, &made);
+        joined->category = category_noun_phrase;
+        joined->text = copy_text("", 0);
+        joined->first_child = *left;
+        joined->second_child = right;
+        *left = joined;
+        next->node = nullptr;
+        unlink_link(list, next);
+        std::free(next);
+    }
+}
+
 // The part of the clause before or after the verb group, cut into phrases.
 // False when it cannot be cut whole: its words would vanish from the
 // translation, so the candidate is not taken (the list is left empty).
@@ -119,6 +200,7 @@ bool segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* 
     SegmentStack stack;
     bool whole = segment_part(&part, list, flags, mode, &stack, 0);
     if (whole && comma_word != nullptr) syntax.cursor = comma_word;
+    if (whole) join_name_phrases(list);
     if (!whole) free_link_list(list);
     free_stack(&stack);
     return whole;
@@ -494,6 +576,15 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
 
                 bool cut =
                     segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+                // In a nested clause the part before the verb ends at its first
+                // comma; words between that comma and the verb (the output,
+                // given its content, constitutes) would vanish, so the
+                // candidate is not taken.
+                if (cut && (mode & nested) && syntax.cursor != nullptr &&
+                    (syntax.cursor->flags & comma) && syntax.cursor->next != group->first) {
+                    free_link_list(&parts.list[before_verb]);
+                    cut = false;
+                }
                 // A group that reaches the end of the range leaves nothing after it.
                 WordNode* after_start = group->last->next;
                 if (range_holds(d, group->last, range->stop)) after_start = range->stop;
