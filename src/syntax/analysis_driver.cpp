@@ -269,6 +269,39 @@ bool third_person_form(const WordNode* word) {
     return std::strcmp(word->suffix->key, "s") == 0 || std::strcmp(word->suffix->key, "es") == 0;
 }
 
+// A phrase kept in English order that opens the sentence and a comma after
+// it (Finally, ... For a fee, ...) stand apart from the clause: when no
+// pattern takes them with the rest, they go to the front margin, the phrase
+// followed by "、", and the clause is fitted without them. False, and
+// nothing moved, when the part before the verb does not open so or the
+// front margin is taken.
+bool fronted_phrase_to_margin(PartLists* parts, MarginPair* margins) {
+    LinkList* before = &parts->list[before_verb];
+    PhraseLink* phrase = before->head;
+    if (margins->front != nullptr || phrase == nullptr || phrase->next == nullptr) return false;
+    PhraseLink* comma_link = phrase->next;
+    if (phrase->node->category != category_english_order || comma_link->node->word == nullptr ||
+        !(comma_link->node->word->flags & comma) || comma_link->node->first_child != nullptr ||
+        comma_link->node->second_child != nullptr)
+        return false;
+    WordNode* first = earliest_word(phrase->node, nullptr);
+    if (first == nullptr || first->prev != nullptr) return false;
+    if (comma_link->node->word->prev == nullptr || comma_link->next == nullptr) return false;
+    unlink_link(before, phrase);
+    unlink_link(before, comma_link);
+    PhraseNode* front = phrase->node;
+    std::free(phrase);
+    NodeList made;
+    PhraseNode* mark = append_word_node(comma_link->node->word, &made);
+    mark->text = append_text(nullptr, "、");
+    free_phrase_tree(comma_link->node);
+    std::free(comma_link);
+    front->next = mark;
+    mark->prev = front;
+    margins->front = front;
+    return true;
+}
+
 // An imperative has no subject, so nothing may stand before its verb but a
 // fronted clause (If you are tired, sleep; When he comes, call me): such
 // clauses, and the commas after them, go to the front margin at once, as
@@ -622,6 +655,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 const bool objectless = cut && (mode & subject_expected) &&
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
+                bool fronted_retried = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
                     TraceEvent chosen;
@@ -653,11 +687,21 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     }
                     ++n;
                     if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
-                        if (without_object || !objectless ||
-                            !select_sense(group->verb, first_sense))
+                        if (!without_object && objectless &&
+                            select_sense(group->verb, first_sense)) {
+                            without_object = true;
+                            n = first_sense;
+                        } else if (!fronted_retried && cut && !(mode & nested) &&
+                                   fronted_phrase_to_margin(&parts, &margins) &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Every sense is tried once more with the phrase
+                            // that opens the sentence set apart.
+                            fronted_retried = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else {
                             break;
-                        without_object = true;
-                        n = first_sense;
+                        }
                     }
                     if (!spend_work()) break;
                 }
