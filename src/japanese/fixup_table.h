@@ -12,7 +12,7 @@ struct FixupPair {
     const char* replacement;
 };
 
-inline constexpr std::size_t fixup_count = 12;
+inline constexpr std::size_t fixup_count = 13;
 
 // clang-format off
 inline constexpr FixupPair fixup_table[fixup_count] = {
@@ -28,6 +28,7 @@ inline constexpr FixupPair fixup_table[fixup_count] = {
     /* 10 */ {"ぶさせ",     "ばせ"},
     /* 11 */ {"れたした",   "れた"},
     /* 12 */ {"た、",       "て、"},
+    /* 13 */ {"、、",       "、"},  // two margins that each end in 、
 };
 // clang-format on
 

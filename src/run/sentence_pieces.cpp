@@ -21,11 +21,21 @@ namespace ej {
 
 namespace {
 
-// A word the sentence is cut at: it is not part of either piece.
+// A word the sentence is cut at: it is not part of either piece. A comma
+// between two modifiers of one noun (a traveled, educated man) is no cut.
 bool is_cut(const WordNode* w) {
     if (w->expression != nullptr || w->text == nullptr) return false;
-    return std::strcmp(w->text, ",") == 0 || std::strcmp(w->text, ";") == 0 ||
-           std::strcmp(w->text, ":") == 0;
+    if (w->flags & comma) {
+        return w->prev == nullptr || w->next == nullptr || !modifier_word(w->prev) ||
+               !modifier_word(w->next);
+    }
+    return std::strcmp(w->text, ";") == 0 || std::strcmp(w->text, ":") == 0;
+}
+
+bool ends_in_comma(const char* text) {
+    static const char mark[] = "、";
+    const std::size_t n = std::strlen(text), m = sizeof mark - 1;
+    return n >= m && std::strcmp(text + n - m, mark) == 0;
 }
 
 int length(WordNode* first, WordNode* stop) {
@@ -44,12 +54,14 @@ constexpr int piece_share = 10;
 struct PieceBudget {
     std::int32_t limit = 0;  // the work limit the program runs with (0: default)
     std::int32_t left = 0;
+    std::int32_t cap = 0;  // when above 0, the most one analysis may spend
 };
 
 // Before an analysis of a piece: false when the budget is spent.
 bool begin_piece_analysis(const PieceBudget* budget) {
     if (budget->left <= 0) return false;
-    analysis.work_limit = budget->left;
+    analysis.work_limit =
+        budget->cap > 0 && budget->cap < budget->left ? budget->cap : budget->left;
     return true;
 }
 
@@ -82,16 +94,6 @@ char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudg
     return text;
 }
 
-// The sense of the piece's first word that subordinates a clause (if ->
-// ならば, when -> 時, because -> ので), selected; null when it has none.
-const char* subordinating_sense(WordNode* first) {
-    if (first->expression != nullptr) return nullptr;
-    for (int m = 0; select_sense(first, m); ++m) {
-        if (has_code(first, code_adverbial_conjunction)) return japanese_text(first);
-    }
-    return nullptr;
-}
-
 // A piece led by a subordinating conjunction (If you convey a work, ...)
 // whose main clause is not in reach: the clause after the conjunction read
 // as a subordinate clause (its subject in が, not the topic は), then the
@@ -99,7 +101,12 @@ const char* subordinating_sense(WordNode* first) {
 char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     WordNode* rest = first->next;
     if (rest == nullptr || rest == stop) return nullptr;
-    const char* own = subordinating_sense(first);
+    // A nested clause ends at its first comma: the words after one would be
+    // left out.
+    for (WordNode* w = rest; w != nullptr && w != stop; w = w->next) {
+        if (w->flags & comma) return nullptr;
+    }
+    const char* own = adverbial_sense(first);
     if (own == nullptr) return nullptr;
     char* after = append_text(nullptr, own);
     reset_analysis_state();
@@ -119,7 +126,7 @@ char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     if (tree != nullptr) {
         text = append_text(final_fixups(tree_text(nullptr, tree)), after);
         free_phrase_tree(tree);
-        subordinating_sense(first);
+        adverbial_sense(first);
     }
     std::free(after);
     return text;
@@ -203,7 +210,7 @@ char* piecewise_japanese(Sentence* sentence) {
     // clause with its subordinate clause after it (These actions infringe
     // copyright if you do not accept it.).
     if (starts.size() < 2) {
-        if (subordinating_sense(starts[0]) != nullptr)
+        if (adverbial_sense(starts[0]) != nullptr)
             return subordinate_text(starts[0], stops[0], &budget);
         ClauseRange range;
         range.start = starts[0];
@@ -225,11 +232,15 @@ char* piecewise_japanese(Sentence* sentence) {
         // A piece led by if, when, because is no question or clause of its
         // own: with the next piece it may make a whole sentence (If you
         // convey a work, you must ...), else it is a subordinate clause.
-        bool subordinate = subordinating_sense(starts[i]) != nullptr;
+        bool subordinate = adverbial_sense(starts[i]) != nullptr;
         if (subordinate) {
             if (i + 1 < starts.size()) {
+                // The two pieces together may spend half of what is left, so
+                // that the piece alone can still be read.
                 VerbGroup joined;
+                budget.cap = budget.left / 2;
                 piece.text = analysed_text(starts[i], stops[i + 1], &joined, &budget);
+                budget.cap = 0;
                 if (piece.text != nullptr) {
                     several = true;
                     ++i;
@@ -250,7 +261,8 @@ char* piecewise_japanese(Sentence* sentence) {
     char* text = nullptr;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (any) {
-            if (text != nullptr) text = append_text(text, "、");
+            // A piece read as a margin word ends in 、 already (昨日、).
+            if (text != nullptr && !ends_in_comma(text)) text = append_text(text, "、");
             text = append_text(text, pieces[i].text != nullptr ? pieces[i].text : "");
         }
         std::free(pieces[i].text);

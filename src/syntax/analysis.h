@@ -122,14 +122,24 @@ PhraseNode* analyse_fragment(const ClauseRange* range);
 // `group` and `flags` describe the clause found.
 PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, ClauseFlags* flags);
 
-// A sentence no reading takes whole, read in parts: a clause of an adverbial
-// conjunction (if, because, when) is read on its own before the
-// conjunction's Japanese, then the rest (あなたが…受け入れないならば、…); or
-// the parts at the first comma each on their own. Every part is read as a
-// clause, a noun phrase, a clause without a subject or word by word. Null
-// when the sentence has no such parts or none of them is a clause. The
+// A range no reading takes whole with an adverbial conjunction (if,
+// because, when) inside it, read in two parts: the clause after the
+// conjunction on its own before the conjunction's Japanese, then the rest
+// (These actions infringe copyright if you do not accept it.: あなたが…
+// 受け入れないならば、…). Each part is read as a clause, a noun phrase, a
+// clause without a subject or word by word; the clause after the conjunction
+// must be read as a clause. Null when there is no such conjunction. The
 // caller owns the single node returned, which holds the whole text.
 PhraseNode* analyse_in_pieces(const ClauseRange* range);
+
+// The sense of a conjunction that joins a clause to the one it modifies (if:
+// ならば, because: ので), selected; its text, or null when it has none (the
+// word is then left on its last sense).
+const char* adverbial_sense(WordNode* w);
+
+// True for a word that may modify a noun before it: an adjective or a
+// participle in -ed or -ing.
+bool modifier_word(const WordNode* w);
 
 // The Japanese of a fragment's phrases when they are a noun phrase followed
 // by prepositional phrases or clauses that modify it (the wateriness of his

@@ -1161,6 +1161,17 @@ char* piece_text(WordNode* start, WordNode* stop, bool* clause) {
     return text;
 }
 
+// A node for the sentence's first word holding the text.
+PhraseNode* text_node(WordNode* first, char* text) {
+    NodeList single;
+    PhraseNode* node = append_word_node(first, &single);
+    node->category = category_noun_phrase;
+    node->text = text;
+    return node;
+}
+
+}  // namespace
+
 // The sense of a conjunction that joins a clause to the one it modifies
 // (if: ならば, because: ので), selected; its text, or null when it has none.
 const char* adverbial_sense(WordNode* w) {
@@ -1182,94 +1193,20 @@ bool modifier_word(const WordNode* w) {
     if (suffix != nullptr && suffix->key != nullptr &&
         (std::strcmp(suffix->key, "ed") == 0 || std::strcmp(suffix->key, "ing") == 0))
         return true;
+    // An adjective with -ly is an adverb (quickly, sadly).
+    if (suffix != nullptr && suffix->key != nullptr && std::strcmp(suffix->key, "ly") == 0)
+        return false;
     return senses_are(w, pos_adjective, 0, false) || has_code(w, code_past_participle);
 }
-
-// The first comma word after `w` before `stop`, or null.
-WordNode* comma_after(WordNode* w, WordNode* stop) {
-    for (WordNode* x = w; x != nullptr && x != stop; x = x->next) {
-        if (x->flags & comma) return x;
-    }
-    return nullptr;
-}
-
-// A node for the sentence's first word holding the text.
-PhraseNode* text_node(WordNode* first, char* text) {
-    NodeList single;
-    PhraseNode* node = append_word_node(first, &single);
-    node->category = category_noun_phrase;
-    node->text = text;
-    return node;
-}
-
-}  // namespace
 
 PhraseNode* analyse_in_pieces(const ClauseRange* range) {
     WordNode* const start = range->start;
     WordNode* const stop = range->stop;
     if (start == nullptr || start->next == nullptr || start->next == stop) return nullptr;
-    // If you are tired, sleep.: the clause of the conjunction, read before it,
-    // then the rest.
-    WordNode* comma_word = comma_after(start->next, stop);
-    if (comma_word != nullptr && comma_word != start->next && comma_word->next != stop &&
-        comma_word->next != nullptr) {
-        const char* conjunction = adverbial_sense(start);
-        if (conjunction != nullptr) {
-            bool sub_structured = false, main_structured = false;
-            char* sub = piece_text(start->next, comma_word, &sub_structured);
-            char* main = piece_text(comma_word->next, stop, &main_structured);
-            if (sub_structured && sub != nullptr) {
-                adverbial_sense(start);
-                sub = append_text(sub, japanese_text(start));
-                sub = append_text(sub, "、");
-                sub = append_text(sub, main);
-                std::free(main);
-                return text_node(start, sub);
-            }
-            std::free(sub);
-            std::free(main);
-        }
-    }
     // ... if you do not accept it.: the clause after the conjunction is read
     // before it, the rest after.
     for (WordNode* w = start->next; w != nullptr && w != stop; w = w->next) {
         if (w->next == nullptr || w->next == stop || w->expression != nullptr) continue;
-        // Modifiers listed before their noun (a traveled, educated man) are
-        // no two parts.
-        if ((w->flags & comma) && w->prev != nullptr && modifier_word(w->prev) &&
-            modifier_word(w->next))
-            continue;
-        if (w->flags & comma) {
-            // Two parts at a comma, each read on its own (a "but" after it
-            // stays, an "and" that reads as a particle goes).
-            WordNode* right = w->next;
-            const char* joint = nullptr;
-            if (has_pos(right, pos_conjunction) && right->expression == nullptr &&
-                right->next != nullptr && right->next != stop) {
-                const char* text = japanese_text(right);
-                joint = text != nullptr && std::strlen(text) > 2 ? text : "";
-                right = right->next;
-            }
-            bool left_structured = false, right_structured = false;
-            char* left = piece_text(start, w, &left_structured);
-            char* rest = piece_text(right, stop, &right_structured);
-            if ((left_structured || right_structured) && left != nullptr && rest != nullptr) {
-                left = append_text(left, "、");
-                if (joint != nullptr) left = append_text(left, joint);
-                left = append_text(left, rest);
-                std::free(rest);
-                return text_node(start, left);
-            }
-            std::free(left);
-            std::free(rest);
-            return nullptr;
-        }
-        if (!has_pos(w, pos_conjunction) && !has_code(w, code_adverbial_conjunction)) {
-            bool adverbial = false;
-            for (int m = 0; !adverbial && select_sense(w, m); ++m)
-                adverbial = has_pos(w, pos_conjunction) && has_code(w, code_adverbial_conjunction);
-            if (!adverbial) continue;
-        }
         if (adverbial_sense(w) == nullptr) continue;
         bool main_structured = false, sub_structured = false;
         char* sub = piece_text(w->next, stop, &sub_structured);

@@ -152,6 +152,7 @@ TEST(FinalFixups, EachPairAndTheExamples) {
         {"遊ぶさせる", "遊ばせる"},
         {"食べられたした", "食べられた"},
         {"行った、そして", "行って、そして"},
+        {"降るならば、昨日、、彼は", "降るならば、昨日、彼は"},
         // Only the first pair that occurs is applied, to its first occurrence.
         {"静かなである。行った、そして", "静かである。行った、そして"},
         {"行った、静かなである", "行った、静かである"},

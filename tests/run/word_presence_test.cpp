@@ -105,6 +105,11 @@ TEST_F(WordPresence, SentencesOfTheTableKeepEveryWord) {
     expect_no_word_lost("tests/run/sentences_core.tsv");
 }
 
+// Sentences the analysis may give up whole and read in pieces.
+TEST_F(WordPresence, SentencesInPiecesKeepEveryWord) {
+    expect_no_word_lost("tests/run/comma_sentences.txt");
+}
+
 // The same over the default dictionaries (the user's and the general
 // dictionary of build/dict), whose many more senses give other analyses.
 // They are built only where the general dictionary's sources are installed.
@@ -139,7 +144,8 @@ class WordPresenceDefault : public ::testing::Test {
 };
 
 TEST_F(WordPresenceDefault, EverydayAndRealSentencesKeepEveryWord) {
-    for (const char* corpus : {"bench/corpus/everyday.tsv", "bench/corpus/real_sentences.txt"}) {
+    for (const char* corpus : {"bench/corpus/everyday.tsv", "bench/corpus/real_sentences.txt",
+                               "tests/run/comma_sentences.txt"}) {
         for (const std::string& english : corpus_sentences(corpus)) {
             const Checked checked = translate_and_check(translator, english);
             std::string lost;
