@@ -98,6 +98,87 @@ bool cancelled(char* answer) {
     return true;
 }
 
+// The word of the tree that comes first in the sentence (the tree's nodes
+// and their siblings), or null for an empty tree.
+WordNode* earliest_word(const PhraseNode* node, WordNode* first) {
+    for (; node != nullptr; node = node->next) {
+        if (node->word != nullptr && (first == nullptr || comes_after(node->word, first)))
+            first = node->word;
+        first = earliest_word(node->first_child, first);
+        first = earliest_word(node->second_child, first);
+    }
+    return first;
+}
+
+bool capitalised(const WordNode* word) {
+    return word != nullptr && word->text != nullptr && word->text[0] >= 'A' && word->text[0] <= 'Z';
+}
+
+// True when some word of the sentence has a small letter: in a sentence set
+// in capitals throughout, a capital says nothing about names.
+bool mixed_case_sentence(const WordNode* word) {
+    while (word->prev != nullptr) word = word->prev;
+    for (; word != nullptr; word = word->next) {
+        for (const char* c = word->text; c != nullptr && *c != '\0'; ++c) {
+            if (*c >= 'a' && *c <= 'z') return true;
+        }
+    }
+    return false;
+}
+
+// The noun phrase a phrase ends with: the phrase itself, or the object of a
+// preposition phrase (under this License). Null for any other phrase.
+PhraseNode** trailing_noun_phrase(PhraseNode** phrase) {
+    PhraseNode* node = *phrase;
+    if (node->category == category_noun_phrase) return phrase;
+    if (node->word != nullptr && has_pos(node->word, pos_preposition) &&
+        node->first_child != nullptr && node->first_child->category == category_noun_phrase &&
+        node->second_child == nullptr)
+        return &node->first_child;
+    return nullptr;
+}
+
+// A name of capitalised words (GNU General Public License, Free Software
+// Foundation, New York City) may be cut into two noun phrases by the
+// noun-phrase rules, which take at most three words and cannot put a noun
+// before an adjective. A noun phrase (or a preposition phrase ending in one)
+// and a noun phrase side by side whose meeting words are both capitalised,
+// neither the sentence's first word nor a pronoun, article or determiner,
+// hold one name: the second joins the first as one noun phrase headed by
+// its own head.
+void join_name_phrases(LinkList* list) {
+    PhraseLink* link = list->head;
+    while (link != nullptr && link->next != nullptr) {
+        PhraseLink* next = link->next;
+        PhraseNode* right = next->node;
+        PhraseNode** left = trailing_noun_phrase(&link->node);
+        WordNode* right_first = left != nullptr && right->category == category_noun_phrase
+                                    ? earliest_word(right, nullptr)
+                                    : nullptr;
+        WordNode* left_last = right_first != nullptr ? right_first->prev : nullptr;
+        const bool name =
+            left_last != nullptr && left_last->prev != nullptr && capitalised(left_last) &&
+            capitalised(right_first) && !has_pos(right_first, pos_article) &&
+            !has_code(right_first, code_determiner) &&
+            !has_code(left_last, code_personal_pronoun) &&
+            !has_code(right_first, code_personal_pronoun) && mixed_case_sentence(right_first);
+        if (!name) {
+            link = next;
+            continue;
+        }
+        NodeList made;
+        PhraseNode* joined = append_word_node(right->word, &made);
+        joined->category = category_noun_phrase;
+        joined->text = copy_text("", 0);
+        joined->first_child = *left;
+        joined->second_child = right;
+        *left = joined;
+        next->node = nullptr;
+        unlink_link(list, next);
+        std::free(next);
+    }
+}
+
 // The part of the clause before or after the verb group, cut into phrases.
 // False when it cannot be cut whole: its words would vanish from the
 // translation, so the candidate is not taken (the list is left empty).
@@ -119,6 +200,7 @@ bool segment_into(WordNode* start, WordNode* stop, LinkList* list, ClauseFlags* 
     SegmentStack stack;
     bool whole = segment_part(&part, list, flags, mode, &stack, 0);
     if (whole && comma_word != nullptr) syntax.cursor = comma_word;
+    if (whole) join_name_phrases(list);
     if (!whole) free_link_list(list);
     free_stack(&stack);
     return whole;
@@ -177,6 +259,47 @@ int margin_slot_of(int category) {
         if (slot.category == category && slot.order == 0) return s;
     }
     return -1;
+}
+
+// A verb read with the present-tense ending cut off (plays, watches) is the
+// third-person form: it never gives an imperative, whatever the base form's
+// codes say (Plays the piano. is a clause without its subject).
+bool third_person_form(const WordNode* word) {
+    if (word == nullptr || word->suffix == nullptr || word->suffix->key == nullptr) return false;
+    return std::strcmp(word->suffix->key, "s") == 0 || std::strcmp(word->suffix->key, "es") == 0;
+}
+
+// A phrase kept in English order that opens the sentence and a comma after
+// it (Finally, ... For a fee, ...) stand apart from the clause: when no
+// pattern takes them with the rest, they go to the front margin, the phrase
+// followed by "、", and the clause is fitted without them. False, and
+// nothing moved, when the part before the verb does not open so or the
+// front margin is taken.
+bool fronted_phrase_to_margin(PartLists* parts, MarginPair* margins) {
+    LinkList* before = &parts->list[before_verb];
+    PhraseLink* phrase = before->head;
+    if (margins->front != nullptr || phrase == nullptr || phrase->next == nullptr) return false;
+    PhraseLink* comma_link = phrase->next;
+    if (phrase->node->category != category_english_order || comma_link->node->word == nullptr ||
+        !(comma_link->node->word->flags & comma) || comma_link->node->first_child != nullptr ||
+        comma_link->node->second_child != nullptr)
+        return false;
+    WordNode* first = earliest_word(phrase->node, nullptr);
+    if (first == nullptr || first->prev != nullptr) return false;
+    if (comma_link->node->word->prev == nullptr || comma_link->next == nullptr) return false;
+    unlink_link(before, phrase);
+    unlink_link(before, comma_link);
+    PhraseNode* front = phrase->node;
+    std::free(phrase);
+    NodeList made;
+    PhraseNode* mark = append_word_node(comma_link->node->word, &made);
+    mark->text = append_text(nullptr, "、");
+    free_phrase_tree(comma_link->node);
+    std::free(comma_link);
+    front->next = mark;
+    mark->prev = front;
+    margins->front = front;
+    return true;
 }
 
 // An imperative has no subject, so nothing may stand before its verb but a
@@ -486,6 +609,15 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
 
                 bool cut =
                     segment_into(range->start, group->first, &parts.list[before_verb], flags, mode);
+                // In a nested clause the part before the verb ends at its first
+                // comma; words between that comma and the verb (the output,
+                // given its content, constitutes) would vanish, so the
+                // candidate is not taken.
+                if (cut && (mode & nested) && syntax.cursor != nullptr &&
+                    (syntax.cursor->flags & comma) && syntax.cursor->next != group->first) {
+                    free_link_list(&parts.list[before_verb]);
+                    cut = false;
+                }
                 // A group that reaches the end of the range leaves nothing after it.
                 WordNode* after_start = group->last->next;
                 if (range_holds(d, group->last, range->stop)) after_start = range->stop;
@@ -523,6 +655,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 const bool objectless = cut && (mode & subject_expected) &&
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
+                bool fronted_retried = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
                     TraceEvent chosen;
@@ -554,11 +687,21 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     }
                     ++n;
                     if (!select_sense(group->verb, n) || !has_pos(group->verb, pos_verb)) {
-                        if (without_object || !objectless ||
-                            !select_sense(group->verb, first_sense))
+                        if (!without_object && objectless &&
+                            select_sense(group->verb, first_sense)) {
+                            without_object = true;
+                            n = first_sense;
+                        } else if (!fronted_retried && cut && !(mode & nested) &&
+                                   fronted_phrase_to_margin(&parts, &margins) &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Every sense is tried once more with the phrase
+                            // that opens the sentence set apart.
+                            fronted_retried = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else {
                             break;
-                        without_object = true;
-                        n = first_sense;
+                        }
                     }
                     if (!spend_work()) break;
                 }
@@ -788,7 +931,9 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
         PhraseNode* imperative =
-            match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
+            third_person_form(group->first)
+                ? nullptr
+                : match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);
         // Adverbs before the verb (Never give up. Always be kind.) leave it
         // an imperative: the rules are tried again at the first word after
         // them.
@@ -797,6 +942,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                has_pos(after_adverbs, pos_adverb)) {
             after_adverbs = expression_end(after_adverbs, 1)->next;
             if (after_adverbs == nullptr || has_pos(after_adverbs, pos_adverb)) continue;
+            if (third_person_form(after_adverbs)) break;
             syntax.rule_start = after_adverbs;
             imperative =
                 match_category(&open, CategoryRequest{request_by_code, code_imperative}, flags);

@@ -71,6 +71,11 @@ const std::vector<Row> lexicon = {
     {"and", Entry{8, 0, {90}, "と"}},
     {"and", Entry{8, 0, {90}, ""}},
     {"plays", Entry{6, 2, {76}, "1遊ぶ", human}},
+    {"finally", Entry{5, 0, {60}, "ついに"}},
+    {"slowly", Entry{5, 0, {60}, "遅く"}},
+    {"by", Entry{9, 0, {}, "によって"}},
+    {"Tokyo", Entry{1, 0x0020, {}, "東京"}},
+    {"new", Entry{4, 0, {}, "新しい"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -142,6 +147,15 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // read apart, it is the passive of write and a phrase with in.
         {"The letter was written in English.", "手紙は、英語で書かれた"},
         {"He read the book in English.", "彼は、英語で本を読む"},
+        // A name of capitalised words that the noun-phrase rules cut in two
+        // (a noun before an adjective) is one noun phrase; in small letters
+        // the words stay two phrases and fit no pattern.
+        {"He reads the Tokyo New Book.", "彼は、東京新しい本を読む"},
+        {"He reads the tokyo new book.", ""},
+        // An adverb and a comma that open the sentence, where no pattern
+        // takes them with the clause, stand in the front margin.
+        {"Finally, the letter was written slowly by the man.",
+         "ついに、手紙は、男によって遅く書かれた"},
     };
     for (const Case& c : cases) {
         read(c.english);
