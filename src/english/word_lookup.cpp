@@ -253,6 +253,10 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         look_up(placeholder_key, sense);
         return;
     }
+    // A double quote that closes a word stays on the word as read (you"),
+    // but is no part of the word looked up.
+    std::size_t length = sense->key != nullptr ? std::strlen(sense->key) : 0;
+    while (length > 1 && sense->key[length - 1] == '"') sense->key[--length] = '\0';
     if (look_up(sense->key, sense) != 0) return;
     if (look_up_capitals(sense) != 0) return;
     if (look_up_lowered(sense, false) != 0) return;

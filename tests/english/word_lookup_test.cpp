@@ -111,6 +111,9 @@ TEST_F(WordLookup, FormsTriedInOrder) {
         {"{New York} xyzzy ", "New York@0!l xyzzy@0!u!l"},
         // dictionaries searched in order
         {"cat owl ", "cat@0 owl@1"},
+        // a closing double quote stays on the word as read, but the word is
+        // looked up without it
+        {"the \"dogs\" cat\" ", "the@0 \"@0!u!l dog+s@0/0 cat@0"},
     };
     for (const LookupCase& c : cases) {
         ReadSentence s(c.input);
