@@ -59,6 +59,29 @@ const char* const sentences[] = {
     "must pass on to the recipients the same freedoms that you received.",
 };
 
+// Sentences the clause analysis gives up, read again another way: as a noun
+// phrase with its modifiers, as a clause without a subject, in pieces between
+// their commas, or as a clause with its subordinate clause read apart. Their
+// readings share one memo (the pieces one over all of them) and read the
+// word before a clause (after, and) and the words before a verb candidate.
+const char* const fallback_sentences[] = {
+    "the wateriness of his blood.",
+    "a man who lives in Tokyo.",
+    "a square shaped playing field.",
+    "a book well worth reading.",
+    "securing adequate funding is a time-consuming proposition.",
+    "sealed the deal.",
+    "replace the book on the shelf after you have finished reading it.",
+    "These actions infringe copyright if you do not accept it.",
+    "If it rains tomorrow.",
+    "If you are tired, sleep.",
+    "the assembly line was on a 12-hour run, and the workers, tired of it, went home after "
+    "they had finished reading the papers.",
+    "Each licensee is addressed as you, licensees and recipients may be individuals or "
+    "organizations, and to modify a work means to copy from or adapt all or part of the work.",
+    "a deflection from his goal, a thin smile, the final sounds of the long walk.",
+};
+
 // The English sentences of the sentence table.
 std::vector<std::string> table_sentences() {
     std::vector<std::string> table;
@@ -141,6 +164,7 @@ std::vector<std::string> corpus_sentences() {
 long compare_on_sentences(const Config& config, const std::vector<std::string>& more = {}) {
     long replayed = 0;
     std::vector<std::string> all(std::begin(sentences), std::end(sentences));
+    all.insert(all.end(), std::begin(fallback_sentences), std::end(fallback_sentences));
     const std::vector<std::string> table = table_sentences();
     EXPECT_FALSE(table.empty());
     all.insert(all.end(), table.begin(), table.end());
@@ -187,6 +211,36 @@ TEST_F(MatchMemoTest, AReplayAsksTheCancelCheckAsOftenAsTheWorkItStandsFor) {
             EXPECT_EQ(remembered.lines, plain.lines);
         }
     }
+}
+
+TEST_F(MatchMemoTest, TheReadingsOfAGivenUpSentenceReplayAsTheyWouldRun) {
+    // Tight budgets end the readings part way (the pieces have a share of
+    // their own); cancels land in any of them.
+    long replayed = 0;
+    for (const char* english : fallback_sentences) {
+        SCOPED_TRACE(english);
+        const Outcome plain = translate(config, english, false);
+        const Outcome remembered = translate(config, english, true);
+        EXPECT_EQ(remembered.japanese, plain.japanese);
+        EXPECT_EQ(remembered.lines, plain.lines);
+        // The counts are those of the sentence's last memo: its last reading's.
+        replayed += remembered.replayed;
+        for (int limit : {5, 20, 60, 150, 400, 1000, 4000}) {
+            SCOPED_TRACE("limit " + std::to_string(limit));
+            const Outcome tight = translate(config, english, false, limit);
+            const Outcome tight_remembered = translate(config, english, true, limit);
+            EXPECT_EQ(tight_remembered.japanese, tight.japanese);
+            EXPECT_EQ(tight_remembered.lines, tight.lines);
+        }
+        for (long at : {1L, 3L, 10L, 30L, 100L, 300L}) {
+            SCOPED_TRACE("cancel at " + std::to_string(at));
+            const Outcome stopped = translate(config, english, false, 0, at);
+            const Outcome stopped_remembered = translate(config, english, true, 0, at);
+            EXPECT_EQ(stopped_remembered.japanese, stopped.japanese);
+            EXPECT_EQ(stopped_remembered.lines, stopped.lines);
+        }
+    }
+    EXPECT_GT(replayed, 0) << "no request of a later reading was answered from the memo";
 }
 
 // The general dictionary gives words many senses under one key: replays must
