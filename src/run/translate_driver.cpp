@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "run/sentence_pieces.h"
 #include "syntax/analysis.h"
+#include "syntax/match_memo.h"
 
 namespace ej {
 
@@ -335,6 +336,9 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
+        // One memo for the later readings of the sentence: the fragment, the
+        // clause without a subject and the pieces ask many requests alike.
+        MemoScope readings(range.start);
         PhraseNode* fragment = analyse_fragment(&range);
         if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
         if (fragment != nullptr) {
