@@ -945,10 +945,6 @@ void number_paired_phrases(PhraseLink* first, int count) {
 
 PhraseNode* analyse_fragment(const ClauseRange* range) {
     if (analysis.exhausted || range->start == nullptr) return nullptr;
-    // The segmentation asks the same requests again and again at the same
-    // words, as the clause analysis does: the memo answers them (a scope of
-    // its own, or the one already open over the sentence's readings).
-    MemoScope scope(range->start);
     LinkList list;
     ClauseFlags flags;
     if (!segment_into(range->start, range->stop, &list, &flags, sentence_mode)) return nullptr;
