@@ -16,6 +16,7 @@
 #include "japanese/japanese.h"
 #include "japanese/trace.h"
 #include "syntax/analysis.h"
+#include "syntax/match_memo.h"
 
 namespace ej {
 
@@ -186,6 +187,13 @@ char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group)
 }  // namespace
 
 char* piecewise_japanese(Sentence* sentence) {
+    // One memo for every reading of every piece: the analyses of one piece
+    // (as a clause, a noun phrase, after its conjunction, joined to the next)
+    // ask the same requests at its words, and a piece that ends the sentence
+    // asks what the whole sentence asked. A request is replayed only where
+    // the words, particles and budget are as when it ran, whichever analysis
+    // asks it.
+    MemoScope scope(sentence->first);
     PieceBudget budget;
     budget.limit = analysis.work_limit;
     budget.left = (budget.limit > 0 ? budget.limit : default_work_limit) / piece_share;

@@ -17,6 +17,7 @@
 #include "run/run.h"
 #include "run/sentence_pieces.h"
 #include "syntax/analysis.h"
+#include "syntax/match_memo.h"
 
 namespace ej {
 
@@ -335,6 +336,16 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
+        // One memo for the later readings of a long sentence: the fragment,
+        // the clause without a subject and the pieces ask many requests
+        // alike. In a short one they ask few twice, and remembering them
+        // costs more than it spares.
+        constexpr int long_sentence = 16;  // words
+        int words_in_sentence = 0;
+        for (const WordNode* w = range.start; w != nullptr && words_in_sentence < long_sentence;
+             w = w->next)
+            ++words_in_sentence;
+        MemoScope readings(words_in_sentence >= long_sentence ? range.start : nullptr);
         PhraseNode* fragment = analyse_fragment(&range);
         if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
         if (fragment != nullptr) {

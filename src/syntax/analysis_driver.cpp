@@ -227,6 +227,7 @@ PhraseNode* match_group_rule(WordNode* w, ClauseFlags* flags) {
 // its clause sense ("and he swims"): the clause it starts is coordinated.
 bool follows_coordinator(const WordNode* word) {
     const WordNode* before = word != nullptr ? word->prev : nullptr;
+    memo_note_word(before);
     return before != nullptr && has_pos(before, pos_conjunction) &&
            has_code(before, code_coordinating_conjunction);
 }
@@ -238,6 +239,8 @@ bool follows_coordinator(const WordNode* word) {
 // conjunction, in the sense that took the clause, stands before it.
 bool tense_for_subordinator(const WordNode* start, ClauseFlags* flags) {
     const WordNode* before = start != nullptr ? start->prev : nullptr;
+    // The word before the clause is read: the memo compares its sense too.
+    memo_note_word(before);
     if (before == nullptr || !has_pos(before, pos_conjunction) ||
         !has_code(before, code_adverbial_conjunction))
         return false;
@@ -545,10 +548,14 @@ bool possessive_word(const WordNode* w) {
 bool inside_noun_phrase(const WordNode* d) {
     const WordNode* w = d->prev;
     bool modifiers = false;
+    // The words read here may stand before the clause: each is noted, so
+    // that the memo compares their senses too.
+    memo_note_word(w);
     while (
         w != nullptr && w->expression == nullptr && !(w->flags & comma) &&
         ((w->flags & literal) || (w->suffix == nullptr && senses_are(w, pos_adjective, 0, true)))) {
         w = w->prev;
+        memo_note_word(w);
         modifiers = true;
     }
     if (w == nullptr || w->expression != nullptr || (w->flags & comma)) return false;
@@ -928,6 +935,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     }
     // A group that begins the sentence may be an imperative; so may one
     // that begins after a comma (If you are tired, sleep.).
+    memo_note_word(w);
     if (w == nullptr || (w->flags & comma)) {
         syntax.rule_start = group->first;
         PhraseNode* imperative =

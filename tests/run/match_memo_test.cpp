@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,29 @@ const char* const sentences[] = {
     "you modify it: responsibilities to respect the freedom of others.",
     "For example, if you distribute copies of such a program, whether gratis or for a fee, you "
     "must pass on to the recipients the same freedoms that you received.",
+};
+
+// Sentences the clause analysis gives up, read again another way: as a noun
+// phrase with its modifiers, as a clause without a subject, in pieces between
+// their commas, or as a clause with its subordinate clause read apart. Their
+// readings share one memo (the pieces one over all of them) and read the
+// word before a clause (after, and) and the words before a verb candidate.
+const char* const fallback_sentences[] = {
+    "the wateriness of his blood.",
+    "a man who lives in Tokyo.",
+    "a square shaped playing field.",
+    "a book well worth reading.",
+    "securing adequate funding is a time-consuming proposition.",
+    "sealed the deal.",
+    "replace the book on the shelf after you have finished reading it.",
+    "These actions infringe copyright if you do not accept it.",
+    "If it rains tomorrow.",
+    "If you are tired, sleep.",
+    "the assembly line was on a 12-hour run, and the workers, tired of it, went home after "
+    "they had finished reading the papers.",
+    "Each licensee is addressed as you, licensees and recipients may be individuals or "
+    "organizations, and to modify a work means to copy from or adapt all or part of the work.",
+    "a deflection from his goal, a thin smile, the final sounds of the long walk.",
 };
 
 // The English sentences of the sentence table.
@@ -141,6 +166,7 @@ std::vector<std::string> corpus_sentences() {
 long compare_on_sentences(const Config& config, const std::vector<std::string>& more = {}) {
     long replayed = 0;
     std::vector<std::string> all(std::begin(sentences), std::end(sentences));
+    all.insert(all.end(), std::begin(fallback_sentences), std::end(fallback_sentences));
     const std::vector<std::string> table = table_sentences();
     EXPECT_FALSE(table.empty());
     all.insert(all.end(), table.begin(), table.end());
@@ -187,6 +213,36 @@ TEST_F(MatchMemoTest, AReplayAsksTheCancelCheckAsOftenAsTheWorkItStandsFor) {
             EXPECT_EQ(remembered.lines, plain.lines);
         }
     }
+}
+
+TEST_F(MatchMemoTest, TheReadingsOfAGivenUpSentenceReplayAsTheyWouldRun) {
+    // Tight budgets end the readings part way (the pieces have a share of
+    // their own); cancels land in any of them.
+    long replayed = 0;
+    for (const char* english : fallback_sentences) {
+        SCOPED_TRACE(english);
+        const Outcome plain = translate(config, english, false);
+        const Outcome remembered = translate(config, english, true);
+        EXPECT_EQ(remembered.japanese, plain.japanese);
+        EXPECT_EQ(remembered.lines, plain.lines);
+        // The counts are those of the sentence's last memo: its last reading's.
+        replayed += remembered.replayed;
+        for (int limit : {5, 20, 60, 150, 400, 1000, 4000}) {
+            SCOPED_TRACE("limit " + std::to_string(limit));
+            const Outcome tight = translate(config, english, false, limit);
+            const Outcome tight_remembered = translate(config, english, true, limit);
+            EXPECT_EQ(tight_remembered.japanese, tight.japanese);
+            EXPECT_EQ(tight_remembered.lines, tight.lines);
+        }
+        for (long at : {1L, 3L, 10L, 30L, 100L, 300L}) {
+            SCOPED_TRACE("cancel at " + std::to_string(at));
+            const Outcome stopped = translate(config, english, false, 0, at);
+            const Outcome stopped_remembered = translate(config, english, true, 0, at);
+            EXPECT_EQ(stopped_remembered.japanese, stopped.japanese);
+            EXPECT_EQ(stopped_remembered.lines, stopped.lines);
+        }
+    }
+    EXPECT_GT(replayed, 0) << "no request of a later reading was answered from the memo";
 }
 
 // The general dictionary gives words many senses under one key: replays must
@@ -236,6 +292,72 @@ TEST_F(GeneralDictionaryMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace
     const std::vector<std::string> corpus = corpus_sentences();
     EXPECT_GT(corpus.size(), 400u) << "the yardstick's sentences were not found";
     EXPECT_GT(compare_on_sentences(config, corpus), 0) << "no request was answered from the memo";
+}
+
+// A dictionary where common words have one more sense each (a verb, an
+// adjective, an adverb), as in a large dictionary: a sentence given up is
+// then read again while the words before a clause (after) or before a verb
+// candidate (square shaped playing) stand on other senses than when a request
+// was remembered. Built with the dictionary tool from the core lexicon and
+// those senses.
+class WiderSensesMemoTest : public test::CoreDictionaryFolder {
+  protected:
+    void SetUp() override {
+        test::CoreDictionaryFolder::SetUp();
+        std::string rows = "# key\tpos\tattr\tsubj\tobj\tcomp\tcodes\tbase_form\tjapanese\n";
+        // Every lexicon file, in name order, as the dictionary is built.
+        std::vector<std::string> files;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(EJ_SOURCE_DIR) + "/data/lexicon")) {
+            if (entry.path().extension() == ".tsv") files.push_back(entry.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& name : files) {
+            std::ifstream in(name);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line[0] != '#') rows += line + "\n";
+            }
+        }
+        // The rows are UTF-8, as the lexicon files are (the program's own
+        // literals are Shift-JIS): 4使用する, 良い, よく, もの.
+        const char* const verbs[] = {"be",   "book",   "field", "finish", "fund",
+                                     "have", "line",   "play",  "read",   "replace",
+                                     "run",  "secure", "shape", "square", "well"};
+        for (const char* verb : verbs)
+            rows += std::string(verb) + "\tverb\t2\t0x0006\t-\t-\t75,76\t" + verb +
+                    "\t4\xe4\xbd\xbf\xe7\x94\xa8\xe3\x81\x99\xe3\x82\x8b\n";
+        const char* const adjectives[] = {"adequate", "after",  "finished",       "on",   "secure",
+                                          "shaped",   "square", "time-consuming", "well", "worth"};
+        for (const char* adjective : adjectives)
+            rows += std::string(adjective) +
+                    "\tadjective\t-\t-\t-\t-\t-\t-\t\xe8\x89\xaf\xe3\x81\x84\n";
+        for (const char* adverb : {"after", "on", "square", "well"})
+            rows += std::string(adverb) + "\tadverb\t-\t-\t-\t-\t60\t-\t\xe3\x82\x88\xe3\x81\x8f\n";
+        for (const char* noun : {"a", "assembly", "be", "book"})
+            rows += std::string(noun) + "\tnoun\t0x0010\t-\t-\t-\t-\t-\t\xe3\x82\x82\xe3\x81\xae\n";
+        test::write_file(folder + "/wide.tsv", rows);
+        const std::string tool = std::string(EJ_BINARY_DIR) + "/tools/ejdict";
+        ASSERT_EQ(test::run_program(folder, {tool, "build", "WIDE", "wide.tsv"}), 0);
+        std::strcpy(config.dict_name[0], "WIDE");
+    }
+};
+
+TEST_F(WiderSensesMemoTest, AReplayComparesTheWordsReadBeforeItsClause) {
+    const char* const given_up[] = {
+        "a square shaped playing field.",
+        "a book well worth reading.",
+        "securing adequate funding is a time-consuming proposition.",
+        "replace the book on the shelf after you have finished reading it.",
+        "the assembly line was on a 12-hour run.",
+    };
+    for (const char* english : given_up) {
+        SCOPED_TRACE(english);
+        const Outcome plain = translate(config, english, false);
+        const Outcome remembered = translate(config, english, true);
+        EXPECT_EQ(remembered.japanese, plain.japanese);
+        EXPECT_EQ(remembered.lines, plain.lines);
+    }
 }
 
 }  // namespace
