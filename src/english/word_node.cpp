@@ -80,11 +80,8 @@ void release_block(void* block) {
             pool = &node_blocks;
         else if (usable >= small_blocks.size && usable < node_blocks.size)
             pool = &small_blocks;
-        if (pool != nullptr && pool->count < max_kept_blocks) {
-            FreeBlock* kept = static_cast<FreeBlock*>(block);
-            kept->next = pool->first;
-            pool->first = kept;
-            pool->count++;
+        if (pool != nullptr) {
+            keep_block(block, pool);
             return;
         }
     }
