@@ -322,6 +322,45 @@ TEST(Import, AReflexiveVerbIsWrittenOutForEveryReflexivePronoun) {
         EXPECT_EQ(senses(lexicon, key), (Senses{"verb 2 - 75,76 - 1振る舞う"})) << key;
 }
 
+TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
+    const Lexicon lexicon = import_fixtures();
+    struct Case {
+        const char* key;
+        Senses expected;
+    };
+    const Case cases[] = {
+        // An object inside: a separated expression, its second part read
+        // as nothing after the object (彼らは敗北を活かした).
+        {"turn~to+account+", {"verb 3 - 75,76,98 - 1を活かす"}},
+        {"lead~away+", {"verb 3 - 75,76,98 - 1を連れ去る"}},
+        // An object at the end is left out.
+        {"watch+over+", {"verb 3 - 75,76 - 1を見守る"}},
+        {"visit", {"verb 3 - 75,76 visit 2を訪ねる"}},
+        // A possessor under every possessive, the phrase taking no object.
+        {"lose+one's+temper+", {"verb 2 - 75,76 - 2腹を立てる"}},
+        {"lose+his+temper+", {"verb 2 - 75,76 - 2腹を立てる"}},
+        {"lose+their+temper+", {"verb 2 - 75,76 - 2腹を立てる"}},
+        // A reflexive inside, the particle after it taking the object.
+        {"pride+oneself+on+", {"verb 3 - 75,76 - 1を誇る"}},
+        {"pride+herself+on+", {"verb 3 - 75,76 - 1を誇る"}},
+        // A word that is no key is written as the lookup finds it: the
+        // stem of tears, which the ending rules reach.
+        {"move~to+tear+", {"verb 3 - 75,76,98 - 1を泣かす"}},
+        {"arm+race+", {"noun 0x0020 - - - 軍備競争"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(senses(lexicon, c.key), c.expected) << c.key;
+    // What the keys cannot hold, or would find after nearly any object,
+    // stays out: an idiom holding its own object for a verb alone, a second
+    // part of one word that is no particle or that follows a verb of many
+    // senses, two placeholders, and the spellings the lookup never compares.
+    for (const char* key : {"embarrass", "let~have+", "get~out+", "have~on+", "have+on+", "have",
+                            "move~to+tears+", "arms+race+", "pride+my+on+", "lose+oneself+temper+",
+                            // A part of the body after the possessor is mostly meant as it
+                            // stands (wash your hands is 手を洗う, not 見切りをつける).
+                            "wash+one's+hand+", "wash+your+hand+", "wash+your+hands+"})
+        EXPECT_TRUE(senses(lexicon, key).empty()) << key;
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -207,6 +207,148 @@ bool reflexive_key(const std::string& key) {
     return ends_with(key, "+oneself+");
 }
 
+bool in_any_pos(const WordNet& wn, const std::string& lemma) {
+    for (int pos = 0; pos < 4; ++pos)
+        if (wn.has(lemma, pos)) return true;
+    return false;
+}
+
+// The words that stand for a phrase's object, its possessor, or the subject
+// itself in a gloss ("to turn something to account", "to pull someone's
+// leg", "to pride oneself on").
+bool object_placeholder(const std::string& w) {
+    return w == "someone" || w == "somebody" || w == "something" || w == "sb" || w == "sth";
+}
+bool possessive_placeholder(const std::string& w) {
+    return w == "one's" || w == "someone's" || w == "somebody's";
+}
+
+// Function words an expression may hold besides WordNet's words.
+bool expression_function_word(const std::string& w) {
+    static const std::unordered_set<std::string> words = {
+        "a",    "an",   "the",  "to",    "of",     "in",      "on",    "at",  "with", "for",
+        "from", "into", "onto", "upon",  "up",     "down",    "out",   "off", "over", "away",
+        "back", "by",   "as",   "about", "around", "through", "under", "it",  "all"};
+    return words.count(w) != 0;
+}
+
+// True when a verb's Japanese holds a noun with its を (手を抜く, 時間を稼ぐ).
+// (A が cannot tell: it is as often part of a word, 転がす, 上がる.)
+bool holds_its_object(const std::string& japanese) {
+    return japanese.find("を") != std::string::npos;
+}
+
+// The particles that end a phrasal verb (lead away, put aside).
+bool adverb_particle(const std::string& w) {
+    static const std::unordered_set<std::string> words = {
+        "up", "down", "out", "off", "away", "back", "aside", "apart", "together", "forth"};
+    return words.count(w) != 0;
+}
+
+// The number of WordNet senses of a verb; a verb with many_senses or more is
+// one of the light verbs whose phrases are many (get, have, make).
+constexpr int many_senses = 10;
+int verb_senses(const WordNet& wn, const std::string& verb) {
+    const auto found = wn.index[wn_verb].find(verb);
+    return found == wn.index[wn_verb].end() ? 0 : static_cast<int>(found->second.synsets.size());
+}
+
+// True when a noun (or the singular of a plural) is a part of the body by
+// the lexicographer file of its first sense.
+bool body_part(const WordNet& wn, const std::string& noun) {
+    for (const std::string& lemma :
+         {noun, ends_with(noun, "s") ? noun.substr(0, noun.size() - 1) : noun}) {
+        const auto found = wn.index[wn_noun].find(lemma);
+        if (found == wn.index[wn_noun].end() || found->second.synsets.empty()) continue;
+        const auto synset = wn.data[wn_noun].find(found->second.synsets[0]);
+        if (synset != wn.data[wn_noun].end() && synset->second.lex_file == 8) return true;
+    }
+    return false;
+}
+
+// The key of a verb gloss with one placeholder, in a form the expression
+// search can match, or "" when the keys cannot hold it:
+//   an object at the end is left out: "to look after someone" is look+after+
+//     ("to visit someone" is the verb visit itself);
+//   an object inside cuts the key into a separated expression, whose second
+//     part follows the object: "to turn something to account" is
+//     turn~to+account+;
+//   a possessor is one's: "to pull someone's leg" is pull+one's+leg+, written
+//     out for every possessive pronoun at the end of the import;
+//   a reflexive inside stays oneself: "to pride oneself on" is
+//     pride+oneself+on+, written out for every reflexive pronoun.
+// The first word must be a WordNet verb and every other word a WordNet word or
+// a function word; two placeholders, or one before the verb, give "".
+// *object is set when the phrase takes an object of its own.
+std::string placeholder_key(const WordNet& wn, const std::string& gloss, bool* object) {
+    std::string g = strip_parentheses(gloss);
+    if (g.compare(0, 3, "to ") != 0) return "";
+    g.erase(0, 3);
+    for (char c : g)
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '\'')
+            return "";
+    std::vector<std::string> words = split_words(g);
+    if (words.size() < 2 || words.size() > 5) return "";
+    int at = -1;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = lower(words[i]);
+        const std::string& w = words[i];
+        if (object_placeholder(w) || possessive_placeholder(w) || w == "oneself") {
+            if (at >= 0) return "";
+            at = static_cast<int>(i);
+        } else if (w == "etc" || w == "something's" || w == "one") {
+            return "";
+        }
+    }
+    if (at < 1 || !wn.has(words[0], wn_verb)) return "";
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (static_cast<int>(i) != at && !expression_function_word(words[i]) &&
+            !in_any_pos(wn, words[i]))
+            return "";
+    const std::string placeholder = words[at];
+    const bool last = at + 1 == static_cast<int>(words.size());
+    *object = false;
+    std::string key;
+    if (object_placeholder(placeholder)) {
+        *object = true;
+        if (last) {
+            words.pop_back();
+            if (words.size() == 1) return words[0];
+            for (const std::string& w : words) key += w + "+";
+            return key;
+        }
+        // The object follows the verb itself (overflow from ~ full is no
+        // phrase the search can find). A second part of one word is found
+        // after nearly any object: it must be a particle that begins no
+        // phrase of its own (lead ~ away, not do ~ in, which would take "do
+        // the work in an hour"), after a verb of few senses (not get ~ out).
+        if (at != 1) return "";
+        if (at + 2 == static_cast<int>(words.size()) &&
+            (!adverb_particle(words[at + 1]) || verb_senses(wn, words[0]) >= many_senses))
+            return "";
+        for (int i = 0; i < at; ++i) key += words[i] + (i + 1 == at ? "~" : "+");
+        for (std::size_t i = at + 1; i < words.size(); ++i) key += words[i] + "+";
+        return key;
+    }
+    // A possessor needs its noun after it; a reflexive at the end is the
+    // reflexive verb that normalise_gloss keeps.
+    if (last) return "";
+    if (possessive_placeholder(placeholder)) {
+        // A part of the body is mostly meant as it stands (wash your hands,
+        // shook his head): the idiom (見切りをつける) would take those.
+        if (body_part(wn, words[at + 1])) return "";
+        words[at] = "one's";
+    }
+    for (const std::string& w : words) key += w + "+";
+    return key;
+}
+
+// True for a key that holds a placeholder written out for every pronoun at
+// the end of the import ("pull+one's+leg+", "pride+oneself+on+").
+bool pronoun_slot_key(const std::string& key) {
+    return key.find("+one's+") != std::string::npos || key.find("+oneself+") != std::string::npos;
+}
+
 // The key of an English phrase: words each followed by "+" for a phrase.
 std::string key_of(const std::string& phrase) {
     const std::vector<std::string> words = split_words(phrase);
@@ -349,12 +491,6 @@ bool copula_and_adjective(const WordNet& wn, const std::string& phrase) {
     return true;
 }
 
-bool in_any_pos(const WordNet& wn, const std::string& lemma) {
-    for (int pos = 0; pos < 4; ++pos)
-        if (wn.has(lemma, pos)) return true;
-    return false;
-}
-
 void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     std::map<std::string, std::vector<Candidate>>* out) {
     for (std::size_t si = 0; si < entry.senses.size(); ++si) {
@@ -389,7 +525,33 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 phrases[gi] = normalise_gloss(sense.glosses[gi], v.pos, v.from_vs);
             for (std::size_t gi = 0; gi < sense.glosses.size(); ++gi) {
                 const std::string& phrase = phrases[gi];
-                if (phrase.empty()) continue;
+                if (phrase.empty()) {
+                    // A verb gloss with a placeholder, as an expression the
+                    // keys can hold (see placeholder_key).
+                    bool object = false;
+                    const std::string key = v.pos == p_verb && !v.from_vs
+                                                ? placeholder_key(wn, sense.glosses[gi], &object)
+                                                : std::string();
+                    // A tagged sense (baseball's 打取る for get ~ out) is too
+                    // narrow for a phrase of everyday words; a verb alone
+                    // keeps only a Japanese verb, not an idiom that holds its
+                    // own object (顔を潰す for embarrass someone).
+                    if (key.empty() || penalty > 0) continue;
+                    if (key.find('+') == std::string::npos && holds_its_object(v.japanese))
+                        continue;
+                    Candidate c;
+                    c.key = key;
+                    c.pos = p_verb;
+                    c.japanese = v.japanese;
+                    c.verb_class = v.verb_class;
+                    c.transitivity = object ? 1 : transitivity;
+                    c.score = (entry.common ? 100 : 0) - 12 * static_cast<int>(si) -
+                              6 * static_cast<int>(gi) + (si == 0 && gi == 0 ? 20 : 0) +
+                              (sense.glosses.size() == 1 ? 10 : 0) -
+                              3 * std::max(0, utf8_chars(v.japanese) - 3) - penalty;
+                    (*out)[c.key].push_back(c);
+                    continue;
+                }
                 // "the Bird" (酉), "the Fish" (双魚宮): the title of a zodiac
                 // sign or a constellation, not a name that running text uses;
                 // as a key it would take the common word at the start of a
@@ -586,12 +748,6 @@ bool fits(const std::string& text, int limit) {
     return n >= 0 && n <= limit;
 }
 
-// True when a verb's Japanese holds a noun with its を (手を抜く, 時間を稼ぐ).
-// (A が cannot tell: it is as often part of a word, 転がす, 上がる.)
-bool holds_its_object(const std::string& japanese) {
-    return japanese.find("を") != std::string::npos;
-}
-
 // True for a verb expression that ends in its object, a word WordNet has as
 // a noun only (make sense, take a breath), not in a particle or an adjective
 // (give up, cut short).
@@ -719,11 +875,29 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             // A Japanese verb phrase with its own object (時間を稼ぐ for buy
             // time) or an expression ending in its object (make sense) takes
             // none: type 2.
-            const int own_type = type == 3 && (holds_its_object(best->japanese) ||
-                                               ends_in_its_object(wn, key) || reflexive_key(key))
-                                     ? 2
-                                     : type;
-            LexEntry e = verb_entry(key, own_type, *best, f.person_object_only);
+            int own_type = type == 3 && (holds_its_object(best->japanese) ||
+                                         ends_in_its_object(wn, key) || reflexive_key(key))
+                               ? 2
+                               : type;
+            Candidate chosen = *best;
+            if (key.find('~') != std::string::npos) {
+                // A separated expression has its object between its parts
+                // (turn ~ to account); one whose Japanese holds its own を
+                // takes the object with に (give ~ a hand: 彼に手を貸す).
+                own_type = 3;
+                chosen.transitivity = holds_its_object(best->japanese) ? -1 : 1;
+            } else if (pronoun_slot_key(key) && !ends_with(key, "+oneself+")) {
+                // The pronoun's noun or particle closes the phrase: lose one's
+                // temper takes no object, pride oneself on takes on's.
+                const std::string rest = key.substr(0, key.size() - 1);
+                const std::string last = rest.substr(rest.rfind('+') + 1);
+                own_type =
+                    expression_function_word(last) && !holds_its_object(best->japanese) ? 3 : 2;
+            }
+            LexEntry e = verb_entry(key, own_type, chosen, f.person_object_only);
+            // The second part of a separated expression joins the verb's
+            // group and reads as nothing (the verb's Japanese says it all).
+            if (key.find('~') != std::string::npos) e.codes = "75,76,98";
             bool repeated = false;
             for (const LexEntry& o : out) repeated = repeated || o.japanese == e.japanese;
             if (fits(e.japanese, 31) && !repeated) out.push_back(e);
@@ -1441,22 +1615,76 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     for (auto& [key, senses] : later) lexicon[key] = std::move(senses);
 
     // A reflexive verb under every reflexive pronoun (conducted himself:
-    // 振る舞った); the expression search matches the words as written.
+    // 振る舞った), an expression with a possessor under every possessive
+    // (pulled his leg: からかった); the expression search matches the words as
+    // written.
     {
         std::vector<std::pair<std::string, std::vector<LexEntry>>> reflexives;
         for (const auto& [key, entries] : lexicon) {
-            if (!reflexive_key(key)) continue;
-            const std::string verb = key.substr(0, key.size() - std::strlen("oneself+"));
-            for (const char* pronoun : {"myself", "yourself", "himself", "herself", "itself",
-                                        "ourselves", "yourselves", "themselves"}) {
+            if (!pronoun_slot_key(key)) continue;
+            const bool reflexive = key.find("+oneself+") != std::string::npos;
+            const std::string slot = reflexive ? "+oneself+" : "+one's+";
+            const std::size_t at = key.find(slot);
+            static const char* const reflexive_pronouns[] = {"myself",     "yourself",  "himself",
+                                                             "herself",    "itself",    "ourselves",
+                                                             "yourselves", "themselves"};
+            static const char* const possessives[] = {"my",  "your", "his",  "her",
+                                                      "its", "our",  "their"};
+            for (const char* pronoun :
+                 reflexive
+                     ? std::vector<const char*>(std::begin(reflexive_pronouns),
+                                                std::end(reflexive_pronouns))
+                     : std::vector<const char*>(std::begin(possessives), std::end(possessives))) {
+                const std::string written =
+                    key.substr(0, at + 1) + pronoun + key.substr(at + slot.size() - 1);
                 std::vector<LexEntry> copy = entries;
-                for (LexEntry& e : copy) e.key = verb + pronoun + "+";
-                reflexives.emplace_back(verb + pronoun + "+", std::move(copy));
+                for (LexEntry& e : copy) e.key = written;
+                reflexives.emplace_back(written, std::move(copy));
             }
         }
         for (auto& [key, entries] : reflexives)
             if (!lexicon.count(key) && !known.count(key) && !hand.count(key))
                 lexicon[key] = std::move(entries);
+    }
+
+    // The words of an expression key as the lookup leaves them: a word that
+    // is no key of its own is found through the ending rules, and the search
+    // puts its stem into the text it compares (move ~ to tears is found as
+    // move~to+tear+, cold cuts as cold+cut+).
+    {
+        std::set<std::string> all_keys = known;
+        for (const auto& [key, entries] : lexicon) all_keys.insert(key);
+        std::vector<std::pair<std::string, std::vector<LexEntry>>> respelled;
+        for (auto it = lexicon.begin(); it != lexicon.end();) {
+            const std::string& key = it->first;
+            if (key.find_first_of("+~") == std::string::npos) {
+                ++it;
+                continue;
+            }
+            std::string written, word;
+            for (char c : key) {
+                if (c != '+' && c != '~') {
+                    word += c;
+                    continue;
+                }
+                if (!all_keys.count(word) && plain_word(word)) {
+                    const std::string stem = lookup_target(word, all_keys, false);
+                    if (!stem.empty()) word = stem;
+                }
+                written += word + c;
+                word.clear();
+            }
+            if (written == key || lexicon.count(written) || known.count(written)) {
+                ++it;
+                continue;
+            }
+            std::vector<LexEntry> entries = std::move(it->second);
+            for (LexEntry& e : entries) e.key = written;
+            respelled.emplace_back(written, std::move(entries));
+            it = lexicon.erase(it);
+        }
+        for (auto& [key, entries] : respelled)
+            if (!lexicon.count(key)) lexicon[key] = std::move(entries);
     }
 
     // Every key and text must fit its field.
