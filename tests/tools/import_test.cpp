@@ -361,6 +361,25 @@ TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
         EXPECT_TRUE(senses(lexicon, key).empty()) << key;
 }
 
+TEST(Import, ACompoundWrittenAsWordsIsAKeyBesideTheWordWordNetWrites) {
+    // Neither "lamp post" nor "guard rail" is a WordNet lemma; lamppost and
+    // guardrail are. Both spellings share their candidates, so the common
+    // entry's ガードレール comes first for the phrase too.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "lamp+post+"), (Senses{"noun 0x0020 - - - 街灯"}));
+    EXPECT_EQ(senses(lexicon, "lamppost"), (Senses{"noun 0x0020 - - - 街灯"}));
+    ASSERT_FALSE(senses(lexicon, "guard+rail+").empty());
+    EXPECT_EQ(senses(lexicon, "guard+rail+")[0], "noun 0x0020 - - - ガードレール");
+    EXPECT_EQ(senses(lexicon, "guardrail")[0], "noun 0x0020 - - - ガードレール");
+}
+
+TEST(Import, APhrasalVerbTakesItsTypeFromItsOwnWordNetFrames) {
+    // back_off has only an intransitive frame: type 2, no を, although EDICT
+    // says neither vt nor vi.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "back+off+"), (Senses{"verb 2 - 75,76 - 1後退る"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

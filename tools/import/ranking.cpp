@@ -492,7 +492,8 @@ bool copula_and_adjective(const WordNet& wn, const std::string& phrase) {
 }
 
 void add_candidates(const EdictEntry& entry, const WordNet& wn,
-                    std::map<std::string, std::vector<Candidate>>* out) {
+                    std::map<std::string, std::vector<Candidate>>* out,
+                    std::set<std::pair<std::string, std::string>>* compounds) {
     for (std::size_t si = 0; si < entry.senses.size(); ++si) {
         const EdictSense& sense = entry.senses[si];
         const bool kana = has(sense.misc, "uk") || has(entry.head_tags, "uk");
@@ -591,7 +592,24 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 }
                 const bool reflexive = v.pos == p_verb && reflexive_key(key_of(phrase)) &&
                                        wn.has(lower(split_words(phrase)[0]), p_verb);
-                if (!reflexive && !wn.has(lemma_of(key_phrase), v.pos)) {
+                // A compound written as two or three words (lamp post, guard
+                // rail) whose words joined or hyphenated are a WordNet lemma
+                // (lamppost, guardrail): the phrase is a key, and so is the
+                // word WordNet writes.
+                std::string compound;
+                if (multi && !reflexive && key_phrase == phrase && !wn.has(lemma, v.pos) &&
+                    !has_upper(phrase)) {
+                    std::string joined, hyphenated;
+                    for (char ch : lemma) {
+                        if (ch != '_') joined += ch;
+                        hyphenated += ch == '_' ? '-' : ch;
+                    }
+                    if (wn.has(joined, v.pos))
+                        compound = joined;
+                    else if (wn.has(hyphenated, v.pos))
+                        compound = hyphenated;
+                }
+                if (!reflexive && compound.empty() && !wn.has(lemma_of(key_phrase), v.pos)) {
                     if (multi || in_any_pos(wn, lemma) || v.from_vs) continue;
                     score -= 30;
                 }
@@ -627,6 +645,11 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 c.vs_noun = v.vs_noun;
                 c.score = score;
                 (*out)[c.key].push_back(c);
+                if (!compound.empty()) {
+                    compounds->emplace(c.key, compound);
+                    c.key = compound;
+                    (*out)[c.key].push_back(c);
+                }
             }
         }
     }
@@ -785,8 +808,10 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
                                     std::unordered_map<std::string, std::string>* vs_nouns,
                                     bool weak_participle_glosses_out = false,
                                     int plural_floor = -1) {
-    const std::string lemma =
+    // The WordNet lemma of the key: look+after+ is look_after.
+    std::string lemma =
         lemma_of(key.find('+') == std::string::npos ? key : key.substr(0, key.size() - 1));
+    std::replace(lemma.begin(), lemma.end(), '+', '_');
     std::string phrase = lemma;
     std::sort(cands.begin(), cands.end(),
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -1149,7 +1174,25 @@ std::string later_codes(const std::string& codes) {
 Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, const Lexicon& hand,
                       const std::set<std::string>& known, ImportStats* stats) {
     std::map<std::string, std::vector<Candidate>> candidates;
-    for (const EdictEntry& entry : edict) add_candidates(entry, wn, &candidates);
+    std::set<std::pair<std::string, std::string>> compounds;
+    for (const EdictEntry& entry : edict) add_candidates(entry, wn, &candidates, &compounds);
+    // A compound's two spellings share their candidates (guard rail takes
+    // guardrail's ガードレール as well as its own 欄干, and the other way).
+    for (const auto& [phrase, joined] : compounds) {
+        std::vector<Candidate> both = candidates[phrase];
+        both.insert(both.end(), candidates[joined].begin(), candidates[joined].end());
+        std::sort(both.begin(), both.end(), [](const Candidate& a, const Candidate& b) {
+            return a.japanese != b.japanese ? a.japanese < b.japanese : a.score > b.score;
+        });
+        std::vector<Candidate> kept;
+        for (const Candidate& c : both)
+            if (kept.empty() || kept.back().japanese != c.japanese || kept.back().pos != c.pos)
+                kept.push_back(c);
+        for (const std::string& key : {phrase, joined}) {
+            candidates[key] = kept;
+            for (Candidate& c : candidates[key]) c.key = key;
+        }
+    }
 
     Lexicon lexicon;
     std::unordered_map<std::string, std::string> vs_nouns;
