@@ -380,6 +380,15 @@ TEST(Import, APhrasalVerbTakesItsTypeFromItsOwnWordNetFrames) {
     EXPECT_EQ(senses(lexicon, "back+off+"), (Senses{"verb 2 - 75,76 - 1後退る"}));
 }
 
+TEST(Import, AnAdverbialNounOrExpressionGlossedByAWordNetAdverbPhraseIsAnAdverb) {
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "these+days+"), (Senses{"adverb - - 60 - 近頃"}));
+    // A single word keeps to its noun (lately is no noun of WordNet's); a
+    // phrase ending in a pronoun is left to the grammar (in this room).
+    EXPECT_TRUE(senses(lexicon, "lately").empty());
+    EXPECT_TRUE(senses(lexicon, "in+this+").empty());
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -238,6 +238,15 @@ bool holds_its_object(const std::string& japanese) {
     return japanese.find("を") != std::string::npos;
 }
 
+// A last word that the grammar reads with what follows it: a determiner, a
+// pronoun, the copula or a function word.
+bool closes_no_phrase(const std::string& w) {
+    static const std::unordered_set<std::string> words = {
+        "this", "that", "these", "those", "be", "is",   "are",   "was",
+        "were", "been", "so",    "such",  "as", "then", "there", "here"};
+    return words.count(w) != 0 || expression_function_word(w);
+}
+
 // The particles that end a phrasal verb (lead away, put aside).
 bool adverb_particle(const std::string& w) {
     static const std::unordered_set<std::string> words = {
@@ -443,6 +452,7 @@ struct Variant {
     std::string japanese;
     char verb_class;
     bool from_vs, vs_noun, pre_noun;
+    bool phrases_only = false;  // only for a gloss of several words
 };
 
 // The parts of speech a sense's tags give, with the Japanese for each.
@@ -475,6 +485,15 @@ std::vector<Variant> variants(const EdictSense& sense, const std::string& text) 
             out.push_back({p_adj, text, 0, false, false, true});
         else if (t == "adv" || t == "adv-to")
             out.push_back({p_adv, text, 0, false, false, false});
+    }
+    // An adverbial noun or an expression glossed by a phrase that WordNet
+    // lists as an adverb (these days 近頃, in no time): the phrase is an
+    // adverb. (A single word keeps its noun: the WordNet check below is what
+    // tells an adverbial phrase.)
+    if (has(p, "n-adv") || has(p, "n-t") || has(p, "exp")) {
+        bool adverb = false;
+        for (const Variant& v : out) adverb = adverb || v.pos == p_adv;
+        if (!adverb) out.push_back({p_adv, text, 0, false, false, false, true});
     }
     return out;
 }
@@ -526,6 +545,13 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 phrases[gi] = normalise_gloss(sense.glosses[gi], v.pos, v.from_vs);
             for (std::size_t gi = 0; gi < sense.glosses.size(); ++gi) {
                 const std::string& phrase = phrases[gi];
+                // Such a phrase ends in a word of its own: one ending in a
+                // pronoun or the copula (in this, may be) is read by the
+                // grammar (in this room, may be right).
+                if (v.phrases_only &&
+                    (phrase.find(' ') == std::string::npos ||
+                     closes_no_phrase(lower(phrase.substr(phrase.rfind(' ') + 1)))))
+                    continue;
                 if (phrase.empty()) {
                     // A verb gloss with a placeholder, as an expression the
                     // keys can hold (see placeholder_key).
