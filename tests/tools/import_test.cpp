@@ -357,7 +357,9 @@ TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
                             "move~to+tears+", "arms+race+", "pride+my+on+", "lose+oneself+temper+",
                             // A part of the body after the possessor is mostly meant as it
                             // stands (wash your hands is 手を洗う, not 見切りをつける).
-                            "wash+one's+hand+", "wash+your+hand+", "wash+your+hands+"})
+                            "wash+one's+hand+", "wash+your+hand+", "wash+your+hands+",
+                            // fire is mostly a noun: fire ~ up would take "the fire lit up".
+                            "fire~up+"})
         EXPECT_TRUE(senses(lexicon, key).empty()) << key;
 }
 

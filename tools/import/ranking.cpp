@@ -331,7 +331,10 @@ std::string placeholder_key(const WordNet& wn, const std::string& gloss, bool* o
         // after nearly any object: it must be a particle that begins no
         // phrase of its own (lead ~ away, not do ~ in, which would take "do
         // the work in an hour"), after a verb of few senses (not get ~ out).
-        if (at != 1) return "";
+        // The search starts from the first word whatever its part of
+        // speech, so a word that is mostly a noun would take the phrase as a
+        // noun too (the fire lit up the room is no fire ~ up).
+        if (at != 1 || wn.tag_count(words[0], wn_verb) < wn.tag_count(words[0], wn_noun)) return "";
         if (at + 2 == static_cast<int>(words.size()) &&
             (!adverb_particle(words[at + 1]) || verb_senses(wn, words[0]) >= many_senses))
             return "";
