@@ -391,6 +391,17 @@ TEST(Import, AnAdverbialNounOrExpressionGlossedByAWordNetAdverbPhraseIsAnAdverb)
     EXPECT_TRUE(senses(lexicon, "in+this+").empty());
 }
 
+TEST(Import, APeoplesWordTakesThePersonTheAdjectiveAndNoOneCharacterAbbreviation) {
+    // Italian's first WordNet noun sense is a person: the gloss noted
+    // "(person)" wins over "(language)". 伊, a one-character abbreviation,
+    // gives way to イタリー; the adjective, more used than the noun, pertains
+    // to Italy and comes first.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "Italy")[0], "noun 0x0210 - - - イタリー");
+    EXPECT_EQ(senses(lexicon, "Italian"),
+              (Senses{"adjective - - - - イタリーの", "noun 0x0002 - - - イタリア人"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

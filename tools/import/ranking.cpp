@@ -513,6 +513,24 @@ bool copula_and_adjective(const WordNet& wn, const std::string& phrase) {
     return true;
 }
 
+// +30 when a gloss's note, "(person)", "(people)" or "(language)", names
+// the kind of WordNet's first sense of the noun (a person, a language); 0
+// otherwise (a note naming the other kind loses nothing: where no gloss names
+// the first sense's kind, the language is still the best reading).
+int note_agreement(const WordNet& wn, const std::string& lemma, const std::string& gloss) {
+    const bool person =
+        gloss.find("(person)") != std::string::npos || gloss.find("(people)") != std::string::npos;
+    const bool language = gloss.find("(language)") != std::string::npos;
+    if (!person && !language) return 0;
+    const auto found = wn.index[wn_noun].find(lemma);
+    if (found == wn.index[wn_noun].end() || found->second.synsets.empty()) return 0;
+    const auto synset = wn.data[wn_noun].find(found->second.synsets[0]);
+    if (synset == wn.data[wn_noun].end()) return 0;
+    const int file = synset->second.lex_file;
+    if (file != 18 && file != 10) return 0;  // noun.person, noun.communication
+    return (file == 18) == person ? 30 : 0;
+}
+
 void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     std::map<std::string, std::vector<Candidate>>* out,
                     std::set<std::pair<std::string, std::string>>* compounds) {
@@ -534,6 +552,9 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
             for (const EdictSense& any : entry.senses)
                 for (const char* tag : {"suf", "n-suf", "pref", "n-pref"})
                     if (has(any.pos, tag)) bound = true;
+        // A one-character abbreviation (伊 for Italy, 土 for Turkey) is the
+        // bound form of compounds too, not the word of running text.
+        if (utf8_chars(entry.headword) == 1 && has(sense.misc, "abbr")) bound = true;
         const bool letters_only = wide_latin(entry.headword).size() * 3 == entry.headword.size();
         bool sign = has(sense.misc, "astron");
         for (const std::string& g : sense.glosses)
@@ -658,6 +679,9 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                 score += std::min(agreement, 60);
                 score -= 3 * std::max(0, utf8_chars(v.japanese) - 3);
                 if (sense.glosses[gi].find("(i.e.") != std::string::npos) score -= 60;
+                // "Italian (person)" and "Italian (language)": the note that
+                // agrees with WordNet's first sense of the noun wins.
+                if (v.pos == p_noun) score += note_agreement(wn, lemma, sense.glosses[gi]);
                 if (bound && v.pos == p_noun) score -= 20;
                 if (all_katakana(v.japanese) && std::islower(static_cast<unsigned char>(phrase[0])))
                     score -= 25;
@@ -1429,6 +1453,48 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             found.emplace_back(lemma, a);
         }
         for (auto& [lemma, e] : found) lexicon[lemma] = {e};
+    }
+
+    // A capitalised adjective of a country or a people (Italian, Swedish)
+    // whose glosses give only the noun (伊語, the language) pertains to the
+    // place's noun (イタリア → イタリアの). It comes first where WordNet's
+    // sense counts have the adjective the more used (an Italian mosaic), last
+    // otherwise.
+    for (const auto& [lemma, index] : wn.index[wn_adj]) {
+        if (index.synsets.empty()) continue;
+        const auto synset = wn.data[wn_adj].find(index.synsets[0]);
+        if (synset == wn.data[wn_adj].end()) continue;
+        std::string written;
+        for (const std::string& w : synset->second.words)
+            if (lower(w) == lemma && std::isupper(static_cast<unsigned char>(w[0]))) written = w;
+        if (written.empty() || known.count(written) || hand.count(written)) continue;
+        const auto own = lexicon.find(written);
+        if (own == lexicon.end() || has_pos(own->second, "adjective")) continue;
+        std::string japanese;
+        for (const WnPointer& p : synset->second.pointers) {
+            if (p.symbol != "\\" || p.target_pos != wn_noun) continue;
+            const auto target = wn.data[wn_noun].find(p.target);
+            if (target == wn.data[wn_noun].end()) continue;
+            for (const std::string& w : target->second.words) {
+                const LexEntry* e = first_of(entries_of(w), "noun");
+                if (e) {
+                    japanese = e->japanese + "の";
+                    break;
+                }
+            }
+            if (!japanese.empty()) break;
+        }
+        if (japanese.empty() || !fits(japanese, 31)) continue;
+        LexEntry a;
+        a.key = written;
+        a.pos = "adjective";
+        a.japanese = japanese;
+        std::vector<LexEntry>& entries = own->second;
+        if (wn.tag_count(lemma, wn_adj) > wn.tag_count(lemma, wn_noun))
+            entries.insert(entries.begin(), a);
+        else
+            entries.push_back(a);
+        if (entries.size() > 3) entries.pop_back();
     }
 
     // Words no gloss names, from a synonym of their first (most frequent)
