@@ -402,6 +402,13 @@ TEST(Import, APeoplesWordTakesThePersonTheAdjectiveAndNoOneCharacterAbbreviation
               (Senses{"adjective - - - - イタリーの", "noun 0x0002 - - - イタリア人"}));
 }
 
+TEST(Import, AKanaReadingIsNotPenalisedForItsKanjisSpelling) {
+    // 埃及 is ateji, but a (uk) sense is written エジプト, which is not: it
+    // wins over the longer エジプト国; the irregular kana エジブト stays behind.
+    const Lexicon lexicon = import_fixtures();
+    EXPECT_EQ(senses(lexicon, "Egypt"), (Senses{"noun 0x0020 - - - エジプト"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -407,6 +407,11 @@ const std::unordered_set<std::string>& spelling_tags() {
                                                          "gikun", "rK", "sK", "eK", "rk",    "sk"};
     return tags;
 }
+// The spelling tags of a kana reading (irregular, out-dated, rare, search-only
+// kana), which do touch a sense written in its reading.
+bool kana_spelling_tag(const std::string& tag) {
+    return tag == "ik" || tag == "ok" || tag == "rk" || tag == "sk";
+}
 const std::unordered_set<std::string>& field_tags() {
     static const std::unordered_set<std::string> tags = {
         "Buddh", "Christn", "MA",     "Shinto", "comp",   "geom",    "gram",  "ling",  "math",
@@ -537,15 +542,18 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
     for (std::size_t si = 0; si < entry.senses.size(); ++si) {
         const EdictSense& sense = entry.senses[si];
         const bool kana = has(sense.misc, "uk") || has(entry.head_tags, "uk");
-        const std::string text = kana && !entry.reading.empty() ? entry.reading : entry.headword;
+        const bool reading_used = kana && !entry.reading.empty();
+        const std::string text = reading_used ? entry.reading : entry.headword;
         int penalty = 0;
+        // The spelling tags of the kanji do not touch the kana reading that
+        // a (uk) sense is written in (土耳古 is ateji; トルコ is not).
         for (const std::string& t : sense.misc) {
             if (register_tags().count(t)) penalty += 50;
-            if (spelling_tags().count(t)) penalty += 25;
+            if (spelling_tags().count(t) && (!reading_used || kana_spelling_tag(t))) penalty += 25;
             if (field_tags().count(t)) penalty += 20;
         }
         for (const std::string& t : entry.head_tags)
-            if (spelling_tags().count(t)) penalty += 25;
+            if (spelling_tags().count(t) && (!reading_used || kana_spelling_tag(t))) penalty += 25;
         // A one-character word that is also a suffix or a prefix.
         bool bound = false;
         if (utf8_chars(entry.headword) == 1)
@@ -937,6 +945,10 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             if (f.transitive >= 0.35 * f.intransitive && f.transitive > 0 && counts[p_verb] >= 3)
                 types.push_back(3);
         }
+        // An expression keeps one type: its entry is linked as one unit, and
+        // a second reading of it would stand for the first where the first
+        // fitted (passed by when ... is not を通り過ぎる).
+        if (key.find_first_of("+~") != std::string::npos) types.resize(1);
         for (int type : types) {
             const Candidate* best = nullptr;
             int best_score = 0;
