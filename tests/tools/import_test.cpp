@@ -380,6 +380,9 @@ TEST(Import, APhrasalVerbTakesItsTypeFromItsOwnWordNetFrames) {
     // says neither vt nor vi.
     const Lexicon lexicon = import_fixtures();
     EXPECT_EQ(senses(lexicon, "back+off+"), (Senses{"verb 2 - 75,76 - 1後退る"}));
+    // pass_by has both kinds of frame, equally used; as an expression,
+    // linked as one unit, it keeps one type.
+    EXPECT_EQ(senses(lexicon, "pass+by+").size(), 1u);
 }
 
 TEST(Import, AnAdverbialNounOrExpressionGlossedByAWordNetAdverbPhraseIsAnAdverb) {
