@@ -412,6 +412,17 @@ TEST(Import, AKanaReadingIsNotPenalisedForItsKanjisSpelling) {
     EXPECT_EQ(senses(lexicon, "Egypt"), (Senses{"noun 0x0020 - - - エジプト"}));
 }
 
+TEST(Import, ACapitalisedWordOfAnExpressionIsWrittenAsTheLookupFindsIt) {
+    // "New" is no key but "new" is (a known table's), so the lookup reads
+    // New York as new + York; "Ran" is found as ran, whose first entry is a
+    // verb: the search starts from its base form, run.
+    const Lexicon lexicon = import_fixtures({}, {"new"});
+    EXPECT_EQ(senses(lexicon, "new+York+"), (Senses{"noun 0x0020 - - - ニューヨーク"}));
+    EXPECT_EQ(senses(lexicon, "run+Island+"), (Senses{"noun 0x0020 - - - 蘭島"}));
+    EXPECT_TRUE(senses(lexicon, "New+York+").empty());
+    EXPECT_TRUE(senses(lexicon, "Ran+Island+").empty());
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

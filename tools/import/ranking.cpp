@@ -1798,9 +1798,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     }
 
     // The words of an expression key as the lookup leaves them: a word that
-    // is no key of its own is found through the ending rules, and the search
-    // puts its stem into the text it compares (move ~ to tears is found as
-    // move~to+tear+, cold cuts as cold+cut+).
+    // is no key of its own is found with its first letter lowered or through
+    // the ending rules, and the search puts that key into the text it
+    // compares (move ~ to tears is found as move~to+tear+, cold cuts as
+    // cold+cut+, New York as new+York+).
     {
         std::set<std::string> all_keys = known;
         for (const auto& [key, entries] : lexicon) all_keys.insert(key);
@@ -1817,9 +1818,26 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                     word += c;
                     continue;
                 }
-                if (!all_keys.count(word) && plain_word(word)) {
-                    const std::string stem = lookup_target(word, all_keys, false);
-                    if (!stem.empty()) word = stem;
+                if (!all_keys.count(word)) {
+                    // A capitalised word that is no key is looked up with its
+                    // first letter lowered (New York: new, a key of its own).
+                    std::string lowered = word;
+                    lowered[0] =
+                        static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
+                    if (all_keys.count(lowered)) {
+                        word = lowered;
+                    } else if (plain_word(lowered)) {
+                        const std::string stem = lookup_target(lowered, all_keys, false);
+                        if (!stem.empty()) word = stem;
+                    }
+                }
+                // The first word stands for its verb by its base form
+                // (United Nations starts from unite, united's verb).
+                if (written.empty()) {
+                    const auto own = lexicon.find(word);
+                    if (own != lexicon.end() && !own->second.empty() &&
+                        own->second[0].pos == "verb" && own->second[0].base != "-")
+                        word = own->second[0].base;
                 }
                 written += word + c;
                 word.clear();
