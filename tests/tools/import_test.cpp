@@ -381,8 +381,8 @@ TEST(Import, APhrasalVerbTakesItsTypeFromItsOwnWordNetFrames) {
     const Lexicon lexicon = import_fixtures();
     EXPECT_EQ(senses(lexicon, "back+off+"), (Senses{"verb 2 - 75,76 - 1後退る"}));
     // pass_by has both kinds of frame, equally used; as an expression,
-    // linked as one unit, it keeps one type.
-    EXPECT_EQ(senses(lexicon, "pass+by+").size(), 1u);
+    // linked as one unit, it keeps one type: the one EDICT's vi gives.
+    EXPECT_EQ(senses(lexicon, "pass+by+"), (Senses{"verb 2 - 75,76 - 2通り過ぎる"}));
 }
 
 TEST(Import, AnAdverbialNounOrExpressionGlossedByAWordNetAdverbPhraseIsAnAdverb) {

@@ -948,7 +948,12 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
         // An expression keeps one type: its entry is linked as one unit, and
         // a second reading of it would stand for the first where the first
         // fitted (passed by when ... is not を通り過ぎる).
-        if (key.find_first_of("+~") != std::string::npos) types.resize(1);
+        // Where the frames allow both, the type is the one EDICT's vt or vi
+        // gives the best candidate (pass by: 通り過ぎる, vi).
+        if (key.find_first_of("+~") != std::string::npos) {
+            if (types.size() == 2 && best_vt != 0) types = {best_vt > 0 ? 3 : 2};
+            types.resize(1);
+        }
         for (int type : types) {
             const Candidate* best = nullptr;
             int best_score = 0;
