@@ -333,7 +333,7 @@ TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
         // as nothing after the object (彼らは敗北を活かした).
         {"turn~to+account+", {"verb 3 - 75,76,98 - 1を活かす"}},
         {"lead~away+", {"verb 3 - 75,76,98 - 1を連れ去る"}},
-        // An object at the end is left out.
+        // An object at the end is left out (watch over is WordNet's).
         {"watch+over+", {"verb 3 - 75,76 - 1を見守る"}},
         {"visit", {"verb 3 - 75,76 visit 2を訪ねる"}},
         // A possessor under every possessive, the phrase taking no object.
@@ -359,7 +359,11 @@ TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
                             // stands (wash your hands is 手を洗う, not 見切りをつける).
                             "wash+one's+hand+", "wash+your+hand+", "wash+your+hands+",
                             // fire is mostly a noun: fire ~ up would take "the fire lit up".
-                            "fire~up+"})
+                            "fire~up+",
+                            // A phrase ending in a preposition that WordNet
+                            // does not list is mostly the verb and a phrase of
+                            // its own (come for dinner).
+                            "come+for+"})
         EXPECT_TRUE(senses(lexicon, key).empty()) << key;
 }
 
@@ -383,6 +387,10 @@ TEST(Import, APhrasalVerbTakesItsTypeFromItsOwnWordNetFrames) {
     // pass_by has both kinds of frame, equally used; as an expression,
     // linked as one unit, it keeps one type: the one EDICT's vi gives.
     EXPECT_EQ(senses(lexicon, "pass+by+"), (Senses{"verb 2 - 75,76 - 2通り過ぎる"}));
+    // come_to's frame is transitive, but that is the phrase's, not its
+    // Japanese's: the best by score (出る, vi) is taken, and a phrase ending
+    // in "to" takes its place with に although 出る is a verb of leaving.
+    EXPECT_EQ(senses(lexicon, "come+to+"), (Senses{"verb 3 - 75,76 - 2に出る"}));
 }
 
 TEST(Import, AnAdverbialNounOrExpressionGlossedByAWordNetAdverbPhraseIsAnAdverb) {

@@ -39,11 +39,12 @@ constexpr const char* later_sense_code = "99";
 struct Candidate {
     std::string key;
     int pos = p_noun;
-    std::string japanese;  // the text; for verbs without class digit and particle
-    char verb_class = 0;   // '0' to '4' for verbs
-    int transitivity = 0;  // +1 vt, -1 vi, 0 not given
-    bool from_vs = false;  // a する verb made from a noun entry
-    bool vs_noun = false;  // a noun whose entry also takes する
+    std::string japanese;           // the text; for verbs without class digit and particle
+    char verb_class = 0;            // '0' to '4' for verbs
+    int transitivity = 0;           // +1 vt, -1 vi, 0 not given
+    bool from_vs = false;           // a する verb made from a noun entry
+    bool vs_noun = false;           // a noun whose entry also takes する
+    bool from_placeholder = false;  // from a gloss with a placeholder
     int score = 0;
 };
 
@@ -323,7 +324,16 @@ std::string placeholder_key(const WordNet& wn, const std::string& gloss, bool* o
         if (last) {
             words.pop_back();
             if (words.size() == 1) return words[0];
-            for (const std::string& w : words) key += w + "+";
+            // A phrase ending in a preposition is mostly the verb and a
+            // phrase of its own (come for dinner): only one WordNet lists.
+            std::string lemma;
+            for (const std::string& w : words) {
+                key += w + "+";
+                lemma += (lemma.empty() ? "" : "_") + w;
+            }
+            if (expression_function_word(words.back()) && !adverb_particle(words.back()) &&
+                !wn.has(lemma, wn_verb))
+                return "";
             return key;
         }
         // The object follows the verb itself (overflow from ~ full is no
@@ -604,6 +614,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     c.japanese = v.japanese;
                     c.verb_class = v.verb_class;
                     c.transitivity = object ? 1 : transitivity;
+                    c.from_placeholder = true;
                     c.score = (entry.common ? 100 : 0) - 12 * static_cast<int>(si) -
                               6 * static_cast<int>(gi) + (si == 0 && gi == 0 ? 20 : 0) +
                               (sense.glosses.size() == 1 ? 10 : 0) -
@@ -813,8 +824,12 @@ VerbFrames verb_frames(const WordNet& wn, const std::string& lemma) {
 
 // The particle of a transitive verb's object: を, or に for a Japanese verb
 // that takes no object (彼に会う), except verbs of leaving and passing.
-std::string object_particle(const Candidate& c) {
+std::string object_particle(const Candidate& c, const std::string& key) {
     if (c.transitivity >= 0) return "を";
+    // A phrase ending in a word of direction takes the place it goes to
+    // with に whatever its verb (come to: パーティーに出る).
+    for (const char* towards : {"+to+", "+into+", "+onto+", "+toward+", "+towards+"})
+        if (ends_with(key, towards)) return "に";
     for (const char* leaving : {"出る", "離れる", "去る", "通る", "渡る", "過ぎる", "歩く", "走る",
                                 "飛ぶ", "登る", "越える"})
         if (ends_with(c.japanese, leaving)) return "を";
@@ -859,7 +874,8 @@ LexEntry verb_entry(const std::string& key, int type, const Candidate& c, bool p
     if (type == 3 && person_object) e.obj = "0x0006";
     e.codes = "75,76";
     e.base = key.find('+') == std::string::npos ? key : "-";
-    e.japanese = std::string(1, c.verb_class) + (type == 3 ? object_particle(c) : "") + c.japanese;
+    e.japanese =
+        std::string(1, c.verb_class) + (type == 3 ? object_particle(c, key) : "") + c.japanese;
     return e;
 }
 
@@ -949,8 +965,12 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
         // a second reading of it would stand for the first where the first
         // fitted (passed by when ... is not を通り過ぎる).
         // Where the frames allow both, the type is the one EDICT's vt or vi
-        // gives the best candidate (pass by: 通り過ぎる, vi).
-        if (key.find_first_of("+~") != std::string::npos) {
+        // gives the best candidate (pass by: 通り過ぎる, vi). Its Japanese is
+        // the best by score alone: the frames of a phrase are its own, not
+        // its Japanese's (come to a decision: come+to+ is に出る, not the
+        // transitive を遂げる of "to come to something").
+        const bool expression = key.find_first_of("+~") != std::string::npos;
+        if (expression) {
             if (types.size() == 2 && best_vt != 0) types = {best_vt > 0 ? 3 : 2};
             types.resize(1);
         }
@@ -960,7 +980,8 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             for (const Candidate& c : cands) {
                 if (c.pos != p_verb) continue;
                 int s = c.score;
-                if (c.transitivity != 0) s += (c.transitivity > 0) == (type == 3) ? 40 : -40;
+                if (c.transitivity != 0 && !expression)
+                    s += (c.transitivity > 0) == (type == 3) ? 40 : -40;
                 if (!best || s > best_score) {
                     best = &c;
                     best_score = s;
@@ -1246,6 +1267,18 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     std::map<std::string, std::vector<Candidate>> candidates;
     std::set<std::pair<std::string, std::string>> compounds;
     for (const EdictEntry& entry : edict) add_candidates(entry, wn, &candidates, &compounds);
+    // A phrase that glosses of its own give keeps their senses: one from a
+    // gloss with a placeholder would come first as the only transitive one
+    // (come to: 出る, not を遂げる from "to come to something").
+    for (auto& [key, cands] : candidates) {
+        if (key.find('+') == std::string::npos || key.find('~') != std::string::npos) continue;
+        bool own = false;
+        for (const Candidate& c : cands) own = own || !c.from_placeholder;
+        if (own)
+            cands.erase(std::remove_if(cands.begin(), cands.end(),
+                                       [](const Candidate& c) { return c.from_placeholder; }),
+                        cands.end());
+    }
     // A compound's two spellings share their candidates (guard rail takes
     // guardrail's ガードレール as well as its own 欄干, and the other way).
     for (const auto& [phrase, joined] : compounds) {
