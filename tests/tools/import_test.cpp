@@ -333,6 +333,11 @@ TEST(Import, VerbGlossesWithAPlaceholderBecomeExpressionsTheKeysCanHold) {
         // as nothing after the object (彼らは敗北を活かした).
         {"turn~to+account+", {"verb 3 - 75,76,98 - 1を活かす"}},
         {"lead~away+", {"verb 3 - 75,76,98 - 1を連れ去る"}},
+        // A second part that is a noun phrase of its own: the object
+        // between is the one it is given to (彼に一筆書く).
+        {"drop~a+line+", {"verb 3 - 75,76,98 - 1に一筆書く"}},
+        // ... unless its Japanese is a transitive verb (彼を楽しませる).
+        {"give~a+good+time+", {"verb 3 - 75,76,98 - 2を楽しませる"}},
         // An object at the end is left out (watch over is WordNet's).
         {"watch+over+", {"verb 3 - 75,76 - 1を見守る"}},
         {"visit", {"verb 3 - 75,76 visit 2を訪ねる"}},

@@ -45,6 +45,7 @@ struct Candidate {
     bool from_vs = false;           // a する verb made from a noun entry
     bool vs_noun = false;           // a noun whose entry also takes する
     bool from_placeholder = false;  // from a gloss with a placeholder
+    int japanese_transitivity = 0;  // EDICT's vt (+1) or vi (-1) of the Japanese
     int score = 0;
 };
 
@@ -615,6 +616,7 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     c.verb_class = v.verb_class;
                     c.transitivity = object ? 1 : transitivity;
                     c.from_placeholder = true;
+                    c.japanese_transitivity = transitivity;
                     c.score = (entry.common ? 100 : 0) - 12 * static_cast<int>(si) -
                               6 * static_cast<int>(gi) + (si == 0 && gi == 0 ? 20 : 0) +
                               (sense.glosses.size() == 1 ? 10 : 0) -
@@ -998,10 +1000,21 @@ std::vector<LexEntry> choose_senses(const std::string& key, std::vector<Candidat
             Candidate chosen = *best;
             if (key.find('~') != std::string::npos) {
                 // A separated expression has its object between its parts
-                // (turn ~ to account); one whose Japanese holds its own を
-                // takes the object with に (give ~ a hand: 彼に手を貸す).
+                // (turn ~ to account). One whose Japanese holds its own を,
+                // or whose second part is a noun phrase of its own (drop ~ a
+                // line: the object between is the one it is given to), takes
+                // that object with に (彼に一筆書く), unless its Japanese is
+                // a transitive verb or already holds a に (give ~ a good
+                // time: 彼を楽しませる; give ~ a break: 彼を大目に見る).
                 own_type = 3;
-                chosen.transitivity = holds_its_object(best->japanese) ? -1 : 1;
+                const std::string rest = key.substr(key.find('~') + 1);
+                bool second_object = false;
+                for (const char* article : {"a+", "an+", "the+", "some+"})
+                    second_object =
+                        second_object || rest.compare(0, std::strlen(article), article) == 0;
+                second_object = second_object && best->japanese_transitivity <= 0 &&
+                                best->japanese.find("に") == std::string::npos;
+                chosen.transitivity = holds_its_object(best->japanese) || second_object ? -1 : 1;
             } else if (pronoun_slot_key(key) && !ends_with(key, "+oneself+")) {
                 // The pronoun's noun or particle closes the phrase: lose one's
                 // temper takes no object, pride oneself on takes on's.
