@@ -484,6 +484,19 @@ constexpr std::array<RuleElement, rule_element_count> rule_elements = built_rule
 constexpr std::array<PatternHeader, pattern_count> pattern_headers = built_patterns.headers;
 constexpr std::array<PatternSlot, pattern_slot_count> initial_pattern_slots = built_patterns.slots;
 
+namespace {
+
+constexpr std::array<FirstTest, rule_count> index_first_tests() {
+    std::array<FirstTest, rule_count> index{};
+    for (int i = 0; i < rule_count; ++i)
+        index[i] = first_test_of(built_rules.headers[i], built_rules.elements.data());
+    return index;
+}
+
+}  // namespace
+
+constexpr std::array<FirstTest, rule_count> rule_first_tests = index_first_tests();
+
 // Indexed by the `arg` of an attribute test.
 constexpr std::array<std::uint16_t, attribute_mask_count> attribute_masks = {
     0x0041, 0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040,

@@ -136,6 +136,27 @@ struct TypeRange {
     std::int16_t last;
 };
 
+// The rules indexed by their first test: the part-of-speech or code test a
+// rule makes on its start word first (":pN" or ":cN", not negated), or kind
+// test_none for a rule that starts any other way. The matcher passes over a
+// rule whose first test no sense of the start word passes, when trying it
+// could change nothing (rule_matcher.cpp).
+struct FirstTest {
+    std::int16_t kind = test_none;
+    std::int16_t arg = 0;
+};
+
+constexpr FirstTest first_test_of(const RuleHeader& rule, const RuleElement* elements) {
+    FirstTest t;
+    if (rule.count <= 0) return t;
+    const RuleElement& e = elements[rule.first];
+    if (e.op == op_back_to_start && e.negate == 0 && (e.kind == test_pos || e.kind == test_code)) {
+        t.kind = e.kind;
+        t.arg = e.arg;
+    }
+    return t;
+}
+
 extern const std::array<RuleHeader, rule_count> rule_headers;
 extern const std::array<RuleElement, rule_element_count> rule_elements;
 extern const std::array<PatternHeader, pattern_count> pattern_headers;
@@ -143,6 +164,8 @@ extern const std::array<PatternHeader, pattern_count> pattern_headers;
 extern const std::array<PatternSlot, pattern_slot_count> initial_pattern_slots;
 extern const std::array<std::uint16_t, attribute_mask_count> attribute_masks;
 extern const std::array<TypeRange, verb_type_count> type_ranges;
+// first_test_of every built-in rule, in rule order.
+extern const std::array<FirstTest, rule_count> rule_first_tests;
 
 // The pattern range of a verb type 1 to 5, or null for any other value.
 const TypeRange* type_range(int verb_type);

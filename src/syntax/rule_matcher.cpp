@@ -22,6 +22,9 @@ void diagnostic(const char* text) {
     con_printf("%s", text);
 }
 
+// Whether rules are passed over by their first test (off only to compare).
+bool index_enabled = true;
+
 void free_sub_phrase(PhraseNode* phrase) {
     if (phrase != nullptr && phrase != MATCHED) free_phrase_tree(phrase);
 }
@@ -80,6 +83,49 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
     }
 }
 
+// What the sense trials at a word find while it stands where a failed trial
+// left it (on its last sense, the list read): the parts of speech 0 to 63 and
+// the codes some trial passes, exactly as word_test finds them from there.
+// From that state a trial that fails selects the last sense again, which
+// changes nothing, so a rule starting with such a trial can be passed over.
+struct TrialSummary {
+    bool valid = false;
+    std::uint64_t pos = 0;
+    std::array<std::uint64_t, 4> codes{};
+
+    void add(const DictEntry* entry, bool with_pos) {
+        if (entry == nullptr) return;
+        if (with_pos && entry->pos >= 0 && entry->pos < 64) pos |= std::uint64_t{1} << entry->pos;
+        for (const std::uint8_t c : entry->codes) codes[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    // Whether the trial passes; true for a part of speech outside 0 to 63,
+    // which is then tried.
+    bool passes(FirstTest t) const {
+        if (t.kind == test_pos) return t.arg < 0 || t.arg >= 64 || (pos >> t.arg & 1) != 0;
+        // Code 0 fills the empty code bytes and is never held.
+        if (t.arg <= 0 || t.arg > 255) return false;
+        return (codes[t.arg >> 6] >> (t.arg & 63) & 1) != 0;
+    }
+};
+
+// The summary of the trials on `word` after one failed on `list`, which
+// left the sense `target` on its last entry: what word_test reads, the
+// split-off ending, the expression's part of speech, the held entry while the
+// list stands at its first sense and the list's entries.
+void summarize(TrialSummary* s, const WordNode* word, const Sense* target, const SenseList* list) {
+    *s = TrialSummary{};
+    const bool own = target == word->sense;
+    const bool expression_pos = own && word->expression != nullptr;
+    if (expression_pos && word->expression->sense != nullptr)
+        s->add(word->expression->sense->entry, true);
+    if (own && word->suffix != nullptr) s->add(word->suffix->entry, !expression_pos);
+    for (int n = 0; n < list->count; ++n) {
+        const DictEntry* entry = n == 0 && list->current == 0 ? target->entry : &list->entries[n];
+        s->add(entry, !expression_pos);
+    }
+    s->valid = true;
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
@@ -88,7 +134,10 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
 // *repeatable (when given) is set when the same test tried again on the word
 // as this one leaves it would find the same and change nothing: it looked at
 // the list, and the list's first entry tells what the word's own entry told.
-bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr) {
+// *summary (when given) is made valid when the trial looked at the list and
+// failed.
+bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr,
+               TrialSummary* summary = nullptr) {
     if (word == nullptr) return false;
     if (once) return word_holds(word, kind, arg);
     Sense* target = nullptr;
@@ -123,6 +172,7 @@ bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = 
                       !entry_holds(&list->entries[0], kind, arg);
     }
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
+    if (summary != nullptr && passed < 0) summarize(summary, word, target, list);
     return passed >= 0;
 }
 
@@ -297,12 +347,28 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
     return e.negate ? !result : result;
 }
 
+void set_rule_index_enabled(bool enabled) {
+    index_enabled = enabled;
+}
+
 PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
     if (memo_wanted(request)) return remembered_match(range, request, flags);
     return try_category_rules(range, request, flags);
 }
 
 namespace {
+
+// The first tests of the rules in use: the built-in index, or one derived
+// again for every request from a copy of the tables a test put in their
+// place (its rows may be rewritten between requests).
+const FirstTest* first_tests_now() {
+    if (syntax.rule_table == rule_headers.data() && syntax.element_table == rule_elements.data())
+        return rule_first_tests.data();
+    static std::array<FirstTest, rule_count> derived{};
+    for (int i = 0; i < rule_count; ++i)
+        derived[i] = first_test_of(syntax.rule_table[i], syntax.element_table);
+    return derived.data();
+}
 
 // match_element for the element at attempt->hi. A part-of-speech or code
 // element with no skip condition pending (most elements: every rule's first)
@@ -329,9 +395,15 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     // and the same test at the start word would fail alike and change
     // nothing: a rule that starts with the same test fails without trying it.
     const RuleElement* failed_first = nullptr;
+    // What the trials at the start word find since a rule failed on its
+    // first trial there: a rule whose first trial would fail is passed over.
+    TrialSummary summary;
+    const FirstTest* first_tests = first_tests_now();
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
         syntax.cursor = syntax.rule_start;
+        if (summary.valid && first_tests[i].kind != test_none && !summary.passes(first_tests[i]))
+            continue;
         if (failed_first != nullptr && rule.count > 0) {
             const RuleElement& first = syntax.element_table[rule.first];
             if (first.op == op_back_to_start && first.kind == failed_first->kind &&
@@ -339,6 +411,7 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 continue;
         }
         failed_first = nullptr;
+        summary.valid = false;
         RuleAttempt attempt;
         attempt.rule = static_cast<std::int16_t>(i);
         attempt.lo = attempt.hi = rule.first;
@@ -352,7 +425,9 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                     if (e.kind == test_none) break;
                     if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
                         bool repeatable = false;
-                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable) !=
+                        // A negated trial that fails lets the rule go on.
+                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable,
+                                       e.negate != 0 || !index_enabled ? nullptr : &summary) !=
                              (e.negate != 0);
                         if (!ok && repeatable) failed_first = &e;
                     } else {
