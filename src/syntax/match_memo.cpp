@@ -25,14 +25,22 @@ namespace ej {
 namespace {
 
 // What the matcher may change on a word: the positions of its own sense and
-// of its expression's sense (which entry each holds) and its flags.
+// of its expression's sense (which entry each holds), packed 16 bits each
+// into one value (block, slot, expression block, expression slot; -1 for a
+// word of no expression), and its flags.
 struct WordState {
-    std::int16_t block = 0;
-    std::int16_t slot = 0;
-    std::int16_t expression_block = -1;
-    std::int16_t expression_slot = -1;
+    std::uint64_t places = 0;
     std::uint8_t flags = 0;
     bool operator==(const WordState&) const = default;
+
+    static std::uint64_t pack(std::int16_t block, std::int16_t slot) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(block)) << 16 |
+               static_cast<std::uint16_t>(slot);
+    }
+    std::int16_t block() const { return static_cast<std::int16_t>(places >> 48); }
+    std::int16_t slot() const { return static_cast<std::int16_t>(places >> 32); }
+    std::int16_t expression_block() const { return static_cast<std::int16_t>(places >> 16); }
+    std::int16_t expression_slot() const { return static_cast<std::int16_t>(places); }
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -40,14 +48,9 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
-// A word state packed into one value: the four positions side by side, the
-// flags spread over them.
+// A word state as one value: the positions, the flags spread over them.
 std::uint64_t hash_of(const WordState& s) {
-    std::uint64_t v = static_cast<std::uint16_t>(s.block);
-    v = v << 16 | static_cast<std::uint16_t>(s.slot);
-    v = v << 16 | static_cast<std::uint16_t>(s.expression_block);
-    v = v << 16 | static_cast<std::uint16_t>(s.expression_slot);
-    return v ^ (s.flags * 0x9E3779B97F4A7C15ull);
+    return s.places ^ (s.flags * 0x9E3779B97F4A7C15ull);
 }
 
 // The hash of a tail of the sentence from the hash of the tail after its first
@@ -69,12 +72,13 @@ std::uint64_t tail_hash(const WordState* first, const WordState* last) {
 
 WordState state_of(const WordNode* word) {
     WordState s;
-    s.block = word->sense->block;
-    s.slot = word->sense->slot;
+    const Sense* own = word->sense;
+    std::uint64_t expression = 0xFFFFFFFFull;  // -1, -1
     if (word->expression != nullptr && word->expression->sense != nullptr) {
-        s.expression_block = word->expression->sense->block;
-        s.expression_slot = word->expression->sense->slot;
+        const Sense* e = word->expression->sense;
+        expression = WordState::pack(e->block, e->slot);
     }
+    s.places = WordState::pack(own->block, own->slot) << 32 | expression;
     s.flags = word->flags;
     return s;
 }
@@ -222,6 +226,7 @@ struct Memo {
     WordIndex index;
     std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
     std::vector<std::uint64_t> tails;  // tail hashes of the current states
+    std::vector<WordState> current;    // the current states, where `tails` has them
     // The word states and changes of every remembered request, one after
     // another (Remembered::before, Remembered::first_change).
     std::vector<WordState> states;
@@ -376,9 +381,11 @@ void move_sense(WordNode* word, bool own, int n) {
     word->flags = flags;
 }
 
-// Whether `r` may answer the request now; on true, `moves` holds the sense
-// changes that bring the words to the state it ended with.
-bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
+// Whether `r` may answer the request now, the words from r.low on standing
+// as in memo.current and the table's particle changes being `particles`; on
+// true, `moves` holds the sense changes that bring the words to the state it
+// ended with.
+bool replayable(const Remembered& r, const Particles& particles, std::vector<SenseMove>* moves) {
     if (analysis.exhausted) return false;
     const std::int32_t limit = analysis.work_limit > 0 ? analysis.work_limit : default_work_limit;
     if (static_cast<std::int64_t>(analysis.work) + r.work > limit) return false;
@@ -386,24 +393,25 @@ bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
     const std::size_t count = memo.words.size() - static_cast<std::size_t>(r.low);
     if (r.before_count != count) return false;
     const WordState* before = memo.states.data() + r.before;
+    const WordState* now = memo.current.data() + r.low;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!(state_of(memo.words[r.low + i]) == before[i])) return false;
+        if (!(now[i] == before[i])) return false;
     }
-    if (!(particles_now() == r.particles_before)) return false;
+    if (!(particles == r.particles_before)) return false;
     moves->clear();
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
         const auto& [i, to] = memo.changes[c];
         const WordState& from = before[static_cast<std::size_t>(i)];
         WordNode* word = memo.words[r.low + i];
-        if (from.block != to.block || from.slot != to.slot) {
-            const int n = sense_number(word->sense, to.block, to.slot);
+        if (from.block() != to.block() || from.slot() != to.slot()) {
+            const int n = sense_number(word->sense, to.block(), to.slot());
             if (n < 0) return false;
             moves->push_back(SenseMove{word, true, n});
         }
-        if (from.expression_block != to.expression_block ||
-            from.expression_slot != to.expression_slot) {
+        if (from.expression_block() != to.expression_block() ||
+            from.expression_slot() != to.expression_slot()) {
             const int n =
-                sense_number(word->expression->sense, to.expression_block, to.expression_slot);
+                sense_number(word->expression->sense, to.expression_block(), to.expression_slot());
             if (n < 0) return false;
             moves->push_back(SenseMove{word, false, n});
         }
@@ -565,6 +573,9 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     if (memo.answered > 0 || memo.cancel_due) return try_category_rules(range, request, flags);
     const Key key{start, range->stop, request.mode, request.category};
     auto list = memo.remembered.find(key);
+    Particles particles_before = particles_now();
+    // Whether memo.current holds the states from the start word on.
+    bool read = false;
     if (list != memo.remembered.end()) {
         // The hashes of the tails of the sentence's current state, from its
         // end down to the first word the remembered requests compare; only
@@ -573,13 +584,17 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         for (const Remembered& r : list->second)
             lowest = std::min(lowest, static_cast<std::size_t>(r.low));
         memo.tails.resize(memo.words.size() + 1);
+        memo.current.resize(memo.words.size());
         memo.tails[memo.words.size()] = 0;
-        for (std::size_t i = memo.words.size(); i-- > lowest;)
-            memo.tails[i] = tail_step(memo.tails[i + 1], state_of(memo.words[i]));
+        for (std::size_t i = memo.words.size(); i-- > lowest;) {
+            memo.current[i] = state_of(memo.words[i]);
+            memo.tails[i] = tail_step(memo.tails[i + 1], memo.current[i]);
+        }
+        read = lowest <= static_cast<std::size_t>(start_index);
         std::vector<SenseMove>& moves = memo.moves;
         for (const Remembered& r : list->second) {
             if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
-            if (!replayable(r, &moves)) continue;
+            if (!replayable(r, particles_before, &moves)) continue;
             PhraseNode* result = nullptr;
             if (replay(r, moves, flags, &result)) return result;
             return try_category_rules(range, request, flags);
@@ -589,10 +604,14 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     // Try the rules, noting what they do.
     reach(start_index);
     const std::size_t mark = memo.starts.size();
-    for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
-        memo.starts.push_back(state_of(memo.words[i]));
+    if (read) {
+        memo.starts.insert(memo.starts.end(), memo.current.begin() + start_index,
+                           memo.current.end());
+    } else {
+        for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
+            memo.starts.push_back(state_of(memo.words[i]));
+    }
     memo.frames.push_back(Memo::Frame{mark, start_index, start_index, {}});
-    Particles particles_before = particles_now();
     const int outer_deepest = memo.deepest;
     const long refused = memo.refused;
     const long diagnostics = memo.diagnostics;
