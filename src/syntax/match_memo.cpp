@@ -70,7 +70,7 @@ std::uint64_t tail_hash(const WordState* first, const WordState* last) {
     return h;
 }
 
-WordState state_of(const WordNode* word) {
+[[gnu::always_inline]] inline WordState state_of(const WordNode* word) {
     WordState s;
     const Sense* own = word->sense;
     std::uint64_t expression = 0xFFFFFFFFull;  // -1, -1
@@ -92,20 +92,35 @@ struct ParticleChange {
         return slot == other.slot && bytes[0] == other.bytes[0] && bytes[1] == other.bytes[1];
     }
 };
-using Particles = std::vector<ParticleChange>;
+// A list of such changes, kept in the memo's pool (Memo::particle_pool) from
+// `first` on.
+struct Particles {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
 
-Particles scan_particles() {
-    Particles changes;
+// Appends the table's changes to the pool; their list.
+Particles scan_particles(std::vector<ParticleChange>* pool) {
+    Particles changes{pool->size(), 0};
     for (int i = 0; i < pattern_slot_count; ++i) {
         const char* live = syntax.pattern_slots[i].particle;
         const char* built = initial_pattern_slots[i].particle;
         if (live[0] != built[0] || (live[0] != '\0' && live[1] != built[1]))
-            changes.push_back(ParticleChange{static_cast<std::int16_t>(i), {live[0], live[1]}});
+            pool->push_back(ParticleChange{static_cast<std::int16_t>(i), {live[0], live[1]}});
     }
+    changes.count = pool->size() - changes.first;
     return changes;
 }
 
-void set_particles(const Particles& changes) {
+bool same_particles(const std::vector<ParticleChange>& pool, Particles a, Particles b) {
+    if (a.count != b.count) return false;
+    if (a.first == b.first) return true;
+    return std::equal(pool.begin() + static_cast<std::ptrdiff_t>(a.first),
+                      pool.begin() + static_cast<std::ptrdiff_t>(a.first + a.count),
+                      pool.begin() + static_cast<std::ptrdiff_t>(b.first));
+}
+
+void set_particles(const std::vector<ParticleChange>& pool, Particles changes) {
     for (int i = 0; i < pattern_slot_count; ++i) {
         char* live = syntax.pattern_slots[i].particle;
         const char* built = initial_pattern_slots[i].particle;
@@ -113,7 +128,8 @@ void set_particles(const Particles& changes) {
         live[1] = built[1];
         live[2] = '\0';
     }
-    for (const ParticleChange& c : changes) {
+    for (std::size_t k = changes.first; k < changes.first + changes.count; ++k) {
+        const ParticleChange& c = pool[k];
         char* live = syntax.pattern_slots[c.slot].particle;
         live[0] = c.bytes[0];
         live[1] = c.bytes[0] != '\0' ? c.bytes[1] : '\0';
@@ -249,16 +265,21 @@ struct Memo {
     // their start word and the first word they reached, with the states of
     // the words from that one to the start word (taken when first reached,
     // before anything could change them).
+    // The states below are kept from the start word down (the word before it
+    // first). The frames are reused: the first `open_frames` are in use.
     struct Frame {
-        std::size_t mark;
-        int start;
-        int low;
+        std::size_t mark = 0;
+        int start = 0;
+        int low = 0;
         std::vector<WordState> below;
     };
     std::vector<Frame> frames;
-    // The slot table as last scanned and its changes from the built one.
+    std::size_t open_frames = 0;
+    // The slot table as last scanned and its changes from the built one; the
+    // lists of changes of every scan, one after another.
     std::array<PatternSlot, pattern_slot_count> scanned_slots{};
     Particles scanned;
+    std::vector<ParticleChange> particle_pool;
     bool scanned_valid = false;
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
@@ -274,10 +295,10 @@ Memo memo;
 
 // The particles that differ from the built table now; the table is scanned
 // again only when some byte of it changed since the last scan.
-const Particles& particles_now() {
+Particles particles_now() {
     if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
                                            sizeof(PatternSlot) * pattern_slot_count) != 0) {
-        memo.scanned = scan_particles();
+        memo.scanned = scan_particles(&memo.particle_pool);
         memo.scanned_slots = syntax.pattern_slots;
         memo.scanned_valid = true;
     }
@@ -385,7 +406,7 @@ void move_sense(WordNode* word, bool own, int n) {
 // as in memo.current and the table's particle changes being `particles`; on
 // true, `moves` holds the sense changes that bring the words to the state it
 // ended with.
-bool replayable(const Remembered& r, const Particles& particles, std::vector<SenseMove>* moves) {
+bool replayable(const Remembered& r, Particles particles, std::vector<SenseMove>* moves) {
     if (analysis.exhausted) return false;
     const std::int32_t limit = analysis.work_limit > 0 ? analysis.work_limit : default_work_limit;
     if (static_cast<std::int64_t>(analysis.work) + r.work > limit) return false;
@@ -397,7 +418,7 @@ bool replayable(const Remembered& r, const Particles& particles, std::vector<Sen
     for (std::size_t i = 0; i < count; ++i) {
         if (!(now[i] == before[i])) return false;
     }
-    if (!(particles == r.particles_before)) return false;
+    if (!same_particles(memo.particle_pool, particles, r.particles_before)) return false;
     moves->clear();
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
         const auto& [i, to] = memo.changes[c];
@@ -439,11 +460,11 @@ bool polls_pass(long polls) {
 // Word i is reached: every open request that had not reached it yet takes
 // the states of the words from it to its first word reached, as they are now.
 void reach(int i) {
-    for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
-        f->below.insert(f->below.begin(), static_cast<std::size_t>(f->low - i), WordState{});
-        for (int k = i; k < f->low; ++k)
-            f->below[static_cast<std::size_t>(k - i)] = state_of(memo.words[k]);
-        f->low = i;
+    for (std::size_t n = memo.open_frames; n-- > 0;) {
+        Memo::Frame& f = memo.frames[n];
+        if (f.low <= i) break;
+        for (int k = f.low - 1; k >= i; --k) f.below.push_back(state_of(memo.words[k]));
+        f.low = i;
     }
 }
 
@@ -463,7 +484,8 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     }
     // The table is as the request found it (replayable checked that), and
     // most requests leave it so.
-    if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
+    if (shown || !same_particles(memo.particle_pool, r.particles_after, r.particles_before))
+        set_particles(memo.particle_pool, r.particles_after);
     if (dict_state.current != r.dictionary) select_dictionary(r.dictionary);
     syntax.cursor = r.cursor;
     if (flags != nullptr) {
@@ -507,7 +529,8 @@ void drop_memo() {
     memo.answered = 0;
     memo.cancel_due = false;
     memo.starts.clear();
-    memo.frames.clear();
+    memo.open_frames = 0;
+    memo.particle_pool.clear();
     memo.scanned_valid = false;
 }
 
@@ -611,7 +634,11 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
             memo.starts.push_back(state_of(memo.words[i]));
     }
-    memo.frames.push_back(Memo::Frame{mark, start_index, start_index, {}});
+    if (memo.open_frames == memo.frames.size()) memo.frames.emplace_back();
+    Memo::Frame& opened = memo.frames[memo.open_frames++];
+    opened.mark = mark;
+    opened.start = opened.low = start_index;
+    opened.below.clear();
     const int outer_deepest = memo.deepest;
     const long refused = memo.refused;
     const long diagnostics = memo.diagnostics;
@@ -629,8 +656,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         flags->clause_flags |= set.clause_flags;
     }
 
-    Memo::Frame frame = std::move(memo.frames.back());
-    memo.frames.pop_back();
+    Memo::Frame& frame = memo.frames[--memo.open_frames];
     const int low = frame.low;
     const int deepest = memo.deepest;
     const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
@@ -641,7 +667,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         r.request = request;
         r.low = low;
         r.before = memo.states.size();
-        memo.states.insert(memo.states.end(), frame.below.begin(), frame.below.end());
+        memo.states.insert(memo.states.end(), frame.below.rbegin(), frame.below.rend());
         memo.states.insert(memo.states.end(),
                            memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
                            memo.starts.end());
@@ -654,7 +680,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
             if (!(now == before[i])) memo.changes.emplace_back(static_cast<int>(i), now);
         }
         r.change_count = memo.changes.size() - r.first_change;
-        r.particles_before = std::move(particles_before);
+        r.particles_before = particles_before;
         r.particles_after = particles_now();
         r.cursor = syntax.cursor;
         r.result = copy_result(result);
