@@ -207,12 +207,19 @@ struct KeyHash {
 struct WordIndex {
     std::vector<std::pair<const WordNode*, int>> cells;
     std::size_t mask = 0;
-    static std::size_t spread(const WordNode* w) {
-        return static_cast<std::size_t>(mix(0, reinterpret_cast<std::uintptr_t>(w)));
+    int shift = 60;
+    // The top bits of the address times the golden ratio: one multiply.
+    std::size_t spread(const WordNode* w) const {
+        return static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(w) * 0x9E3779B97F4A7C15ull) >> shift);
     }
     void build(const std::vector<WordNode*>& words) {
         std::size_t size = 16;
-        while (size < 2 * words.size()) size *= 2;
+        shift = 60;
+        while (size < 2 * words.size()) {
+            size *= 2;
+            --shift;
+        }
         cells.assign(size, {nullptr, 0});
         mask = size - 1;
         for (std::size_t i = 0; i < words.size(); ++i) {
@@ -701,7 +708,13 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
 }
 
 void memo_note_word(const WordNode* word) {
-    if (!memo.open || word == nullptr) return;
+    if (!memo.open || word == nullptr || memo.open_frames == 0) return;
+    // The start word of the innermost open request (where its rules are
+    // tried) is reached already, and so by every request around it.
+    const Memo::Frame& innermost = memo.frames[memo.open_frames - 1];
+    if (word == memo.words[static_cast<std::size_t>(innermost.start)] &&
+        word->expression == nullptr)
+        return;
     int i = index_of(word);
     if (word->expression != nullptr && word->expression->first != nullptr)
         i = std::min(i, index_of(word->expression->first));
