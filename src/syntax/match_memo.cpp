@@ -184,6 +184,9 @@ struct Remembered {
 // A bound on what one sentence may keep, so a pathological sentence cannot
 // make the memo grow without end: beyond it, requests are no longer stored.
 constexpr std::size_t max_remembered_words = 4u << 20;  // word states kept
+// Particle changes kept over all scans: beyond it the memo neither answers
+// nor stores for the rest of the sentence.
+constexpr std::size_t max_particle_changes = 1u << 20;
 
 // What a request is remembered under: its start word, its range's stop and
 // the request itself.
@@ -287,6 +290,7 @@ struct Memo {
     std::array<PatternSlot, pattern_slot_count> scanned_slots{};
     Particles scanned;
     std::vector<ParticleChange> particle_pool;
+    bool pool_full = false;
     bool scanned_valid = false;
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
@@ -303,6 +307,8 @@ Memo memo;
 // The particles that differ from the built table now; the table is scanned
 // again only when some byte of it changed since the last scan.
 Particles particles_now() {
+    if (memo.particle_pool.size() > max_particle_changes) memo.pool_full = true;
+    if (memo.pool_full) return Particles{};
     if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
                                            sizeof(PatternSlot) * pattern_slot_count) != 0) {
         memo.scanned = scan_particles(&memo.particle_pool);
@@ -538,6 +544,7 @@ void drop_memo() {
     memo.starts.clear();
     memo.open_frames = 0;
     memo.particle_pool.clear();
+    memo.pool_full = false;
     memo.scanned_valid = false;
 }
 
@@ -600,7 +607,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
 
     // While a cancel found by a replay is pending, the requests are tried for
     // real up to the place where it cancels.
-    if (memo.answered > 0 || memo.cancel_due) return try_category_rules(range, request, flags);
+    if (memo.answered > 0 || memo.cancel_due || memo.pool_full)
+        return try_category_rules(range, request, flags);
     const Key key{start, range->stop, request.mode, request.category};
     auto list = memo.remembered.find(key);
     Particles particles_before = particles_now();
@@ -667,8 +675,11 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     const int low = frame.low;
     const int deepest = memo.deepest;
     const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
+    // Scanned first: a scan that fills the pool keeps the request out.
+    const Particles particles_after = particles_now();
     if (!exhausted && !analysis.exhausted && memo.refused == refused &&
-        memo.diagnostics == diagnostics && memo.kept_words + 2 * kept <= max_remembered_words) {
+        memo.diagnostics == diagnostics && memo.kept_words + 2 * kept <= max_remembered_words &&
+        !memo.pool_full) {
         Remembered r;
         r.stop = range->stop;
         r.request = request;
@@ -688,7 +699,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         }
         r.change_count = memo.changes.size() - r.first_change;
         r.particles_before = particles_before;
-        r.particles_after = particles_now();
+        r.particles_after = particles_after;
         r.cursor = syntax.cursor;
         r.result = copy_result(result);
         r.flags = set;
