@@ -675,11 +675,16 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     const int low = frame.low;
     const int deepest = memo.deepest;
     const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
-    // Scanned first: a scan that fills the pool keeps the request out.
-    const Particles particles_after = particles_now();
-    if (!exhausted && !analysis.exhausted && memo.refused == refused &&
-        memo.diagnostics == diagnostics && memo.kept_words + 2 * kept <= max_remembered_words &&
-        !memo.pool_full) {
+    bool keep = !exhausted && !analysis.exhausted && memo.refused == refused &&
+                memo.diagnostics == diagnostics &&
+                memo.kept_words + 2 * kept <= max_remembered_words;
+    // A scan that fills the pool keeps the request out.
+    Particles particles_after;
+    if (keep) {
+        particles_after = particles_now();
+        keep = !memo.pool_full;
+    }
+    if (keep) {
         Remembered r;
         r.stop = range->stop;
         r.request = request;
