@@ -497,6 +497,29 @@ constexpr std::array<FirstTest, rule_count> index_first_tests() {
 
 constexpr std::array<FirstTest, rule_count> rule_first_tests = index_first_tests();
 
+namespace {
+
+constexpr std::array<std::int16_t, indexed_keys> index_first_rules(int low, int high) {
+    std::array<std::int16_t, indexed_keys> index{};
+    for (int key = 0; key < indexed_keys; ++key) {
+        index[key] = -1;
+        for (int i = low; i <= high; ++i) {
+            if (built_rules.headers[i].key == key) {
+                index[key] = static_cast<std::int16_t>(i);
+                break;
+            }
+        }
+    }
+    return index;
+}
+
+}  // namespace
+
+constexpr std::array<std::int16_t, indexed_keys> first_group_rule_of =
+    index_first_rules(first_verb_group_rule, last_verb_group_rule);
+constexpr std::array<std::int16_t, indexed_keys> first_code_rule_of =
+    index_first_rules(first_code_rule, last_rule);
+
 // Indexed by the `arg` of an attribute test.
 constexpr std::array<std::uint16_t, attribute_mask_count> attribute_masks = {
     0x0041, 0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040,

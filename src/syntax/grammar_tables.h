@@ -167,6 +167,13 @@ extern const std::array<TypeRange, verb_type_count> type_ranges;
 // first_test_of every built-in rule, in rule order.
 extern const std::array<FirstTest, rule_count> rule_first_tests;
 
+// The first built-in rule of each key below `indexed_keys` among the
+// verb-group rules (`first_group_rule_of`) and among the code rules
+// (`first_code_rule_of`), or -1 where no rule has the key.
+inline constexpr int indexed_keys = 128;
+extern const std::array<std::int16_t, indexed_keys> first_group_rule_of;
+extern const std::array<std::int16_t, indexed_keys> first_code_rule_of;
+
 // The pattern range of a verb type 1 to 5, or null for any other value.
 const TypeRange* type_range(int verb_type);
 

@@ -2,6 +2,8 @@
 // hands the first rule that succeeds to its action.
 #include "syntax/rule_matcher.h"
 
+#include <cstring>
+
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
@@ -96,7 +98,14 @@ struct TrialSummary {
     void add(const DictEntry* entry, bool with_pos) {
         if (entry == nullptr) return;
         if (with_pos && entry->pos >= 0 && entry->pos < 64) pos |= std::uint64_t{1} << entry->pos;
-        for (const std::uint8_t c : entry->codes) codes[c >> 6] |= std::uint64_t{1} << (c & 63);
+        // The code bytes up to the last non-zero one (an empty byte sets
+        // the bit of code 0, which no test asks).
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, entry->codes, sizeof bytes);
+        for (; bytes != 0; bytes >>= 8) {
+            const unsigned c = bytes & 0xFF;
+            codes[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
     }
     // Whether the trial passes; true for a part of speech outside 0 to 63,
     // which is then tried.
@@ -244,6 +253,12 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
 }  // namespace
 
 int first_rule_of(CategoryRequest request) {
+    // The built-in tables answer from their index.
+    if (syntax.rule_table == rule_headers.data() && request.category >= 0 &&
+        request.category < indexed_keys) {
+        if (request.mode == request_by_code) return first_group_rule_of[request.category];
+        if (request.mode == request_by_trigger) return first_code_rule_of[request.category];
+    }
     switch (request.mode) {
         case request_by_code:
             return find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);

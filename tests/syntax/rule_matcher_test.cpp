@@ -31,6 +31,32 @@ TEST(FindFirstRule, ReturnsTheFirstRuleOfAKeyWithinTheBounds) {
             << "key " << c.key << " in " << c.low << ".." << c.high;
 }
 
+// The first rule of a request, from the index of the built-in tables, is the
+// first rule a walk over the request's range of rules finds with its key.
+TEST(FirstRuleOf, TheIndexFindsWhatAWalkOverTheRulesFinds) {
+    struct Range {
+        int mode, low, high;
+    } ranges[] = {
+        {request_by_code, first_verb_group_rule, last_verb_group_rule},
+        {request_by_trigger, first_code_rule, last_rule},
+    };
+    for (const Range& r : ranges) {
+        for (int key = -3; key < indexed_keys + 3; ++key) {
+            int walked = -1;
+            for (int i = r.low; i <= r.high && walked < 0; ++i)
+                if (rule_headers[i].key == key) walked = i;
+            CategoryRequest request{static_cast<std::int16_t>(r.mode),
+                                    static_cast<std::int16_t>(key)};
+            EXPECT_EQ(first_rule_of(request), walked) << "mode " << r.mode << " key " << key;
+        }
+    }
+    for (int key : {19, 20, 29, 98}) {
+        EXPECT_EQ(first_rule_of(CategoryRequest{request_phrase, static_cast<std::int16_t>(key)}),
+                  first_phrase_rule);
+    }
+    EXPECT_EQ(first_rule_of(CategoryRequest{0, 11}), -1);
+}
+
 // ---- Requests by code (mode 1): the verb-group rules ------------------------------
 
 TEST_F(RuleMatcher, VerbGroupRulesSetTheirFlagsAndMoveTheCursor) {
