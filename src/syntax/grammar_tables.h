@@ -137,19 +137,29 @@ struct TypeRange {
 };
 
 // The rules indexed by their first test: the part-of-speech or code test a
-// rule makes on its start word first (":pN" or ":cN", not negated), or kind
-// test_none for a rule that starts any other way. The matcher passes over a
-// rule whose first test no sense of the start word passes, when trying it
-// could change nothing (rule_matcher.cpp).
+// rule makes on its start word first (":pN" or ":cN", not negated), after
+// `at` leading elements that only look at the selected senses of the words
+// before it ("^pN", "^cN", "^$", negated or not), or kind test_none for a rule
+// that starts any other way. The matcher passes over a rule whose first test
+// no sense of the start word passes, when trying it could change nothing
+// (rule_matcher.cpp).
 struct FirstTest {
     std::int16_t kind = test_none;
     std::int16_t arg = 0;
+    std::int16_t at = 0;
 };
 
 constexpr FirstTest first_test_of(const RuleHeader& rule, const RuleElement* elements) {
     FirstTest t;
-    if (rule.count <= 0) return t;
-    const RuleElement& e = elements[rule.first];
+    int k = 0;
+    while (k < rule.count && elements[rule.first + k].op == op_previous_exact &&
+           (elements[rule.first + k].kind == test_pos ||
+            elements[rule.first + k].kind == test_code ||
+            elements[rule.first + k].kind == test_no_word))
+        ++k;
+    t.at = static_cast<std::int16_t>(k);
+    if (k == rule.count) return t;
+    const RuleElement& e = elements[rule.first + k];
     if (e.op == op_back_to_start && e.negate == 0 && (e.kind == test_pos || e.kind == test_code)) {
         t.kind = e.kind;
         t.arg = e.arg;

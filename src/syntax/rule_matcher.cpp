@@ -416,9 +416,9 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     const FirstTest* first_tests = first_tests_now();
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
+        const FirstTest first_test = first_tests[i];
         syntax.cursor = syntax.rule_start;
-        if (summary.valid && first_tests[i].kind != test_none && !summary.passes(first_tests[i]))
-            continue;
+        if (summary.valid && first_test.kind != test_none && !summary.passes(first_test)) continue;
         if (failed_first != nullptr && rule.count > 0) {
             const RuleElement& first = syntax.element_table[rule.first];
             if (first.op == op_back_to_start && first.kind == failed_first->kind &&
@@ -426,7 +426,12 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 continue;
         }
         failed_first = nullptr;
+        // A rule that fails on its leading looks at the words before the
+        // start word leaves the start word as it was.
+        const bool summarized = summary.valid;
         summary.valid = false;
+        const int quiet_end = rule.first + first_test.at;
+        int failed_at = -1;
         RuleAttempt attempt;
         attempt.rule = static_cast<std::int16_t>(i);
         attempt.lo = attempt.hi = rule.first;
@@ -438,11 +443,16 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 case op_back_to_start:
                     syntax.cursor = syntax.rule_start;
                     if (e.kind == test_none) break;
-                    if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                    if (j == quiet_end && first_test.kind != test_none) {
+                        // The indexed trial: a failure summarizes the word.
                         bool repeatable = false;
-                        // A negated trial that fails lets the rule go on.
                         ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable,
-                                       e.negate != 0 || !index_enabled ? nullptr : &summary) !=
+                                       index_enabled ? &summary : nullptr);
+                        if (!ok && repeatable && j == rule.first) failed_first = &e;
+                    } else if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                        // A negated trial that fails lets the rule go on.
+                        bool repeatable = false;
+                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable) !=
                              (e.negate != 0);
                         if (!ok && repeatable) failed_first = &e;
                     } else {
@@ -468,10 +478,15 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                     ok = false;
                     break;
             }
-            if (ok) attempt.lo = attempt.hi = next;
+            if (ok) {
+                attempt.lo = attempt.hi = next;
+            } else {
+                failed_at = j;
+            }
         }
         if (ok) return apply_rule_action(i, rule.key, attempt.sub_phrase, flags);
         free_sub_phrase(attempt.sub_phrase);
+        if (summarized && failed_at < quiet_end && index_enabled) summary.valid = true;
     }
     return nullptr;
 }

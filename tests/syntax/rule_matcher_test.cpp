@@ -670,6 +670,12 @@ TEST_F(FaultyTable, RulesPassedOverByTheirFirstTrialWouldHaveFailedAlike) {
         return RuleElement{static_cast<std::int16_t>(op), 0, test_pos,
                            static_cast<std::int16_t>(p)};
     };
+    // A look at the word before ("^"): its selected sense, or that there is
+    // none (kind test_no_word).
+    auto back = [](int kind, int arg, int negate = 0) {
+        return RuleElement{op_previous_exact, static_cast<std::int16_t>(negate),
+                           static_cast<std::int16_t>(kind), static_cast<std::int16_t>(arg)};
+    };
     // How the word x is set up: the sense selected before the request, a code
     // written into the held entry (0: none), an ending of part of speech 2 and
     // code 14, an expression of part of speech 6 keeping x's own sense, one
@@ -680,6 +686,7 @@ TEST_F(FaultyTable, RulesPassedOverByTheirFirstTrialWouldHaveFailedAlike) {
         bool suffix = false;
         bool expression = false;
         bool single = false;
+        bool before = false;  // a noun with code 31 stands before x
     };
     struct Case {
         const char* what;
@@ -723,11 +730,21 @@ TEST_F(FaultyTable, RulesPassedOverByTheirFirstTrialWouldHaveFailedAlike) {
         // Built-in rule 18 starts with :p2, which no sense of x passes.
         {"a rewritten phrase rule",
          {{code(0, 99)}, {code(0, 12)}}, plain, 1, {request_phrase, 20}},
+        {"looks back, then a trial no sense passes; a look back that fails",
+         {{code(0, 99)}, {back(test_no_word, 0), code(0, 98)}, {back(test_pos, 1), code(0, 97)},
+          {code(0, 13)}}, plain, 2},
+        {"a look back passes, the trial passes, the rule fails later",
+         {{code(0, 99)}, {back(test_no_word, 0, 1), code(0, 12), pos(2, 9)}, {code(0, 97)},
+          {code(0, 96)}}, {0, 0, false, false, false, true}, 2},
+        {"looks back at a word before, a failing one, then a trial",
+         {{code(0, 99)}, {back(test_pos, 1), code(0, 98)}, {back(test_code, 31, 1), code(0, 97)},
+          {code(0, 11)}}, {0, 0, false, false, false, true}, 0},
         // clang-format on
     };
     const std::vector<testing::EntrySpec> senses = {
         {1, {11}, "甲"}, {7, {11, 12}, "乙"}, {3, {13}, "丙"}};
     auto build = [&](Words* words, const Case& c) {
+        if (c.word.before) words->add("w", 1, {31});
         WordNode* x =
             c.word.single ? words->add_senses("x", {senses[0]}) : words->add_senses("x", senses);
         WordNode* y = words->add("y", 1, {});
