@@ -30,7 +30,7 @@ namespace {
 // word of no expression), and its flags.
 struct WordState {
     std::uint64_t places = 0;
-    std::uint8_t flags = 0;
+    std::uint64_t flags = 0;  // a whole word, so that runs of states compare as bytes
     bool operator==(const WordState&) const = default;
 
     static std::uint64_t pack(std::int16_t block, std::int16_t slot) {
@@ -428,9 +428,8 @@ bool replayable(const Remembered& r, Particles particles, std::vector<SenseMove>
     if (r.before_count != count) return false;
     const WordState* before = memo.states.data() + r.before;
     const WordState* now = memo.current.data() + r.low;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(now[i] == before[i])) return false;
-    }
+    static_assert(sizeof(WordState) == 2 * sizeof(std::uint64_t), "no padding between states");
+    if (count > 0 && std::memcmp(now, before, count * sizeof(WordState)) != 0) return false;
     if (!same_particles(memo.particle_pool, particles, r.particles_before)) return false;
     moves->clear();
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
@@ -493,7 +492,7 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
         const auto& [i, to] = memo.changes[c];
-        memo.words[r.low + i]->flags = to.flags;
+        memo.words[r.low + i]->flags = static_cast<std::uint8_t>(to.flags);
     }
     // The table is as the request found it (replayable checked that), and
     // most requests leave it so.
