@@ -147,6 +147,14 @@ struct FirstTest {
     std::int16_t kind = test_none;
     std::int16_t arg = 0;
     std::int16_t at = 0;
+    // The test's place in a set of the tests a word passes: parts of speech
+    // 0 to 63 at 0 to 63, codes 1 to 255 at 64 to 319, then `always_tried`
+    // for a rule that has no such test (or a part of speech outside 0 to 63)
+    // and `never_passed` for a code outside 1 to 255.
+    std::int16_t bit = always_tried;
+    static constexpr std::int16_t always_tried = 320;
+    static constexpr std::int16_t never_passed = 321;
+    static constexpr int words = 6;  // 64-bit words of such a set
 };
 
 constexpr FirstTest first_test_of(const RuleHeader& rule, const RuleElement* elements) {
@@ -163,6 +171,12 @@ constexpr FirstTest first_test_of(const RuleHeader& rule, const RuleElement* ele
     if (e.op == op_back_to_start && e.negate == 0 && (e.kind == test_pos || e.kind == test_code)) {
         t.kind = e.kind;
         t.arg = e.arg;
+        if (e.kind == test_pos) {
+            if (e.arg >= 0 && e.arg < 64) t.bit = e.arg;
+        } else {
+            t.bit = e.arg > 0 && e.arg <= 255 ? static_cast<std::int16_t>(64 + e.arg)
+                                              : FirstTest::never_passed;
+        }
     }
     return t;
 }

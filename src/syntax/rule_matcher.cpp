@@ -92,30 +92,36 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
 // changes nothing, so a rule starting with such a trial can be passed over.
 struct TrialSummary {
     bool valid = false;
-    std::uint64_t pos = 0;
-    std::array<std::uint64_t, 4> codes{};
+    // The tests at their FirstTest::bit: word 0 the parts of speech, words
+    // 1 to 4 the codes, word 5 the bit always tried (set) and the one never
+    // passed (clear).
+    std::array<std::uint64_t, FirstTest::words> bits{};
 
     void add(const DictEntry* entry, bool with_pos) {
         if (entry == nullptr) return;
-        if (with_pos && entry->pos >= 0 && entry->pos < 64) pos |= std::uint64_t{1} << entry->pos;
+        if (with_pos && entry->pos >= 0 && entry->pos < 64)
+            bits[0] |= std::uint64_t{1} << entry->pos;
         // The code bytes up to the last non-zero one (an empty byte sets
         // the bit of code 0, which no test asks).
         std::uint32_t bytes = 0;
         std::memcpy(&bytes, entry->codes, sizeof bytes);
         for (; bytes != 0; bytes >>= 8) {
             const unsigned c = bytes & 0xFF;
-            codes[c >> 6] |= std::uint64_t{1} << (c & 63);
+            bits[1 + (c >> 6)] |= std::uint64_t{1} << (c & 63);
         }
     }
-    // Whether the trial passes; true for a part of speech outside 0 to 63,
-    // which is then tried.
-    bool passes(FirstTest t) const {
-        if (t.kind == test_pos) return t.arg < 0 || t.arg >= 64 || (pos >> t.arg & 1) != 0;
-        // Code 0 fills the empty code bytes and is never held.
-        if (t.arg <= 0 || t.arg > 255) return false;
-        return (codes[t.arg >> 6] >> (t.arg & 63) & 1) != 0;
-    }
 };
+
+// Whether a rule's first test is tried on a word whose passed tests are
+// `tests` (a TrialSummary's bits, or every bit set when there is none).
+bool tried(const std::uint64_t* tests, FirstTest t) {
+    return (tests[t.bit >> 6] >> (t.bit & 63) & 1) != 0;
+}
+
+// Every test tried: the rules while no summary holds.
+constexpr std::array<std::uint64_t, FirstTest::words> every_test = {
+    ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0},
+    ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
 
 // The summary of the trials on `word` after one failed on `list`, which
 // left the sense `target` on its last entry: what word_test reads, the
@@ -132,6 +138,7 @@ void summarize(TrialSummary* s, const WordNode* word, const Sense* target, const
         const DictEntry* entry = n == 0 && list->current == 0 ? target->entry : &list->entries[n];
         s->add(entry, !expression_pos);
     }
+    s->bits[FirstTest::always_tried >> 6] |= std::uint64_t{1} << (FirstTest::always_tried & 63);
     s->valid = true;
 }
 
@@ -413,12 +420,13 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     // What the trials at the start word find since a rule failed on its
     // first trial there: a rule whose first trial would fail is passed over.
     TrialSummary summary;
+    const std::uint64_t* tests = every_test.data();  // the summary's bits while it holds
     const FirstTest* first_tests = first_tests_now();
     for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
         const FirstTest first_test = first_tests[i];
         syntax.cursor = syntax.rule_start;
-        if (summary.valid && first_test.kind != test_none && !summary.passes(first_test)) continue;
+        if (!tried(tests, first_test)) continue;
         if (failed_first != nullptr && rule.count > 0) {
             const RuleElement& first = syntax.element_table[rule.first];
             if (first.op == op_back_to_start && first.kind == failed_first->kind &&
@@ -487,6 +495,7 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
         if (ok) return apply_rule_action(i, rule.key, attempt.sub_phrase, flags);
         free_sub_phrase(attempt.sub_phrase);
         if (summarized && failed_at < quiet_end && index_enabled) summary.valid = true;
+        tests = summary.valid ? summary.bits.data() : every_test.data();
     }
     return nullptr;
 }
