@@ -197,6 +197,10 @@ extern const std::array<FirstTest, rule_count> rule_first_tests;
 inline constexpr int indexed_keys = 128;
 extern const std::array<std::int16_t, indexed_keys> first_group_rule_of;
 extern const std::array<std::int16_t, indexed_keys> first_code_rule_of;
+// The first built-in rule whose key is above each key below `indexed_keys`
+// (rule_count when none is): the end of the rules a request up to that key
+// tries, the keys rising through the table.
+extern const std::array<std::int16_t, indexed_keys> first_rule_above;
 
 // The pattern range of a verb type 1 to 5, or null for any other value.
 const TypeRange* type_range(int verb_type);

@@ -2,6 +2,7 @@
 // hands the first rule that succeeds to its action.
 #include "syntax/rule_matcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dict/dict.h"
@@ -422,7 +423,15 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     TrialSummary summary;
     const std::uint64_t* tests = every_test.data();  // the summary's bits while it holds
     const FirstTest* first_tests = first_tests_now();
-    for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
+    // One past the last rule whose key is at most the category.
+    int end = i;
+    if (syntax.rule_table == rule_headers.data() && request.category >= 0 &&
+        request.category < indexed_keys) {
+        end = std::max(i, static_cast<int>(first_rule_above[request.category]));
+    } else {
+        while (end <= last_rule && syntax.rule_table[end].key <= request.category) ++end;
+    }
+    for (; i < end; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
         const FirstTest first_test = first_tests[i];
         syntax.cursor = syntax.rule_start;

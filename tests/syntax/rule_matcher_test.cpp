@@ -55,6 +55,12 @@ TEST(FirstRuleOf, TheIndexFindsWhatAWalkOverTheRulesFinds) {
                   first_phrase_rule);
     }
     EXPECT_EQ(first_rule_of(CategoryRequest{0, 11}), -1);
+    // The rules a request up to a key tries end where a walk finds a higher key.
+    for (int key = 0; key < indexed_keys; ++key) {
+        int end = 0;
+        while (end < rule_count && rule_headers[end].key <= key) ++end;
+        EXPECT_EQ(first_rule_above[key], end) << "key " << key;
+    }
 }
 
 // ---- Requests by code (mode 1): the verb-group rules ------------------------------
