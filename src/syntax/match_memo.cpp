@@ -291,6 +291,7 @@ struct Memo {
     Particles scanned;
     std::vector<ParticleChange> particle_pool;
     bool pool_full = false;
+    std::size_t particle_limit = max_particle_changes;
     bool scanned_valid = false;
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
@@ -307,7 +308,7 @@ Memo memo;
 // The particles that differ from the built table now; the table is scanned
 // again only when some byte of it changed since the last scan.
 Particles particles_now() {
-    if (memo.particle_pool.size() > max_particle_changes) memo.pool_full = true;
+    if (memo.particle_pool.size() > memo.particle_limit) memo.pool_full = true;
     if (memo.pool_full) return Particles{};
     if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
                                            sizeof(PatternSlot) * pattern_slot_count) != 0) {
@@ -767,6 +768,10 @@ MemoCounts memo_counts() {
 
 void set_memo_enabled(bool enabled) {
     memo.enabled = enabled;
+}
+
+void set_memo_particle_limit(std::size_t changes) {
+    memo.particle_limit = changes > 0 ? changes : max_particle_changes;
 }
 
 }  // namespace ej

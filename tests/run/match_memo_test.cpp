@@ -214,6 +214,27 @@ TEST_F(MatchMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
     EXPECT_GT(compare_on_sentences(config), 0) << "no request was answered from the memo";
 }
 
+TEST_F(MatchMemoTest, AMemoWhosePoolOfParticlesFillsStopsButChangesNothing) {
+    // A pool of one change fills at the first scan that finds two; one of a
+    // few hundred fills part way through the long sentences.
+    long replayed_small = 0;
+    for (std::size_t limit : {std::size_t{1}, std::size_t{40}, std::size_t{400}}) {
+        set_memo_particle_limit(limit);
+        for (const char* english : sentences) {
+            SCOPED_TRACE(std::string(english) + " limit " + std::to_string(limit));
+            const Outcome plain = translate(config, english, false);
+            const Outcome remembered = translate(config, english, true);
+            EXPECT_EQ(remembered.japanese, plain.japanese);
+            EXPECT_EQ(remembered.lines, plain.lines);
+            if (limit == 1) replayed_small += remembered.replayed;
+        }
+    }
+    set_memo_particle_limit(0);
+    long replayed = 0;
+    for (const char* english : sentences) replayed += translate(config, english, true).replayed;
+    EXPECT_LT(replayed_small, replayed) << "the bound did not stop the memo";
+}
+
 TEST_F(MatchMemoTest, AReplayCountsTheWorkItStandsFor) {
     // Budgets that run out part way through the long sentences: a replay that
     // spent less (or more) than the work it replaces would run out elsewhere.
