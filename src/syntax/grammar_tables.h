@@ -195,6 +195,9 @@ extern const std::array<FirstTest, rule_count> rule_first_tests;
 // verb-group rules (`first_group_rule_of`) and among the code rules
 // (`first_code_rule_of`), or -1 where no rule has the key.
 inline constexpr int indexed_keys = 128;
+constexpr bool indexed_key(int key) {
+    return key >= 0 && key < indexed_keys;
+}
 extern const std::array<std::int16_t, indexed_keys> first_group_rule_of;
 extern const std::array<std::int16_t, indexed_keys> first_code_rule_of;
 // The first built-in rule whose key is above each key below `indexed_keys`

@@ -262,8 +262,7 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
 
 int first_rule_of(CategoryRequest request) {
     // The built-in tables answer from their index.
-    if (syntax.rule_table == rule_headers.data() && request.category >= 0 &&
-        request.category < indexed_keys) {
+    if (syntax.rule_table == rule_headers.data() && indexed_key(request.category)) {
         if (request.mode == request_by_code) return first_group_rule_of[request.category];
         if (request.mode == request_by_trigger) return first_code_rule_of[request.category];
     }
@@ -425,8 +424,7 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     const FirstTest* first_tests = first_tests_now();
     // One past the last rule whose key is at most the category.
     int end = i;
-    if (syntax.rule_table == rule_headers.data() && request.category >= 0 &&
-        request.category < indexed_keys) {
+    if (syntax.rule_table == rule_headers.data() && indexed_key(request.category)) {
         end = std::max(i, static_cast<int>(first_rule_above[request.category]));
     } else {
         while (end <= last_rule && syntax.rule_table[end].key <= request.category) ++end;
