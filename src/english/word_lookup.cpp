@@ -115,7 +115,7 @@ void load_sense(Sense* sense) {
 }
 
 // True when the entries read under the sense's key still hold its position.
-bool senses_valid(const Sense* sense) {
+[[gnu::always_inline]] inline bool senses_valid(const Sense* sense) {
     const SenseList* list = sense->senses;
     if (list == nullptr || list->dict != sense->dict) return false;
     if (list->current < 0 || list->current >= list->count) return false;

@@ -484,6 +484,65 @@ constexpr std::array<RuleElement, rule_element_count> rule_elements = built_rule
 constexpr std::array<PatternHeader, pattern_count> pattern_headers = built_patterns.headers;
 constexpr std::array<PatternSlot, pattern_slot_count> initial_pattern_slots = built_patterns.slots;
 
+namespace {
+
+constexpr std::array<FirstTest, rule_count> index_first_tests() {
+    std::array<FirstTest, rule_count> index{};
+    for (int i = 0; i < rule_count; ++i)
+        index[i] = first_test_of(built_rules.headers[i], built_rules.elements.data());
+    return index;
+}
+
+}  // namespace
+
+constexpr std::array<FirstTest, rule_count> rule_first_tests = index_first_tests();
+
+namespace {
+
+constexpr std::array<std::int16_t, indexed_keys> index_first_rules(int low, int high) {
+    std::array<std::int16_t, indexed_keys> index{};
+    for (int key = 0; key < indexed_keys; ++key) {
+        index[key] = -1;
+        for (int i = low; i <= high; ++i) {
+            if (built_rules.headers[i].key == key) {
+                index[key] = static_cast<std::int16_t>(i);
+                break;
+            }
+        }
+    }
+    return index;
+}
+
+}  // namespace
+
+constexpr std::array<std::int16_t, indexed_keys> first_group_rule_of =
+    index_first_rules(first_verb_group_rule, last_verb_group_rule);
+constexpr std::array<std::int16_t, indexed_keys> first_code_rule_of =
+    index_first_rules(first_code_rule, last_rule);
+
+namespace {
+
+constexpr bool keys_rise() {
+    for (int i = 1; i < rule_count; ++i)
+        if (built_rules.headers[i].key < built_rules.headers[i - 1].key) return false;
+    return true;
+}
+static_assert(keys_rise(), "the rules are listed by key");
+
+constexpr std::array<std::int16_t, indexed_keys> index_rules_above() {
+    std::array<std::int16_t, indexed_keys> index{};
+    for (int key = 0; key < indexed_keys; ++key) {
+        int i = 0;
+        while (i < rule_count && built_rules.headers[i].key <= key) ++i;
+        index[key] = static_cast<std::int16_t>(i);
+    }
+    return index;
+}
+
+}  // namespace
+
+constexpr std::array<std::int16_t, indexed_keys> first_rule_above = index_rules_above();
+
 // Indexed by the `arg` of an attribute test.
 constexpr std::array<std::uint16_t, attribute_mask_count> attribute_masks = {
     0x0041, 0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040,

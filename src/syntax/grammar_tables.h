@@ -136,6 +136,51 @@ struct TypeRange {
     std::int16_t last;
 };
 
+// The rules indexed by their first test: the part-of-speech or code test a
+// rule makes on its start word first (":pN" or ":cN", not negated), after
+// `at` leading elements that only look at the selected senses of the words
+// before it ("^pN", "^cN", "^$", negated or not), or kind test_none for a rule
+// that starts any other way. The matcher passes over a rule whose first test
+// no sense of the start word passes, when trying it could change nothing
+// (rule_matcher.cpp).
+struct FirstTest {
+    std::int16_t kind = test_none;
+    std::int16_t arg = 0;
+    std::int16_t at = 0;
+    // The test's place in a set of the tests a word passes: parts of speech
+    // 0 to 63 at 0 to 63, codes 1 to 255 at 64 to 319, then `always_tried`
+    // for a rule that has no such test (or a part of speech outside 0 to 63)
+    // and `never_passed` for a code outside 1 to 255.
+    std::int16_t bit = always_tried;
+    static constexpr std::int16_t always_tried = 320;
+    static constexpr std::int16_t never_passed = 321;
+    static constexpr int words = 6;  // 64-bit words of such a set
+};
+
+constexpr FirstTest first_test_of(const RuleHeader& rule, const RuleElement* elements) {
+    FirstTest t;
+    int k = 0;
+    while (k < rule.count && elements[rule.first + k].op == op_previous_exact &&
+           (elements[rule.first + k].kind == test_pos ||
+            elements[rule.first + k].kind == test_code ||
+            elements[rule.first + k].kind == test_no_word))
+        ++k;
+    t.at = static_cast<std::int16_t>(k);
+    if (k == rule.count) return t;
+    const RuleElement& e = elements[rule.first + k];
+    if (e.op == op_back_to_start && e.negate == 0 && (e.kind == test_pos || e.kind == test_code)) {
+        t.kind = e.kind;
+        t.arg = e.arg;
+        if (e.kind == test_pos) {
+            if (e.arg >= 0 && e.arg < 64) t.bit = e.arg;
+        } else {
+            t.bit = e.arg > 0 && e.arg <= 255 ? static_cast<std::int16_t>(64 + e.arg)
+                                              : FirstTest::never_passed;
+        }
+    }
+    return t;
+}
+
 extern const std::array<RuleHeader, rule_count> rule_headers;
 extern const std::array<RuleElement, rule_element_count> rule_elements;
 extern const std::array<PatternHeader, pattern_count> pattern_headers;
@@ -143,6 +188,22 @@ extern const std::array<PatternHeader, pattern_count> pattern_headers;
 extern const std::array<PatternSlot, pattern_slot_count> initial_pattern_slots;
 extern const std::array<std::uint16_t, attribute_mask_count> attribute_masks;
 extern const std::array<TypeRange, verb_type_count> type_ranges;
+// first_test_of every built-in rule, in rule order.
+extern const std::array<FirstTest, rule_count> rule_first_tests;
+
+// The first built-in rule of each key below `indexed_keys` among the
+// verb-group rules (`first_group_rule_of`) and among the code rules
+// (`first_code_rule_of`), or -1 where no rule has the key.
+inline constexpr int indexed_keys = 128;
+constexpr bool indexed_key(int key) {
+    return key >= 0 && key < indexed_keys;
+}
+extern const std::array<std::int16_t, indexed_keys> first_group_rule_of;
+extern const std::array<std::int16_t, indexed_keys> first_code_rule_of;
+// The first built-in rule whose key is above each key below `indexed_keys`
+// (rule_count when none is): the end of the rules a request up to that key
+// tries, the keys rising through the table.
+extern const std::array<std::int16_t, indexed_keys> first_rule_above;
 
 // The pattern range of a verb type 1 to 5, or null for any other value.
 const TypeRange* type_range(int verb_type);

@@ -25,14 +25,22 @@ namespace ej {
 namespace {
 
 // What the matcher may change on a word: the positions of its own sense and
-// of its expression's sense (which entry each holds) and its flags.
+// of its expression's sense (which entry each holds), packed 16 bits each
+// into one value (block, slot, expression block, expression slot; -1 for a
+// word of no expression), and its flags.
 struct WordState {
-    std::int16_t block = 0;
-    std::int16_t slot = 0;
-    std::int16_t expression_block = -1;
-    std::int16_t expression_slot = -1;
-    std::uint8_t flags = 0;
+    std::uint64_t places = 0;
+    std::uint64_t flags = 0;  // a whole word, so that runs of states compare as bytes
     bool operator==(const WordState&) const = default;
+
+    static std::uint64_t pack(std::int16_t block, std::int16_t slot) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(block)) << 16 |
+               static_cast<std::uint16_t>(slot);
+    }
+    std::int16_t block() const { return static_cast<std::int16_t>(places >> 48); }
+    std::int16_t slot() const { return static_cast<std::int16_t>(places >> 32); }
+    std::int16_t expression_block() const { return static_cast<std::int16_t>(places >> 16); }
+    std::int16_t expression_slot() const { return static_cast<std::int16_t>(places); }
 };
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -40,14 +48,9 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
-// A word state packed into one value: the four positions side by side, the
-// flags spread over them.
+// A word state as one value: the positions, the flags spread over them.
 std::uint64_t hash_of(const WordState& s) {
-    std::uint64_t v = static_cast<std::uint16_t>(s.block);
-    v = v << 16 | static_cast<std::uint16_t>(s.slot);
-    v = v << 16 | static_cast<std::uint16_t>(s.expression_block);
-    v = v << 16 | static_cast<std::uint16_t>(s.expression_slot);
-    return v ^ (s.flags * 0x9E3779B97F4A7C15ull);
+    return s.places ^ (s.flags * 0x9E3779B97F4A7C15ull);
 }
 
 // The hash of a tail of the sentence from the hash of the tail after its first
@@ -67,14 +70,15 @@ std::uint64_t tail_hash(const WordState* first, const WordState* last) {
     return h;
 }
 
-WordState state_of(const WordNode* word) {
+[[gnu::always_inline]] inline WordState state_of(const WordNode* word) {
     WordState s;
-    s.block = word->sense->block;
-    s.slot = word->sense->slot;
+    const Sense* own = word->sense;
+    std::uint64_t expression = 0xFFFFFFFFull;  // -1, -1
     if (word->expression != nullptr && word->expression->sense != nullptr) {
-        s.expression_block = word->expression->sense->block;
-        s.expression_slot = word->expression->sense->slot;
+        const Sense* e = word->expression->sense;
+        expression = WordState::pack(e->block, e->slot);
     }
+    s.places = WordState::pack(own->block, own->slot) << 32 | expression;
     s.flags = word->flags;
     return s;
 }
@@ -88,20 +92,35 @@ struct ParticleChange {
         return slot == other.slot && bytes[0] == other.bytes[0] && bytes[1] == other.bytes[1];
     }
 };
-using Particles = std::vector<ParticleChange>;
+// A list of such changes, kept in the memo's pool (Memo::particle_pool) from
+// `first` on.
+struct Particles {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
 
-Particles scan_particles() {
-    Particles changes;
+// Appends the table's changes to the pool; their list.
+Particles scan_particles(std::vector<ParticleChange>* pool) {
+    Particles changes{pool->size(), 0};
     for (int i = 0; i < pattern_slot_count; ++i) {
         const char* live = syntax.pattern_slots[i].particle;
         const char* built = initial_pattern_slots[i].particle;
         if (live[0] != built[0] || (live[0] != '\0' && live[1] != built[1]))
-            changes.push_back(ParticleChange{static_cast<std::int16_t>(i), {live[0], live[1]}});
+            pool->push_back(ParticleChange{static_cast<std::int16_t>(i), {live[0], live[1]}});
     }
+    changes.count = pool->size() - changes.first;
     return changes;
 }
 
-void set_particles(const Particles& changes) {
+bool same_particles(const std::vector<ParticleChange>& pool, Particles a, Particles b) {
+    if (a.count != b.count) return false;
+    if (a.first == b.first) return true;
+    return std::equal(pool.begin() + static_cast<std::ptrdiff_t>(a.first),
+                      pool.begin() + static_cast<std::ptrdiff_t>(a.first + a.count),
+                      pool.begin() + static_cast<std::ptrdiff_t>(b.first));
+}
+
+void set_particles(const std::vector<ParticleChange>& pool, Particles changes) {
     for (int i = 0; i < pattern_slot_count; ++i) {
         char* live = syntax.pattern_slots[i].particle;
         const char* built = initial_pattern_slots[i].particle;
@@ -109,7 +128,8 @@ void set_particles(const Particles& changes) {
         live[1] = built[1];
         live[2] = '\0';
     }
-    for (const ParticleChange& c : changes) {
+    for (std::size_t k = changes.first; k < changes.first + changes.count; ++k) {
+        const ParticleChange& c = pool[k];
         char* live = syntax.pattern_slots[c.slot].particle;
         live[0] = c.bytes[0];
         live[1] = c.bytes[0] != '\0' ? c.bytes[1] : '\0';
@@ -164,6 +184,9 @@ struct Remembered {
 // A bound on what one sentence may keep, so a pathological sentence cannot
 // make the memo grow without end: beyond it, requests are no longer stored.
 constexpr std::size_t max_remembered_words = 4u << 20;  // word states kept
+// Particle changes kept over all scans: beyond it the memo neither answers
+// nor stores for the rest of the sentence.
+constexpr std::size_t max_particle_changes = 1u << 20;
 
 // What a request is remembered under: its start word, its range's stop and
 // the request itself.
@@ -187,12 +210,19 @@ struct KeyHash {
 struct WordIndex {
     std::vector<std::pair<const WordNode*, int>> cells;
     std::size_t mask = 0;
-    static std::size_t spread(const WordNode* w) {
-        return static_cast<std::size_t>(mix(0, reinterpret_cast<std::uintptr_t>(w)));
+    int shift = 60;
+    // The top bits of the address times the golden ratio: one multiply.
+    std::size_t spread(const WordNode* w) const {
+        return static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(w) * 0x9E3779B97F4A7C15ull) >> shift);
     }
     void build(const std::vector<WordNode*>& words) {
         std::size_t size = 16;
-        while (size < 2 * words.size()) size *= 2;
+        shift = 60;
+        while (size < 2 * words.size()) {
+            size *= 2;
+            --shift;
+        }
         cells.assign(size, {nullptr, 0});
         mask = size - 1;
         for (std::size_t i = 0; i < words.size(); ++i) {
@@ -222,6 +252,7 @@ struct Memo {
     WordIndex index;
     std::unordered_map<Key, std::vector<Remembered>, KeyHash> remembered;
     std::vector<std::uint64_t> tails;  // tail hashes of the current states
+    std::vector<WordState> current;    // the current states, where `tails` has them
     // The word states and changes of every remembered request, one after
     // another (Remembered::before, Remembered::first_change).
     std::vector<WordState> states;
@@ -244,16 +275,23 @@ struct Memo {
     // their start word and the first word they reached, with the states of
     // the words from that one to the start word (taken when first reached,
     // before anything could change them).
+    // The states below are kept from the start word down (the word before it
+    // first). The frames are reused: the first `open_frames` are in use.
     struct Frame {
-        std::size_t mark;
-        int start;
-        int low;
+        std::size_t mark = 0;
+        int start = 0;
+        int low = 0;
         std::vector<WordState> below;
     };
     std::vector<Frame> frames;
-    // The slot table as last scanned and its changes from the built one.
+    std::size_t open_frames = 0;
+    // The slot table as last scanned and its changes from the built one; the
+    // lists of changes of every scan, one after another.
     std::array<PatternSlot, pattern_slot_count> scanned_slots{};
     Particles scanned;
+    std::vector<ParticleChange> particle_pool;
+    bool pool_full = false;
+    std::size_t particle_limit = max_particle_changes;
     bool scanned_valid = false;
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
@@ -269,10 +307,12 @@ Memo memo;
 
 // The particles that differ from the built table now; the table is scanned
 // again only when some byte of it changed since the last scan.
-const Particles& particles_now() {
+Particles particles_now() {
+    if (memo.particle_pool.size() > memo.particle_limit) memo.pool_full = true;
+    if (memo.pool_full) return Particles{};
     if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
                                            sizeof(PatternSlot) * pattern_slot_count) != 0) {
-        memo.scanned = scan_particles();
+        memo.scanned = scan_particles(&memo.particle_pool);
         memo.scanned_slots = syntax.pattern_slots;
         memo.scanned_valid = true;
     }
@@ -376,9 +416,11 @@ void move_sense(WordNode* word, bool own, int n) {
     word->flags = flags;
 }
 
-// Whether `r` may answer the request now; on true, `moves` holds the sense
-// changes that bring the words to the state it ended with.
-bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
+// Whether `r` may answer the request now, the words from r.low on standing
+// as in memo.current and the table's particle changes being `particles`; on
+// true, `moves` holds the sense changes that bring the words to the state it
+// ended with.
+bool replayable(const Remembered& r, Particles particles, std::vector<SenseMove>* moves) {
     if (analysis.exhausted) return false;
     const std::int32_t limit = analysis.work_limit > 0 ? analysis.work_limit : default_work_limit;
     if (static_cast<std::int64_t>(analysis.work) + r.work > limit) return false;
@@ -386,24 +428,24 @@ bool replayable(const Remembered& r, std::vector<SenseMove>* moves) {
     const std::size_t count = memo.words.size() - static_cast<std::size_t>(r.low);
     if (r.before_count != count) return false;
     const WordState* before = memo.states.data() + r.before;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(state_of(memo.words[r.low + i]) == before[i])) return false;
-    }
-    if (!(particles_now() == r.particles_before)) return false;
+    const WordState* now = memo.current.data() + r.low;
+    static_assert(sizeof(WordState) == 2 * sizeof(std::uint64_t), "no padding between states");
+    if (count > 0 && std::memcmp(now, before, count * sizeof(WordState)) != 0) return false;
+    if (!same_particles(memo.particle_pool, particles, r.particles_before)) return false;
     moves->clear();
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
         const auto& [i, to] = memo.changes[c];
         const WordState& from = before[static_cast<std::size_t>(i)];
         WordNode* word = memo.words[r.low + i];
-        if (from.block != to.block || from.slot != to.slot) {
-            const int n = sense_number(word->sense, to.block, to.slot);
+        if (from.block() != to.block() || from.slot() != to.slot()) {
+            const int n = sense_number(word->sense, to.block(), to.slot());
             if (n < 0) return false;
             moves->push_back(SenseMove{word, true, n});
         }
-        if (from.expression_block != to.expression_block ||
-            from.expression_slot != to.expression_slot) {
+        if (from.expression_block() != to.expression_block() ||
+            from.expression_slot() != to.expression_slot()) {
             const int n =
-                sense_number(word->expression->sense, to.expression_block, to.expression_slot);
+                sense_number(word->expression->sense, to.expression_block(), to.expression_slot());
             if (n < 0) return false;
             moves->push_back(SenseMove{word, false, n});
         }
@@ -431,11 +473,11 @@ bool polls_pass(long polls) {
 // Word i is reached: every open request that had not reached it yet takes
 // the states of the words from it to its first word reached, as they are now.
 void reach(int i) {
-    for (auto f = memo.frames.rbegin(); f != memo.frames.rend() && f->low > i; ++f) {
-        f->below.insert(f->below.begin(), static_cast<std::size_t>(f->low - i), WordState{});
-        for (int k = i; k < f->low; ++k)
-            f->below[static_cast<std::size_t>(k - i)] = state_of(memo.words[k]);
-        f->low = i;
+    for (std::size_t n = memo.open_frames; n-- > 0;) {
+        Memo::Frame& f = memo.frames[n];
+        if (f.low <= i) break;
+        for (int k = f.low - 1; k >= i; --k) f.below.push_back(state_of(memo.words[k]));
+        f.low = i;
     }
 }
 
@@ -451,11 +493,12 @@ bool replay(const Remembered& r, const std::vector<SenseMove>& moves, ClauseFlag
     for (const SenseMove& m : moves) move_sense(m.word, m.own, m.n);
     for (std::size_t c = r.first_change; c < r.first_change + r.change_count; ++c) {
         const auto& [i, to] = memo.changes[c];
-        memo.words[r.low + i]->flags = to.flags;
+        memo.words[r.low + i]->flags = static_cast<std::uint8_t>(to.flags);
     }
     // The table is as the request found it (replayable checked that), and
     // most requests leave it so.
-    if (shown || !(r.particles_after == r.particles_before)) set_particles(r.particles_after);
+    if (shown || !same_particles(memo.particle_pool, r.particles_after, r.particles_before))
+        set_particles(memo.particle_pool, r.particles_after);
     if (dict_state.current != r.dictionary) select_dictionary(r.dictionary);
     syntax.cursor = r.cursor;
     if (flags != nullptr) {
@@ -499,7 +542,9 @@ void drop_memo() {
     memo.answered = 0;
     memo.cancel_due = false;
     memo.starts.clear();
-    memo.frames.clear();
+    memo.open_frames = 0;
+    memo.particle_pool.clear();
+    memo.pool_full = false;
     memo.scanned_valid = false;
 }
 
@@ -562,9 +607,13 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
 
     // While a cancel found by a replay is pending, the requests are tried for
     // real up to the place where it cancels.
-    if (memo.answered > 0 || memo.cancel_due) return try_category_rules(range, request, flags);
+    if (memo.answered > 0 || memo.cancel_due || memo.pool_full)
+        return try_category_rules(range, request, flags);
     const Key key{start, range->stop, request.mode, request.category};
     auto list = memo.remembered.find(key);
+    Particles particles_before = particles_now();
+    // Whether memo.current holds the states from the start word on.
+    bool read = false;
     if (list != memo.remembered.end()) {
         // The hashes of the tails of the sentence's current state, from its
         // end down to the first word the remembered requests compare; only
@@ -573,13 +622,17 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         for (const Remembered& r : list->second)
             lowest = std::min(lowest, static_cast<std::size_t>(r.low));
         memo.tails.resize(memo.words.size() + 1);
+        memo.current.resize(memo.words.size());
         memo.tails[memo.words.size()] = 0;
-        for (std::size_t i = memo.words.size(); i-- > lowest;)
-            memo.tails[i] = tail_step(memo.tails[i + 1], state_of(memo.words[i]));
+        for (std::size_t i = memo.words.size(); i-- > lowest;) {
+            memo.current[i] = state_of(memo.words[i]);
+            memo.tails[i] = tail_step(memo.tails[i + 1], memo.current[i]);
+        }
+        read = lowest <= static_cast<std::size_t>(start_index);
         std::vector<SenseMove>& moves = memo.moves;
         for (const Remembered& r : list->second) {
             if (memo.tails[static_cast<std::size_t>(r.low)] != r.before_hash) continue;
-            if (!replayable(r, &moves)) continue;
+            if (!replayable(r, particles_before, &moves)) continue;
             PhraseNode* result = nullptr;
             if (replay(r, moves, flags, &result)) return result;
             return try_category_rules(range, request, flags);
@@ -589,10 +642,18 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     // Try the rules, noting what they do.
     reach(start_index);
     const std::size_t mark = memo.starts.size();
-    for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
-        memo.starts.push_back(state_of(memo.words[i]));
-    memo.frames.push_back(Memo::Frame{mark, start_index, start_index, {}});
-    Particles particles_before = particles_now();
+    if (read) {
+        memo.starts.insert(memo.starts.end(), memo.current.begin() + start_index,
+                           memo.current.end());
+    } else {
+        for (std::size_t i = static_cast<std::size_t>(start_index); i < memo.words.size(); ++i)
+            memo.starts.push_back(state_of(memo.words[i]));
+    }
+    if (memo.open_frames == memo.frames.size()) memo.frames.emplace_back();
+    Memo::Frame& opened = memo.frames[memo.open_frames++];
+    opened.mark = mark;
+    opened.start = opened.low = start_index;
+    opened.below.clear();
     const int outer_deepest = memo.deepest;
     const long refused = memo.refused;
     const long diagnostics = memo.diagnostics;
@@ -610,19 +671,26 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
         flags->clause_flags |= set.clause_flags;
     }
 
-    Memo::Frame frame = std::move(memo.frames.back());
-    memo.frames.pop_back();
+    Memo::Frame& frame = memo.frames[--memo.open_frames];
     const int low = frame.low;
     const int deepest = memo.deepest;
     const std::size_t kept = memo.words.size() - static_cast<std::size_t>(low);
-    if (!exhausted && !analysis.exhausted && memo.refused == refused &&
-        memo.diagnostics == diagnostics && memo.kept_words + 2 * kept <= max_remembered_words) {
+    bool keep = !exhausted && !analysis.exhausted && memo.refused == refused &&
+                memo.diagnostics == diagnostics &&
+                memo.kept_words + 2 * kept <= max_remembered_words;
+    // A scan that fills the pool keeps the request out.
+    Particles particles_after;
+    if (keep) {
+        particles_after = particles_now();
+        keep = !memo.pool_full;
+    }
+    if (keep) {
         Remembered r;
         r.stop = range->stop;
         r.request = request;
         r.low = low;
         r.before = memo.states.size();
-        memo.states.insert(memo.states.end(), frame.below.begin(), frame.below.end());
+        memo.states.insert(memo.states.end(), frame.below.rbegin(), frame.below.rend());
         memo.states.insert(memo.states.end(),
                            memo.starts.begin() + static_cast<std::ptrdiff_t>(mark),
                            memo.starts.end());
@@ -635,8 +703,8 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
             if (!(now == before[i])) memo.changes.emplace_back(static_cast<int>(i), now);
         }
         r.change_count = memo.changes.size() - r.first_change;
-        r.particles_before = std::move(particles_before);
-        r.particles_after = particles_now();
+        r.particles_before = particles_before;
+        r.particles_after = particles_after;
         r.cursor = syntax.cursor;
         r.result = copy_result(result);
         r.flags = set;
@@ -656,7 +724,13 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
 }
 
 void memo_note_word(const WordNode* word) {
-    if (!memo.open || word == nullptr) return;
+    if (!memo.open || word == nullptr || memo.open_frames == 0) return;
+    // The start word of the innermost open request (where its rules are
+    // tried) is reached already, and so by every request around it.
+    const Memo::Frame& innermost = memo.frames[memo.open_frames - 1];
+    if (word == memo.words[static_cast<std::size_t>(innermost.start)] &&
+        word->expression == nullptr)
+        return;
     int i = index_of(word);
     if (word->expression != nullptr && word->expression->first != nullptr)
         i = std::min(i, index_of(word->expression->first));
@@ -694,6 +768,10 @@ MemoCounts memo_counts() {
 
 void set_memo_enabled(bool enabled) {
     memo.enabled = enabled;
+}
+
+void set_memo_particle_limit(std::size_t changes) {
+    memo.particle_limit = changes > 0 ? changes : max_particle_changes;
 }
 
 }  // namespace ej

@@ -66,5 +66,9 @@ MemoCounts memo_counts();
 // Switches the memo off (false) or on (true, the default) for later
 // sentences; a test compares the two.
 void set_memo_enabled(bool enabled);
+// The particle changes a sentence's memo keeps over all its scans of the slot
+// table before it stops answering and storing (a bound on its memory); a test
+// lowers it. 0 restores the built-in bound.
+void set_memo_particle_limit(std::size_t changes);
 
 }  // namespace ej

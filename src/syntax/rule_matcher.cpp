@@ -2,6 +2,9 @@
 // hands the first rule that succeeds to its action.
 #include "syntax/rule_matcher.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
@@ -21,6 +24,9 @@ void diagnostic(const char* text) {
     memo_note_diagnostic();
     con_printf("%s", text);
 }
+
+// Whether rules are passed over by their first test (off only to compare).
+bool index_enabled = true;
 
 void free_sub_phrase(PhraseNode* phrase) {
     if (phrase != nullptr && phrase != MATCHED) free_phrase_tree(phrase);
@@ -80,6 +86,63 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
     }
 }
 
+// What the sense trials at a word find while it stands where a failed trial
+// left it (on its last sense, the list read): the parts of speech 0 to 63 and
+// the codes some trial passes, exactly as word_test finds them from there.
+// From that state a trial that fails selects the last sense again, which
+// changes nothing, so a rule starting with such a trial can be passed over.
+struct TrialSummary {
+    bool valid = false;
+    // The tests at their FirstTest::bit: word 0 the parts of speech, words
+    // 1 to 4 the codes, word 5 the bit always tried (set) and the one never
+    // passed (clear).
+    std::array<std::uint64_t, FirstTest::words> bits{};
+
+    void add(const DictEntry* entry, bool with_pos) {
+        if (entry == nullptr) return;
+        if (with_pos && entry->pos >= 0 && entry->pos < 64)
+            bits[0] |= std::uint64_t{1} << entry->pos;
+        // The code bytes up to the last non-zero one (an empty byte sets
+        // the bit of code 0, which no test asks).
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, entry->codes, sizeof bytes);
+        for (; bytes != 0; bytes >>= 8) {
+            const unsigned c = bytes & 0xFF;
+            bits[1 + (c >> 6)] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+};
+
+// Whether a rule's first test is tried on a word whose passed tests are
+// `tests` (a TrialSummary's bits, or every bit set when there is none).
+bool tried(const std::uint64_t* tests, FirstTest t) {
+    return (tests[t.bit >> 6] >> (t.bit & 63) & 1) != 0;
+}
+
+// Every test tried: the rules while no summary holds.
+constexpr std::array<std::uint64_t, FirstTest::words> every_test = {
+    ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0},
+    ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+
+// The summary of the trials on `word` after one failed on `list`, which
+// left the sense `target` on its last entry: what word_test reads, the
+// split-off ending, the expression's part of speech, the held entry while the
+// list stands at its first sense and the list's entries.
+void summarize(TrialSummary* s, const WordNode* word, const Sense* target, const SenseList* list) {
+    *s = TrialSummary{};
+    const bool own = target == word->sense;
+    const bool expression_pos = own && word->expression != nullptr;
+    if (expression_pos && word->expression->sense != nullptr)
+        s->add(word->expression->sense->entry, true);
+    if (own && word->suffix != nullptr) s->add(word->suffix->entry, !expression_pos);
+    for (int n = 0; n < list->count; ++n) {
+        const DictEntry* entry = n == 0 && list->current == 0 ? target->entry : &list->entries[n];
+        s->add(entry, !expression_pos);
+    }
+    s->bits[FirstTest::always_tried >> 6] |= std::uint64_t{1} << (FirstTest::always_tried & 63);
+    s->valid = true;
+}
+
 // A part-of-speech or code test. `once` tests the selected sense alone;
 // otherwise senses 0, 1, 2, ... are selected in turn until one passes, and the
 // word keeps the last sense selected. A word whose first sense cannot be
@@ -88,7 +151,10 @@ int first_sense_holding(const SenseList* list, const DictEntry* held, int kind, 
 // *repeatable (when given) is set when the same test tried again on the word
 // as this one leaves it would find the same and change nothing: it looked at
 // the list, and the list's first entry tells what the word's own entry told.
-bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr) {
+// *summary (when given) is made valid when the trial looked at the list and
+// failed.
+bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = nullptr,
+               TrialSummary* summary = nullptr) {
     if (word == nullptr) return false;
     if (once) return word_holds(word, kind, arg);
     Sense* target = nullptr;
@@ -123,6 +189,7 @@ bool word_test(WordNode* word, int kind, int arg, bool once, bool* repeatable = 
                       !entry_holds(&list->entries[0], kind, arg);
     }
     select_listed_sense(target, list, passed >= 0 ? passed : list->count - 1);
+    if (summary != nullptr && passed < 0) summarize(summary, word, target, list);
     return passed >= 0;
 }
 
@@ -194,6 +261,11 @@ bool clause_test(const RuleElement& e, const RuleAttempt* attempt, const WordRan
 }  // namespace
 
 int first_rule_of(CategoryRequest request) {
+    // The built-in tables answer from their index.
+    if (syntax.rule_table == rule_headers.data() && indexed_key(request.category)) {
+        if (request.mode == request_by_code) return first_group_rule_of[request.category];
+        if (request.mode == request_by_trigger) return first_code_rule_of[request.category];
+    }
     switch (request.mode) {
         case request_by_code:
             return find_first_rule(request.category, first_verb_group_rule, last_verb_group_rule);
@@ -297,12 +369,28 @@ bool match_element(RuleAttempt* attempt, const WordRange* range, PhraseNode** su
     return e.negate ? !result : result;
 }
 
+void set_rule_index_enabled(bool enabled) {
+    index_enabled = enabled;
+}
+
 PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags) {
     if (memo_wanted(request)) return remembered_match(range, request, flags);
     return try_category_rules(range, request, flags);
 }
 
 namespace {
+
+// The first tests of the rules in use: the built-in index, or one derived
+// again for every request from a copy of the tables a test put in their
+// place (its rows may be rewritten between requests).
+const FirstTest* first_tests_now() {
+    if (syntax.rule_table == rule_headers.data() && syntax.element_table == rule_elements.data())
+        return rule_first_tests.data();
+    static std::array<FirstTest, rule_count> derived{};
+    for (int i = 0; i < rule_count; ++i)
+        derived[i] = first_test_of(syntax.rule_table[i], syntax.element_table);
+    return derived.data();
+}
 
 // match_element for the element at attempt->hi. A part-of-speech or code
 // element with no skip condition pending (most elements: every rule's first)
@@ -329,9 +417,23 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
     // and the same test at the start word would fail alike and change
     // nothing: a rule that starts with the same test fails without trying it.
     const RuleElement* failed_first = nullptr;
-    for (; i <= last_rule && syntax.rule_table[i].key <= request.category; ++i) {
+    // What the trials at the start word find since a rule failed on its
+    // first trial there: a rule whose first trial would fail is passed over.
+    TrialSummary summary;
+    const std::uint64_t* tests = every_test.data();  // the summary's bits while it holds
+    const FirstTest* first_tests = first_tests_now();
+    // One past the last rule whose key is at most the category.
+    int end = i;
+    if (syntax.rule_table == rule_headers.data() && indexed_key(request.category)) {
+        end = std::max(i, static_cast<int>(first_rule_above[request.category]));
+    } else {
+        while (end <= last_rule && syntax.rule_table[end].key <= request.category) ++end;
+    }
+    for (; i < end; ++i) {
         const RuleHeader& rule = syntax.rule_table[i];
+        const FirstTest first_test = first_tests[i];
         syntax.cursor = syntax.rule_start;
+        if (!tried(tests, first_test)) continue;
         if (failed_first != nullptr && rule.count > 0) {
             const RuleElement& first = syntax.element_table[rule.first];
             if (first.op == op_back_to_start && first.kind == failed_first->kind &&
@@ -339,6 +441,12 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 continue;
         }
         failed_first = nullptr;
+        // A rule that fails on its leading looks at the words before the
+        // start word leaves the start word as it was.
+        const bool summarized = summary.valid;
+        summary.valid = false;
+        const int quiet_end = rule.first + first_test.at;
+        int failed_at = -1;
         RuleAttempt attempt;
         attempt.rule = static_cast<std::int16_t>(i);
         attempt.lo = attempt.hi = rule.first;
@@ -350,7 +458,14 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                 case op_back_to_start:
                     syntax.cursor = syntax.rule_start;
                     if (e.kind == test_none) break;
-                    if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                    if (j == quiet_end && first_test.kind != test_none) {
+                        // The indexed trial: a failure summarizes the word.
+                        bool repeatable = false;
+                        ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable,
+                                       index_enabled ? &summary : nullptr);
+                        if (!ok && repeatable && j == rule.first) failed_first = &e;
+                    } else if (j == rule.first && (e.kind == test_pos || e.kind == test_code)) {
+                        // A negated trial that fails lets the rule go on.
                         bool repeatable = false;
                         ok = word_test(syntax.cursor, e.kind, e.arg, false, &repeatable) !=
                              (e.negate != 0);
@@ -378,10 +493,16 @@ PhraseNode* try_category_rules(const WordRange* range, CategoryRequest request,
                     ok = false;
                     break;
             }
-            if (ok) attempt.lo = attempt.hi = next;
+            if (ok) {
+                attempt.lo = attempt.hi = next;
+            } else {
+                failed_at = j;
+            }
         }
         if (ok) return apply_rule_action(i, rule.key, attempt.sub_phrase, flags);
         free_sub_phrase(attempt.sub_phrase);
+        if (summarized && failed_at < quiet_end && index_enabled) summary.valid = true;
+        tests = summary.valid ? summary.bits.data() : every_test.data();
     }
     return nullptr;
 }

@@ -74,6 +74,10 @@ int first_rule_of(CategoryRequest request);
 // sets.
 PhraseNode* match_category(const WordRange* range, CategoryRequest request, ClauseFlags* flags);
 
+// Switches off (false) or on (true, the default) the passing over of rules
+// whose first test the start word cannot pass; a test compares the two.
+void set_rule_index_enabled(bool enabled);
+
 // Applies the pending skip conditions and the test of element attempt->hi at
 // the cursor. A sub-phrase or clause element stores what it found in
 // *sub_phrase (a phrase left there by an earlier element is freed first).

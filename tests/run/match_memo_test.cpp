@@ -1,7 +1,8 @@
 // The match memo: a sentence translated with the memo gives the same Japanese
 // and the same explanation (every verb tried, rule applied, pattern fitted
 // with its particles, conjugation) as without it, also when the work budget
-// runs out or the cancel check stops the analysis part way.
+// runs out or the cancel check stops the analysis part way. Likewise with the
+// rules whose first trial the start word cannot pass passed over.
 #include "syntax/match_memo.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ bool count_down(void* context, char*) {
 // folder), with or without the memo, under the work limit (0: the default)
 // and a cancel at the given question (0: never).
 Outcome translate(const Config& config, const char* english, bool memo, int work_limit = 0,
-                  long cancel_at = 0) {
+                  long cancel_at = 0, bool index = true) {
     Translator* t = new_translator(batch);
     EXPECT_EQ(open_dictionaries(t, &config), 0);
     Outcome run;
@@ -132,6 +133,7 @@ Outcome translate(const Config& config, const char* english, bool memo, int work
     Countdown countdown{0, cancel_at};
     if (cancel_at > 0) set_cancel_check(t, CancelCheck{count_down, &countdown});
     set_memo_enabled(memo);
+    set_rule_index_enabled(index);
     {
         TranslatorScope scope(t);
         analysis.work_limit = work_limit;
@@ -139,6 +141,7 @@ Outcome translate(const Config& config, const char* english, bool memo, int work
         run.replayed = memo_counts().replayed;
     }
     set_memo_enabled(true);
+    set_rule_index_enabled(true);
     finish_explanation(&explanation);
     free_translator(t);
     return run;
@@ -183,10 +186,53 @@ long compare_on_sentences(const Config& config, const std::vector<std::string>& 
     return replayed;
 }
 
+// The same sentences translated with every rule tried and with the rules
+// whose first trial the start word cannot pass passed over: the same Japanese
+// and explanation.
+void compare_rule_index(const Config& config, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
+    all.insert(all.end(), std::begin(fallback_sentences), std::end(fallback_sentences));
+    const std::vector<std::string> table = table_sentences();
+    all.insert(all.end(), table.begin(), table.end());
+    all.insert(all.end(), more.begin(), more.end());
+    for (const std::string& english : all) {
+        SCOPED_TRACE(english);
+        const Outcome every = translate(config, english.c_str(), true, 0, 0, false);
+        const Outcome indexed = translate(config, english.c_str(), true);
+        EXPECT_EQ(indexed.japanese, every.japanese);
+        EXPECT_EQ(indexed.lines, every.lines);
+    }
+}
+
 using MatchMemoTest = test::CoreDictionaryFolder;
+
+TEST_F(MatchMemoTest, PassingOverRulesByTheirFirstTrialChangesNothing) {
+    compare_rule_index(config);
+}
 
 TEST_F(MatchMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
     EXPECT_GT(compare_on_sentences(config), 0) << "no request was answered from the memo";
+}
+
+TEST_F(MatchMemoTest, AMemoWhosePoolOfParticlesFillsStopsButChangesNothing) {
+    // A pool of one change fills at the first scan that finds two; one of a
+    // few hundred fills part way through the long sentences.
+    long replayed_small = 0;
+    for (std::size_t limit : {std::size_t{1}, std::size_t{40}, std::size_t{400}}) {
+        set_memo_particle_limit(limit);
+        for (const char* english : sentences) {
+            SCOPED_TRACE(std::string(english) + " limit " + std::to_string(limit));
+            const Outcome plain = translate(config, english, false);
+            const Outcome remembered = translate(config, english, true);
+            EXPECT_EQ(remembered.japanese, plain.japanese);
+            EXPECT_EQ(remembered.lines, plain.lines);
+            if (limit == 1) replayed_small += remembered.replayed;
+        }
+    }
+    set_memo_particle_limit(0);
+    long replayed = 0;
+    for (const char* english : sentences) replayed += translate(config, english, true).replayed;
+    EXPECT_LT(replayed_small, replayed) << "the bound did not stop the memo";
 }
 
 TEST_F(MatchMemoTest, AReplayCountsTheWorkItStandsFor) {
@@ -288,6 +334,10 @@ class GeneralDictionaryMemoTest : public ::testing::Test {
     Config config;
 };
 
+TEST_F(GeneralDictionaryMemoTest, PassingOverRulesByTheirFirstTrialChangesNothing) {
+    compare_rule_index(config, corpus_sentences());
+}
+
 TEST_F(GeneralDictionaryMemoTest, TheMemoChangesNeitherTheTranslationNorItsTrace) {
     const std::vector<std::string> corpus = corpus_sentences();
     EXPECT_GT(corpus.size(), 400u) << "the yardstick's sentences were not found";
@@ -357,6 +407,9 @@ TEST_F(WiderSensesMemoTest, AReplayComparesTheWordsReadBeforeItsClause) {
         const Outcome remembered = translate(config, english, true);
         EXPECT_EQ(remembered.japanese, plain.japanese);
         EXPECT_EQ(remembered.lines, plain.lines);
+        const Outcome every = translate(config, english, false, 0, 0, false);
+        EXPECT_EQ(every.japanese, plain.japanese);
+        EXPECT_EQ(every.lines, plain.lines);
     }
 }
 

@@ -31,6 +31,38 @@ TEST(FindFirstRule, ReturnsTheFirstRuleOfAKeyWithinTheBounds) {
             << "key " << c.key << " in " << c.low << ".." << c.high;
 }
 
+// The first rule of a request, from the index of the built-in tables, is the
+// first rule a walk over the request's range of rules finds with its key.
+TEST(FirstRuleOf, TheIndexFindsWhatAWalkOverTheRulesFinds) {
+    struct Range {
+        int mode, low, high;
+    } ranges[] = {
+        {request_by_code, first_verb_group_rule, last_verb_group_rule},
+        {request_by_trigger, first_code_rule, last_rule},
+    };
+    for (const Range& r : ranges) {
+        for (int key = -3; key < indexed_keys + 3; ++key) {
+            int walked = -1;
+            for (int i = r.low; i <= r.high && walked < 0; ++i)
+                if (rule_headers[i].key == key) walked = i;
+            CategoryRequest request{static_cast<std::int16_t>(r.mode),
+                                    static_cast<std::int16_t>(key)};
+            EXPECT_EQ(first_rule_of(request), walked) << "mode " << r.mode << " key " << key;
+        }
+    }
+    for (int key : {19, 20, 29, 98}) {
+        EXPECT_EQ(first_rule_of(CategoryRequest{request_phrase, static_cast<std::int16_t>(key)}),
+                  first_phrase_rule);
+    }
+    EXPECT_EQ(first_rule_of(CategoryRequest{0, 11}), -1);
+    // The rules a request up to a key tries end where a walk finds a higher key.
+    for (int key = 0; key < indexed_keys; ++key) {
+        int end = 0;
+        while (end < rule_count && rule_headers[end].key <= key) ++end;
+        EXPECT_EQ(first_rule_above[key], end) << "key " << key;
+    }
+}
+
 // ---- Requests by code (mode 1): the verb-group rules ------------------------------
 
 TEST_F(RuleMatcher, VerbGroupRulesSetTheirFlagsAndMoveTheCursor) {
@@ -626,6 +658,147 @@ TEST_F(FaultyTable, RulesStartingWithTheSameTrialSeeTheListAfterAChangedEntry) {
         EXPECT_EQ(request(x, request_by_code, 11, &flags) != nullptr, c.matched) << c.what;
         EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
     }
+}
+
+// After a rule failed on its first sense trial, the rules whose first trial
+// no sense of the start word passes are passed over. The rules of request 11
+// (0 to 3) are rewritten for each case and the request is made on twin words
+// with the passing over switched off and on: the same rule matches with the
+// same flags, and the word is left on the same sense with the same entry.
+// The index is derived from the rewritten rows, not from the built ones.
+TEST_F(FaultyTable, RulesPassedOverByTheirFirstTrialWouldHaveFailedAlike) {
+    using Row = std::vector<RuleElement>;
+    auto code = [](int op, int c, int negate = 0) {
+        return RuleElement{static_cast<std::int16_t>(op), static_cast<std::int16_t>(negate),
+                           test_code, static_cast<std::int16_t>(c)};
+    };
+    auto pos = [](int op, int p) {
+        return RuleElement{static_cast<std::int16_t>(op), 0, test_pos,
+                           static_cast<std::int16_t>(p)};
+    };
+    // A look at the word before ("^"): its selected sense, or that there is
+    // none (kind test_no_word).
+    auto back = [](int kind, int arg, int negate = 0) {
+        return RuleElement{op_previous_exact, static_cast<std::int16_t>(negate),
+                           static_cast<std::int16_t>(kind), static_cast<std::int16_t>(arg)};
+    };
+    // How the word x is set up: the sense selected before the request, a code
+    // written into the held entry (0: none), an ending of part of speech 2 and
+    // code 14, an expression of part of speech 6 keeping x's own sense, one
+    // sense only.
+    struct Word {
+        int start = 0;
+        int held_code = 0;
+        bool suffix = false;
+        bool expression = false;
+        bool single = false;
+        bool before = false;  // a noun with code 31 stands before x
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rules;  // the request's first rules, the others fail
+        Word word;
+        int kept;  // the sense the word is left on (index off)
+        CategoryRequest request = {request_by_code, 11};
+    };
+    const Word plain{};
+    const Word second{1};
+    const Case cases[] = {
+        // clang-format off
+        {"a later code passes after a failed trial",
+         {{code(0, 99)}, {code(0, 98)}, {code(0, 13)}, {code(0, 11)}}, plain, 2},
+        {"no trial passes",
+         {{code(0, 99)}, {code(0, 98)}, {pos(0, 9)}, {code(0, 97)}}, plain, 2},
+        {"a part of speech passes after failed codes",
+         {{code(0, 99)}, {pos(0, 9)}, {pos(0, 7)}, {code(0, 11)}}, second, 1},
+        {"a trial passes, its rule fails later, the next trial is made",
+         {{code(0, 99)}, {code(0, 12), code(1, 99)}, {code(0, 98)}, {code(0, 11)}}, plain, 0},
+        {"a negated first trial goes on",
+         {{code(0, 99)}, {code(0, 98, 1), pos(2, 3)}, {code(0, 97)}, {code(0, 11)}}, plain, 2},
+        {"a negated first trial, then another trial, then a failure",
+         {{code(0, 99)}, {code(0, 98, 1), code(0, 12), pos(2, 9)}, {code(0, 97)}, {code(0, 96)}},
+         plain, 2},
+        {"a rule that starts on another word",
+         {{code(0, 99)}, {code(1, 98)}, {pos(2, 9)}, {code(0, 13)}}, plain, 2},
+        {"the held entry of the only sense",
+         {{code(0, 99)}, {code(0, 77)}, {code(0, 98)}, {code(0, 11)}}, {0, 77, false, false, true},
+         0},
+        {"the held first entry is not the list's",
+         {{code(0, 99)}, {code(0, 77)}, {code(0, 98)}, {code(0, 13)}}, {0, 77}, 2},
+        {"the ending's code and part of speech",
+         {{code(0, 99)}, {pos(0, 9)}, {code(0, 14)}, {code(0, 11)}}, {1, 0, true}, 0},
+        {"the ending's part of speech",
+         {{code(0, 99)}, {pos(0, 2)}, {code(0, 98)}, {code(0, 11)}}, {1, 0, true}, 0},
+        {"the expression's part of speech, not the senses'",
+         {{code(0, 99)}, {pos(0, 3)}, {pos(0, 6)}, {code(0, 11)}}, {0, 0, false, true}, 0},
+        {"a code outside a byte and code 0",
+         {{code(0, 99)}, {code(0, 12 + 256)}, {code(0, 0)}, {code(0, 13)}}, plain, 2},
+        // Built-in rule 18 starts with :p2, which no sense of x passes.
+        {"a rewritten phrase rule",
+         {{code(0, 99)}, {code(0, 12)}}, plain, 1, {request_phrase, 20}},
+        {"looks back, then a trial no sense passes; a look back that fails",
+         {{code(0, 99)}, {back(test_no_word, 0), code(0, 98)}, {back(test_pos, 1), code(0, 97)},
+          {code(0, 13)}}, plain, 2},
+        {"a look back passes, the trial passes, the rule fails later",
+         {{code(0, 99)}, {back(test_no_word, 0, 1), code(0, 12), pos(2, 9)}, {code(0, 97)},
+          {code(0, 96)}}, {0, 0, false, false, false, true}, 2},
+        {"looks back at a word before, a failing one, then a trial",
+         {{code(0, 99)}, {back(test_pos, 1), code(0, 98)}, {back(test_code, 31, 1), code(0, 97)},
+          {code(0, 11)}}, {0, 0, false, false, false, true}, 0},
+        // clang-format on
+    };
+    const std::vector<testing::EntrySpec> senses = {
+        {1, {11}, "甲"}, {7, {11, 12}, "乙"}, {3, {13}, "丙"}};
+    auto build = [&](Words* words, const Case& c) {
+        if (c.word.before) words->add("w", 1, {31});
+        WordNode* x =
+            c.word.single ? words->add_senses("x", {senses[0]}) : words->add_senses("x", senses);
+        WordNode* y = words->add("y", 1, {});
+        if (c.word.suffix) Words::add_suffix(x, "s", 2, {14});
+        if (c.word.expression) {
+            Words::make_expression(x, y, 6, {15}, "句");
+            x->flags |= own_sense;
+        }
+        EXPECT_EQ(select_sense(x, c.word.start), 1) << c.what;
+        if (c.word.held_code != 0) {
+            x->sense->entry->codes[0] = static_cast<std::uint8_t>(c.word.held_code);
+            x->sense->entry->codes[1] = 0;
+        }
+        return x;
+    };
+    for (const Case& c : cases) {
+        const int first = first_rule_of(c.request);
+        for (int r = first; r <= last_rule && headers[r].key <= c.request.category; ++r) {
+            const std::size_t n = static_cast<std::size_t>(r - first);
+            rewrite(r,
+                    n < c.rules.size() ? c.rules[n] : Row{{op_back_to_start, 0, test_no_word, 0}});
+        }
+        std::string outcome[2];
+        for (int on = 0; on < 2; ++on) {
+            set_rule_index_enabled(on != 0);
+            Words words;
+            WordNode* x = build(&words, c);
+            ClauseFlags set{};
+            Phrase found(request(x, c.request.mode, c.request.category, &set));
+            outcome[on] =
+                (found.node == nullptr   ? std::string("failed")
+                 : found.node == MATCHED ? std::string("matched")
+                                         : testing::dump(found.node)) +
+                " flags " + std::to_string(set.verb_flags) + "/" +
+                std::to_string(set.clause_flags) + " sense " +
+                std::to_string(x->sense->senses->current) + " placed " +
+                std::to_string(x->sense->slot ==
+                               x->sense->senses->places[x->sense->senses->current].slot) +
+                " entry " +
+                std::string(reinterpret_cast<const char*>(x->sense->entry), sizeof(DictEntry));
+            if (on == 0) {
+                EXPECT_EQ(x->sense->senses->current, c.kept) << c.what;
+            }
+        }
+        set_rule_index_enabled(true);
+        EXPECT_EQ(outcome[1], outcome[0]) << c.what;
+    }
+    EXPECT_EQ(console, "");
 }
 
 TEST_F(FaultyTable, SkipConditionOfAnotherKindDoesNotHit) {
