@@ -1,6 +1,10 @@
 // Soundness checks of a dictionary index.
 #include "dict/index_check.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,41 @@ bool terminated(const char* key) {
     return false;
 }
 
+// The zero bytes of 16 bytes of a key, as bits.
+#if defined(__SSE2__)
+int zero_bits(const char* bytes) {
+    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(got, _mm_setzero_si128()));
+}
+#endif
+
+// True when every slot in use has a terminated key and a whole record inside
+// the data file: what check_slots tests at the structure level, in one pass
+// over the keys and one over the offsets, telling nothing of where a fault
+// is (check_slots finds the first one).
+bool slots_sound(const IndexBlock* block, std::uint64_t data_bytes) {
+    const int count = block->count;
+    if (count < 0 || count > max_slots) return false;
+    bool terminated_all = true;
+    for (int i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+        terminated_all &= (zero_bits(block->keys[i]) | zero_bits(block->keys[i] + 16)) != 0;
+#else
+        terminated_all &= terminated(block->keys[i]);
+#endif
+    }
+    if (!terminated_all) return false;
+    const auto* offsets =
+        reinterpret_cast<const std::uint8_t*>(block) + offsetof(IndexBlock, offsets);
+    std::uint32_t highest = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t offset;
+        std::memcpy(&offset, offsets + 4 * i, 4);
+        highest = offset > highest ? offset : highest;
+    }
+    return count == 0 || std::uint64_t{highest} + entry_bytes <= data_bytes;
+}
+
 // What a check needs of one block besides its own slots: the root's
 // separators around it, when it is a child.
 struct Bounds {
@@ -62,6 +101,7 @@ struct Bounds {
 // Checks one block's own slots; children are looked at by the caller.
 int check_slots(const IndexBlock* block, std::int16_t b, std::uint64_t data_bytes, CheckLevel level,
                 Bounds bounds, std::string* fault) {
+    if (level == check_structure && slots_sound(block, data_bytes)) return 1;
     for (int i = 0; i < block->count; ++i) {
         if (!terminated(block->keys[i]))
             return fail(fault, "ブロック %d のスロット %d のキーが終わっていません", b, i);

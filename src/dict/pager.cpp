@@ -42,7 +42,7 @@ bool block_shown(std::int16_t b) {
     const EmsHandle& h = ems.handles[pager.handle];
     if (!h.in_use || b + ems_physical_pages > h.pages) return false;
     for (int p = 0; p < ems_physical_pages; ++p) {
-        if (ems.physical[p] != h.memory + std::size_t(b + p) * ems_page_bytes) return false;
+        if (ems.physical[p] != ems_page_address(h, static_cast<unsigned>(b + p))) return false;
     }
     return true;
 }
