@@ -274,6 +274,16 @@ int seek_key(const char* text, IndexPosition* position) {
     return 0;
 }
 
+void prepare_key_search(const char* text) {
+    if (program.run_mode != batch && program.run_mode != spell_check) return;
+    const auto& cells = lookup_memo.cells;
+    if (cells.empty() || strnlen(text, key_bytes) >= key_bytes) return;
+    const std::uint64_t hash = text_hash(padded(text));
+    const auto* cell = reinterpret_cast<const char*>(&cells[hash & (cells.size() - 1)]);
+    __builtin_prefetch(cell);
+    __builtin_prefetch(cell + sizeof(KnownText) - 1);  // a cell may cross a cache line
+}
+
 int find_key(const char* text, DictPosition* position) {
     Lookup l;
     // Only a text shorter than a key field can be one; longer ones are not
