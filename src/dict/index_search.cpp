@@ -60,6 +60,12 @@ int first_slot_not_before(const IndexBlock* block, const PaddedText& key_text) {
     int low = 0, high = block->count;
     while (low < high) {
         int middle = low + (high - low) / 2;
+        // The key compared next is one of two: both are fetched while this
+        // one is compared, so that a search in a block not in cache waits
+        // for one of its keys at a time at most, not for each in turn.
+        const char* keys = block->keys[0];
+        __builtin_prefetch(keys + key_bytes * (low + (middle - low) / 2));
+        __builtin_prefetch(keys + key_bytes * (middle + 1 + (high - middle - 1) / 2));
         if (compare_slot(block->keys[middle], key_text) < 0)
             low = middle + 1;
         else
