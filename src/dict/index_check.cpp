@@ -71,12 +71,16 @@ int zero_bits(const char* bytes) {
 bool slots_sound(const IndexBlock* block, std::uint64_t data_bytes) {
     const int count = block->count;
     if (count < 0 || count > max_slots) return false;
+    // A key whose last byte is zero is terminated; only the others (a key of
+    // 31 bytes, or bytes left after a key's zero) are searched for a zero.
     bool terminated_all = true;
     for (int i = 0; i < count; ++i) {
+        const char* key = block->keys[i];
+        if (key[key_bytes - 1] == 0) continue;
 #if defined(__SSE2__)
-        terminated_all &= (zero_bits(block->keys[i]) | zero_bits(block->keys[i] + 16)) != 0;
+        terminated_all &= (zero_bits(key) | zero_bits(key + 16)) != 0;
 #else
-        terminated_all &= terminated(block->keys[i]);
+        terminated_all &= terminated(key);
 #endif
     }
     if (!terminated_all) return false;
@@ -89,6 +93,20 @@ bool slots_sound(const IndexBlock* block, std::uint64_t data_bytes) {
         highest = offset > highest ? offset : highest;
     }
     return count == 0 || std::uint64_t{highest} + entry_bytes <= data_bytes;
+}
+
+// True when every child of a block with 1 to 1,724 slots is no_block, tested
+// as bytes against a row of no_block values.
+bool all_leaves(const IndexBlock* block) {
+    static const struct NoChildren {
+        std::int16_t children[max_slots + 1];
+        NoChildren() {
+            for (std::int16_t& c : children) c = no_block;
+        }
+    } none;
+    const auto* children =
+        reinterpret_cast<const std::uint8_t*>(block) + offsetof(IndexBlock, children);
+    return std::memcmp(children, none.children, std::size_t(block->count + 1) * 2) == 0;
 }
 
 // What a check needs of one block besides its own slots: the root's
@@ -184,9 +202,7 @@ int check_index(const DictHeader& header, BlockFetch fetch, void* context, std::
         if (child->parent != root)
             return fail(fault, "ブロック %d の親番号 %d が正しくありません", c, child->parent);
         if (!check_count(child, c, false, level, fault)) return 0;
-        for (int j = 0; j <= child->count; ++j)
-            if (child->children[j] != no_block)
-                return fail(fault, "ブロック %d に三段目の子があります", c);
+        if (!all_leaves(child)) return fail(fault, "ブロック %d に三段目の子があります", c);
         Bounds bounds{i > 0 ? top->keys[i - 1] : nullptr, i < count ? top->keys[i] : nullptr};
         if (!check_slots(child, c, data_bytes, level, bounds, fault)) return 0;
     }

@@ -236,6 +236,10 @@ TEST_F(DictionaryFilesTest, DamagedIndexFilesAreRefusedByName) {
          index_image({5, 8, 8}, {block_image({"a"}, {4}, 8), block_image({"c"}, {}, 8),
                                  block_image({"b"}, {0, 4}, no_block)}),
          5},
+        {"a third level right of a leaf's last slot",
+         index_image({5, 8, 8}, {block_image({"a"}, {no_block, 4}, 8), block_image({"c"}, {}, 8),
+                                 block_image({"b"}, {0, 4}, no_block)}),
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
