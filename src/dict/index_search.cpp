@@ -31,10 +31,16 @@ struct PaddedText {
     alignas(8) char bytes[key_bytes];
 };
 
-PaddedText padded(const char* text) {
+// The same, for a text whose first `length` bytes (at most key_bytes) are
+// known to hold no zero, the length being strnlen's.
+PaddedText padded(const char* text, std::size_t length) {
     PaddedText p{};
-    std::memcpy(p.bytes, text, strnlen(text, key_bytes));
+    std::memcpy(p.bytes, text, length);
     return p;
+}
+
+PaddedText padded(const char* text) {
+    return padded(text, strnlen(text, key_bytes));
 }
 
 // compare_keys of a key slot and a padded text, eight bytes at a time: the
@@ -330,8 +336,9 @@ void fetch_cell(const KnownTexts& cells, std::uint64_t hash) {
 void prepare_key_search(const char* text) {
     if (program.run_mode != batch && program.run_mode != spell_check) return;
     const KnownTexts& cells = lookup_memo.cells;
-    if (cells.empty() || strnlen(text, key_bytes) >= key_bytes) return;
-    PaddedText padded_text = padded(text);
+    const std::size_t length = strnlen(text, key_bytes);
+    if (cells.empty() || length >= key_bytes) return;
+    PaddedText padded_text = padded(text, length);
     fetch_cell(cells, text_hash(padded_text));
     // A word with a capital first letter is mostly searched again with the
     // letter lowered.
@@ -345,8 +352,9 @@ int find_key(const char* text, DictPosition* position) {
     Lookup l;
     // Only a text shorter than a key field can be one; longer ones are not
     // kept.
-    if (strnlen(text, key_bytes) < key_bytes && lookup_memo_usable()) {
-        const PaddedText padded_text = padded(text);
+    const std::size_t length = strnlen(text, key_bytes);
+    if (length < key_bytes && lookup_memo_usable()) {
+        const PaddedText padded_text = padded(text, length);
         const std::uint64_t hash = text_hash(padded_text);
         const KnownText* cell = known_cell(padded_text, hash);
         if (cell->used) {
