@@ -238,9 +238,11 @@ TEST_F(EmsTest, AFileShownInPlaceOfPagesIsReadFromItsPlaceAndNeverWritten) {
             continue;
         }
         ASSERT_EQ(std::memcmp(window, bytes.data() + start + k * stride, stride), 0);
-        // The last page of a group can be read to its end.
-        const auto next = static_cast<std::uint8_t>(bytes[start + (k + 1) * stride + 17]);
-        EXPECT_EQ(window[4 * ems_page_bytes - 1], k == 2 ? 0 : next);
+        // The last page of a group can be read to its end (zero after the
+        // last group).
+        const std::size_t after = start + (k + 1) * stride + 17;
+        const auto next = after < bytes.size() ? static_cast<std::uint8_t>(bytes[after]) : 0;
+        EXPECT_EQ(window[4 * ems_page_bytes - 1], next);
         window[100] = static_cast<std::uint8_t>(~window[100]);
         EXPECT_NE(window[100], static_cast<std::uint8_t>(bytes[start + k * stride + 100]));
     }
