@@ -323,28 +323,27 @@ int seek_key(const char* text, IndexPosition* position) {
     return 0;
 }
 
-namespace {
-
-void fetch_cell(const KnownTexts& cells, std::uint64_t hash) {
-    const auto* cell = reinterpret_cast<const char*>(&cells[hash & (cells.size() - 1)]);
-    __builtin_prefetch(cell);
-    __builtin_prefetch(cell + sizeof(KnownText) - 1);  // a cell may cross a cache line
-}
-
-}  // namespace
-
 void prepare_key_search(const char* text) {
     if (program.run_mode != batch && program.run_mode != spell_check) return;
     const KnownTexts& cells = lookup_memo.cells;
     const std::size_t length = strnlen(text, key_bytes);
     if (cells.empty() || length >= key_bytes) return;
     PaddedText padded_text = padded(text, length);
-    fetch_cell(cells, text_hash(padded_text));
+    const std::size_t mask = cells.size() - 1;
+    const KnownText* wanted[2] = {&cells[text_hash(padded_text) & mask], nullptr};
     // A word with a capital first letter is mostly searched again with the
     // letter lowered.
     if (padded_text.bytes[0] >= 'A' && padded_text.bytes[0] <= 'Z') {
         padded_text.bytes[0] = static_cast<char>(padded_text.bytes[0] - 'A' + 'a');
-        fetch_cell(cells, text_hash(padded_text));
+        wanted[1] = &cells[text_hash(padded_text) & mask];
+    }
+    // (Written here rather than in a helper: a helper made of prefetches
+    // alone counts as doing nothing, and its calls are dropped.)
+    for (const KnownText* cell : wanted) {
+        if (cell == nullptr) continue;
+        const auto* bytes = reinterpret_cast<const char*>(cell);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(KnownText) - 1);  // a cell may cross a cache line
     }
 }
 
