@@ -31,8 +31,7 @@ struct PaddedText {
     alignas(8) char bytes[key_bytes];
 };
 
-// The same, for a text whose first `length` bytes (at most key_bytes) are
-// known to hold no zero, the length being strnlen's.
+// The padded form of a text whose strnlen(text, key_bytes) is `length`.
 PaddedText padded(const char* text, std::size_t length) {
     PaddedText p{};
     std::memcpy(p.bytes, text, length);
