@@ -152,6 +152,27 @@ inline std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, i
     }
     return ems_ok;
 }
+// 5000h with the list (l, 0), (l + 1, 1), (l + 2, 2), (l + 3, 3), as the
+// pager maps a block: the same result and the same mapping, with the list
+// checked and the four pages placed at once where l starts a group of four.
+inline std::uint8_t ems_map_four_pages(std::int16_t handle, std::uint16_t l) {
+    if (l % ems_physical_pages != 0 || l > ems_unmap_page - ems_physical_pages ||
+        ems.options.mappable_pages < ems_physical_pages || handle <= 0 ||
+        handle > ems_max_handles) {
+        const EmsMapping list[ems_physical_pages] = {{l, 0},
+                                                     {static_cast<std::uint16_t>(l + 1), 1},
+                                                     {static_cast<std::uint16_t>(l + 2), 2},
+                                                     {static_cast<std::uint16_t>(l + 3), 3}};
+        return ems_map_pages(handle, list, ems_physical_pages);
+    }
+    ++ems.map_calls;
+    const EmsHandle& h = ems.handles[handle];
+    if (!h.in_use) return ems_invalid_handle;
+    if (l + ems_physical_pages > h.pages) return ems_logical_page_out_of_range;
+    std::uint8_t* const base = ems_page_address(h, l);  // a group's pages are contiguous
+    for (int p = 0; p < ems_physical_pages; ++p) ems.physical[p] = base + p * ems_page_bytes;
+    return ems_ok;
+}
 std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);      // 5301h
 std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle);  // 5401h
 std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                      // 5801h

@@ -259,6 +259,51 @@ TEST_F(EmsTest, AFileShownInPlaceOfPagesIsReadFromItsPlaceAndNeverWritten) {
     unlink(path);
 }
 
+// Mapping a group of four pages at once gives what function 5000h gives for
+// the list (l, 0) to (l + 3, 3): the same status, the same pages shown, the
+// same count of calls, for plain handles and a file image, at every kind of
+// refusal.
+TEST_F(EmsTest, FourPagesAtOnceMapAsTheirListDoes) {
+    char path[] = "/tmp/ems_four_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(8 + 2 * 65518, 'b');
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    for (std::uint16_t mappable : {std::uint16_t{4}, std::uint16_t{3}}) {
+        EmsOptions options;
+        options.mappable_pages = mappable;
+        ems_install(options);
+        std::int16_t plain = -1, image = -1, freed = -1;
+        ASSERT_EQ(ems_allocate_pages(12, &plain), ems_ok);
+        ASSERT_EQ(ems_allocate_pages(16, &image), ems_ok);
+        ASSERT_EQ(ems_show_file(image, fd, 8, 65518, 2), ems_ok);
+        ASSERT_EQ(ems_allocate_pages(4, &freed), ems_ok);
+        ASSERT_EQ(ems_deallocate_pages(freed), ems_ok);
+        for (std::int16_t handle : {plain, image, freed, std::int16_t{0}, std::int16_t{-1},
+                                    std::int16_t{ems_max_handles + 1}}) {
+            for (std::uint16_t l : {0, 4, 5, 8, 12, 16, 0xFFF8, 0xFFFC, 0xFFFD}) {
+                SCOPED_TRACE(std::to_string(mappable) + " " + std::to_string(handle) + " " +
+                             std::to_string(l));
+                const EmsMapping list[4] = {{l, 0},
+                                            {static_cast<std::uint16_t>(l + 1), 1},
+                                            {static_cast<std::uint16_t>(l + 2), 2},
+                                            {static_cast<std::uint16_t>(l + 3), 3}};
+                for (auto& page : ems.physical) page = nullptr;
+                const unsigned long calls = ems.map_calls;
+                const std::uint8_t listed = ems_map_pages(handle, list, 4);
+                std::uint8_t* shown[4];
+                std::memcpy(shown, ems.physical, sizeof shown);
+                for (auto& page : ems.physical) page = nullptr;
+                EXPECT_EQ(ems_map_four_pages(handle, l), listed);
+                EXPECT_EQ(std::memcmp(shown, ems.physical, sizeof shown), 0);
+                EXPECT_EQ(ems.map_calls, calls + 2);
+            }
+        }
+    }
+    close(fd);
+    unlink(path);
+}
+
 TEST_F(EmsTest, AManagerThatCannotMapFilesRefusesToShowOne) {
     EmsOptions options;
     options.fail_file_images = true;
