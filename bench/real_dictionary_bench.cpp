@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -267,25 +268,46 @@ struct ProgramRun {
 };
 
 // Runs ej with the switch on the text in the scratch folder, standard output
-// to a file (not a terminal).
-ProgramRun run_program(const char* mode, const std::string& text) {
+// to a file (not a terminal). A timed run is spawned: a fork would first copy
+// this process's page tables (the floor's keys among them), which is no part
+// of the run. The peak memory comes from a forked run, whose child starts
+// from a copy of this process's memory map rather than sharing it (a spawned
+// child is charged this process's memory until it starts the program).
+ProgramRun run_program(const char* mode, const std::string& text, bool timed) {
     ProgramRun run;
     const std::string folder = setup().folder;
     if (ej::bench::copy_file(folder + "/" + text, folder + "/IN.TXT") == false) return run;
     const char* given = std::getenv("EJ_BENCH_PROGRAM");
     const std::string program = given ? given : build_folder() + "/ej";
     double start = now();
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        int screen = open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int nothing = open("/dev/null", O_RDONLY);
-        if (screen < 0 || nothing < 0) _exit(127);
-        dup2(nothing, 0);
-        dup2(screen, 1);
-        dup2(screen, 2);
-        execl(program.c_str(), "ej", mode, "IN.TXT", "OUT.JPN", static_cast<char*>(nullptr));
-        _exit(127);
+    pid_t child = -1;
+    if (timed) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "screen.out", O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string args[] = {"ej", mode, "IN.TXT", "OUT.JPN"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+        start = now();
+        const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return run;
+    } else {
+        child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            int screen = open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int nothing = open("/dev/null", O_RDONLY);
+            if (screen < 0 || nothing < 0) _exit(127);
+            dup2(nothing, 0);
+            dup2(screen, 1);
+            dup2(screen, 2);
+            execl(program.c_str(), "ej", mode, "IN.TXT", "OUT.JPN", static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
     int status = 0;
     rusage usage{};
@@ -330,12 +352,14 @@ void program_benchmark(benchmark::State& state, const char* mode) {
     double total = 0;
     long peak = 0;
     for (auto _ : state) {
-        ProgramRun run = run_program(mode, text);
+        ProgramRun run = run_program(mode, text, true);
         if (run.status != 0) return state.SkipWithError("ej failed");
         total += run.seconds;
-        peak = std::max(peak, run.peak_kb);
         state.SetIterationTime(run.seconds);
     }
+    const ProgramRun measured = run_program(mode, text, false);
+    if (measured.status != 0) return state.SkipWithError("ej failed");
+    peak = measured.peak_kb;
     const double each = total / static_cast<double>(state.iterations());
     state.SetLabel(text);
     state.counters["x_floor"] = each / floor.seconds;

@@ -243,6 +243,10 @@ int seek_key(const char* text, IndexPosition* position);
 // is 0. 1 with the position filled, its dictionary selected and its block
 // resident; 0 with the position unchanged and the current dictionary 0.
 int find_key(const char* text, DictPosition* position);
+// Readies find_key for a text about to be searched: starts bringing what the
+// table of earlier searches holds for it into the processor's cache, so that
+// the search does not wait for it. Changes nothing that anything can see.
+void prepare_key_search(const char* text);
 // Tells the key search that an index changed (a key added or removed, a
 // dictionary loaded, saved or dropped), so that no remembered search
 // outlives it.

@@ -12,6 +12,7 @@
 
 #include "dict/dict.h"
 #include "dict/index_check.h"
+#include "platform/ems.h"
 #include "platform/platform.h"
 
 namespace ej {
@@ -65,6 +66,21 @@ bool header_fits(const DictHeader& header, std::uint64_t index_bytes) {
                                           header.root_block > header.last_block))
         return false;
     return index_bytes >= header_bytes + std::uint64_t{block_bytes} * block_count(header);
+}
+
+// Shows the index file's blocks in the current dictionary's memory as they
+// lie in the file, leaving the last block resident as reading them would.
+// False, with nothing changed, when the memory is too small for them (the
+// reading then ends the program at the first block that does not fit) or the
+// file cannot be mapped.
+bool show_index_file(std::FILE* index, const DictHeader& header) {
+    const int blocks = block_count(header);
+    if (blocks == 0 || pager.handle == -1) return false;
+    if (ems_show_file(pager.handle, fileno(index), header_bytes, block_bytes,
+                      static_cast<std::uint16_t>(blocks)) != ems_ok)
+        return false;
+    make_resident(header.last_block);
+    return true;
 }
 
 const IndexBlock* fetch_resident(std::int16_t b, void*) {
@@ -159,12 +175,16 @@ void load_dictionaries(char (*index_names)[32], char (*data_names)[32], const Co
             std::fclose(index);
             fatal_error("\nEMS 設定異常です.", 0);
         }
-        // Each block goes from the file straight into its pages, both halves
-        // in one read (which bypasses the stream's buffer).
-        static_assert(2 * half_block_bytes == block_bytes);
-        for (int b = 0; b <= header.last_block; b += 4) {
-            make_resident(static_cast<std::int16_t>(b));
-            std::fread(pager.window, 1, block_bytes, index);
+        // The blocks are shown from the file itself where the system can map
+        // it (nothing is copied until a block is changed); elsewhere each
+        // block is read from the file straight into its pages, both halves in
+        // one read (which bypasses the stream's buffer).
+        if (!show_index_file(index, header)) {
+            static_assert(2 * half_block_bytes == block_bytes);
+            for (int b = 0; b <= header.last_block; b += 4) {
+                make_resident(static_cast<std::int16_t>(b));
+                std::fread(pager.window, 1, block_bytes, index);
+            }
         }
         std::fclose(index);
 

@@ -1,6 +1,10 @@
 // Soundness checks of a dictionary index.
 #include "dict/index_check.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,59 @@ bool terminated(const char* key) {
     return false;
 }
 
+// The zero bytes of 16 bytes of a key, as bits.
+#if defined(__SSE2__)
+int zero_bits(const char* bytes) {
+    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(got, _mm_setzero_si128()));
+}
+#endif
+
+// True when every slot in use has a terminated key and a whole record inside
+// the data file: what check_slots tests at the structure level, in one pass
+// over the keys and one over the offsets, telling nothing of where a fault
+// is (check_slots finds the first one).
+bool slots_sound(const IndexBlock* block, std::uint64_t data_bytes) {
+    const int count = block->count;
+    if (count < 0 || count > max_slots) return false;
+    // A key whose last byte is zero is terminated; only the others (a key of
+    // 31 bytes, or bytes left after a key's zero) are searched for a zero.
+    bool terminated_all = true;
+    for (int i = 0; i < count; ++i) {
+        const char* key = block->keys[i];
+        if (key[key_bytes - 1] == 0) continue;
+#if defined(__SSE2__)
+        terminated_all &= (zero_bits(key) | zero_bits(key + 16)) != 0;
+#else
+        terminated_all &= terminated(key);
+#endif
+    }
+    if (!terminated_all) return false;
+    const auto* offsets =
+        reinterpret_cast<const std::uint8_t*>(block) + offsetof(IndexBlock, offsets);
+    std::uint32_t highest = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t offset;
+        std::memcpy(&offset, offsets + 4 * i, 4);
+        highest = offset > highest ? offset : highest;
+    }
+    return count == 0 || std::uint64_t{highest} + entry_bytes <= data_bytes;
+}
+
+// True when every child of a block with 1 to 1,724 slots is no_block, tested
+// as bytes against a row of no_block values.
+bool all_leaves(const IndexBlock* block) {
+    static const struct NoChildren {
+        std::int16_t children[max_slots + 1];
+        NoChildren() {
+            for (std::int16_t& c : children) c = no_block;
+        }
+    } none;
+    const auto* children =
+        reinterpret_cast<const std::uint8_t*>(block) + offsetof(IndexBlock, children);
+    return std::memcmp(children, none.children, std::size_t(block->count + 1) * 2) == 0;
+}
+
 // What a check needs of one block besides its own slots: the root's
 // separators around it, when it is a child.
 struct Bounds {
@@ -62,6 +119,7 @@ struct Bounds {
 // Checks one block's own slots; children are looked at by the caller.
 int check_slots(const IndexBlock* block, std::int16_t b, std::uint64_t data_bytes, CheckLevel level,
                 Bounds bounds, std::string* fault) {
+    if (level == check_structure && slots_sound(block, data_bytes)) return 1;
     for (int i = 0; i < block->count; ++i) {
         if (!terminated(block->keys[i]))
             return fail(fault, "ブロック %d のスロット %d のキーが終わっていません", b, i);
@@ -144,9 +202,7 @@ int check_index(const DictHeader& header, BlockFetch fetch, void* context, std::
         if (child->parent != root)
             return fail(fault, "ブロック %d の親番号 %d が正しくありません", c, child->parent);
         if (!check_count(child, c, false, level, fault)) return 0;
-        for (int j = 0; j <= child->count; ++j)
-            if (child->children[j] != no_block)
-                return fail(fault, "ブロック %d に三段目の子があります", c);
+        if (!all_leaves(child)) return fail(fault, "ブロック %d に三段目の子があります", c);
         Bounds bounds{i > 0 ? top->keys[i - 1] : nullptr, i < count ? top->keys[i] : nullptr};
         if (!check_slots(child, c, data_bytes, level, bounds, fault)) return 0;
     }

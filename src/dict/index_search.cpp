@@ -1,6 +1,11 @@
 // Index search and the cursor: key order, search in one dictionary and
 // across the dictionaries, stepping forward and back in key order.
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "base/base.h"
@@ -26,10 +31,15 @@ struct PaddedText {
     alignas(8) char bytes[key_bytes];
 };
 
-PaddedText padded(const char* text) {
+// The padded form of a text whose strnlen(text, key_bytes) is `length`.
+PaddedText padded(const char* text, std::size_t length) {
     PaddedText p{};
-    std::memcpy(p.bytes, text, strnlen(text, key_bytes));
+    std::memcpy(p.bytes, text, length);
     return p;
+}
+
+PaddedText padded(const char* text) {
+    return padded(text, strnlen(text, key_bytes));
 }
 
 // compare_keys of a key slot and a padded text, eight bytes at a time: the
@@ -60,6 +70,12 @@ int first_slot_not_before(const IndexBlock* block, const PaddedText& key_text) {
     int low = 0, high = block->count;
     while (low < high) {
         int middle = low + (high - low) / 2;
+        // The key compared next is one of two: both are fetched while this
+        // one is compared, so that a search in a block not in cache waits
+        // for one of its keys at a time at most, not for each in turn.
+        const char* keys = block->keys[0];
+        __builtin_prefetch(keys + key_bytes * (low + (middle - low) / 2));
+        __builtin_prefetch(keys + key_bytes * (middle + 1 + (high - middle - 1) / 2));
         if (compare_slot(block->keys[middle], key_text) < 0)
             low = middle + 1;
         else
@@ -108,6 +124,38 @@ struct KnownText {
     Lookup lookup{};
 };
 
+// Memory for the table of earlier searches. A table of 2 MB or more lies on
+// 2 MB boundaries and is offered large pages: its cells are reached in no
+// order, and with small pages nearly every probe would also miss the
+// processor's cache of address translations.
+template <typename T>
+struct TableMemory {
+    using value_type = T;
+    static constexpr std::size_t large = std::size_t{2} << 20;
+    TableMemory() = default;
+    template <typename U>
+    TableMemory(const TableMemory<U>&) {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < large) return std::allocator<T>().allocate(n);
+        void* got = std::aligned_alloc(large, (bytes + large - 1) / large * large);
+        if (got == nullptr) throw std::bad_alloc();
+        madvise(got, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(got);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < large)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template <typename U>
+    bool operator==(const TableMemory<U>&) const {
+        return true;
+    }
+};
+typedef std::vector<KnownText, TableMemory<KnownText>> KnownTexts;
+
 // What the searches remembered depend on: the dictionaries open (their data
 // files, headers and count), the translator's memory names and the changes
 // made to any index since. A batch or spell-check run changes no index, so
@@ -119,7 +167,7 @@ struct LookupMemo {
     DictHeader header[max_dicts]{};
     std::FILE* data_file[max_dicts]{};
     char translator_name = 0;
-    std::vector<KnownText> cells;
+    KnownTexts cells;
     std::size_t count = 0;
 };
 LookupMemo lookup_memo;
@@ -163,7 +211,7 @@ std::uint64_t text_hash(const PaddedText& text) {
 
 // The cell holding the text, or the free cell where it belongs.
 KnownText* known_cell(const PaddedText& text, std::uint64_t hash) {
-    std::vector<KnownText>& cells = lookup_memo.cells;
+    KnownTexts& cells = lookup_memo.cells;
     const std::size_t mask = cells.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         KnownText& cell = cells[i];
@@ -179,7 +227,7 @@ void remember_lookup(const PaddedText& text, std::uint64_t hash, const Lookup& l
         if (m.cells.size() >= max_known_cells) {
             forget_lookups();
         } else {
-            std::vector<KnownText> old(2 * m.cells.size());
+            KnownTexts old(2 * m.cells.size());
             old.swap(m.cells);
             for (const KnownText& cell : old) {
                 if (cell.used) *known_cell(cell.text, cell.hash) = cell;
@@ -274,12 +322,37 @@ int seek_key(const char* text, IndexPosition* position) {
     return 0;
 }
 
+void prepare_key_search(const char* text) {
+    if (program.run_mode != batch && program.run_mode != spell_check) return;
+    const KnownTexts& cells = lookup_memo.cells;
+    const std::size_t length = strnlen(text, key_bytes);
+    if (cells.empty() || length >= key_bytes) return;
+    PaddedText padded_text = padded(text, length);
+    const std::size_t mask = cells.size() - 1;
+    const KnownText* wanted[2] = {&cells[text_hash(padded_text) & mask], nullptr};
+    // A word with a capital first letter is mostly searched again with the
+    // letter lowered.
+    if (padded_text.bytes[0] >= 'A' && padded_text.bytes[0] <= 'Z') {
+        padded_text.bytes[0] = static_cast<char>(padded_text.bytes[0] - 'A' + 'a');
+        wanted[1] = &cells[text_hash(padded_text) & mask];
+    }
+    // (Written here rather than in a helper: a helper made of prefetches
+    // alone counts as doing nothing, and its calls are dropped.)
+    for (const KnownText* cell : wanted) {
+        if (cell == nullptr) continue;
+        const auto* bytes = reinterpret_cast<const char*>(cell);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(KnownText) - 1);  // a cell may cross a cache line
+    }
+}
+
 int find_key(const char* text, DictPosition* position) {
     Lookup l;
     // Only a text shorter than a key field can be one; longer ones are not
     // kept.
-    if (strnlen(text, key_bytes) < key_bytes && lookup_memo_usable()) {
-        const PaddedText padded_text = padded(text);
+    const std::size_t length = strnlen(text, key_bytes);
+    if (length < key_bytes && lookup_memo_usable()) {
+        const PaddedText padded_text = padded(text, length);
         const std::uint64_t hash = text_hash(padded_text);
         const KnownText* cell = known_cell(padded_text, hash);
         if (cell->used) {

@@ -41,8 +41,16 @@ bool block_shown(std::int16_t b) {
     if (b < 0 || pager.handle <= 0 || pager.handle > ems_max_handles) return false;
     const EmsHandle& h = ems.handles[pager.handle];
     if (!h.in_use || b + ems_physical_pages > h.pages) return false;
+    if (b % ems_physical_pages == 0) {
+        // The pages of a group are contiguous.
+        std::uint8_t* const base = ems_page_address(h, static_cast<unsigned>(b));
+        for (int p = 0; p < ems_physical_pages; ++p) {
+            if (ems.physical[p] != base + p * ems_page_bytes) return false;
+        }
+        return true;
+    }
     for (int p = 0; p < ems_physical_pages; ++p) {
-        if (ems.physical[p] != h.memory + std::size_t(b + p) * ems_page_bytes) return false;
+        if (ems.physical[p] != ems_page_address(h, static_cast<unsigned>(b + p))) return false;
     }
     return true;
 }
@@ -105,10 +113,8 @@ void map_block(std::int16_t b) {
         pager.window = ems_physical_page(0);
         return;
     }
-    EmsMapping list[4];
-    for (int p = 0; p < 4; ++p)
-        list[p] = EmsMapping{static_cast<std::uint16_t>(b + p), static_cast<std::uint16_t>(p)};
-    if (ems_map_pages(pager.handle, list, 4) != ems_ok)
+    // The list (b, 0), (b + 1, 1), (b + 2, 2), (b + 3, 3).
+    if (ems_map_four_pages(pager.handle, static_cast<std::uint16_t>(b)) != ems_ok)
         pager.window = nullptr;
     else
         pager.window = ems_physical_page(0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "dict/dict.h"
 #include "english/english.h"
 #include "platform/platform.h"
 
@@ -207,6 +208,9 @@ void append_word(const char* buffer, int length, Sentence* sentence) {
     WordNode* word = new_word_node();
     word->text = copy_text(buffer, length);
     word->sense = make_sense(word->text);
+    // The word is searched once the sentence is read: the search's table
+    // entry is fetched meanwhile.
+    prepare_key_search(word->text);
     word->suffix = nullptr;
     word->expression = nullptr;
     word->flags = 0;

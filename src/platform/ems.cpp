@@ -2,6 +2,7 @@
 #include "platform/ems.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,18 +55,39 @@ void give_back_memory(std::uint8_t* memory, std::uint16_t pages) {
         munmap(memory, region_bytes(pages));
 }
 
+bool shows_image(const EmsHandle& h, const std::uint8_t* page) {
+    return h.image != nullptr && page >= h.image && page < h.image + h.image_region;
+}
+
 // Physical pages that show the handle's memory go back to the frame's own.
 void unmap_handle(const EmsHandle& h) {
     for (auto& page : ems.physical) {
-        if (page && page >= h.memory && page < h.memory + std::size_t{h.pages} * ems_page_bytes)
+        if (page &&
+            ((page >= h.memory && page < h.memory + region_bytes(h.pages)) || shows_image(h, page)))
             page = nullptr;
     }
+}
+
+// Physical pages that show the handle's image go back to the frame's own, and
+// the image's mapping goes back to the system.
+void drop_image(EmsHandle& h) {
+    if (h.image == nullptr) return;
+    for (auto& page : ems.physical) {
+        if (page && shows_image(h, page)) page = nullptr;
+    }
+    munmap(h.image, h.image_region);
+    h.image = nullptr;
+    h.image_region = 0;
+    h.image_blocks = 0;
 }
 
 }  // namespace
 
 void ems_install(const EmsOptions& options) {
-    for (EmsHandle& h : ems.handles) give_back_memory(h.memory, h.pages);
+    for (EmsHandle& h : ems.handles) {
+        drop_image(h);
+        give_back_memory(h.memory, h.pages);
+    }
     ems = EmsState{};
     ems.options = options;
     ems.free_pages = options.total_pages;
@@ -103,6 +125,7 @@ std::uint8_t ems_deallocate_pages(std::int16_t handle) {
     if (!valid_handle(handle)) return ems_invalid_handle;
     EmsHandle& h = ems.handles[handle];
     unmap_handle(h);
+    drop_image(h);
     give_back_memory(h.memory, h.pages);
     ems.free_pages = static_cast<std::uint16_t>(ems.free_pages + h.pages);
     h = EmsHandle{};
@@ -135,6 +158,40 @@ std::uint8_t ems_search_handle_name(const char name[8], std::int16_t* handle) {
 
 std::uint8_t ems_get_mappable_pages(std::uint16_t* pages) {
     *pages = ems.options.mappable_pages;
+    return ems_ok;
+}
+
+std::uint8_t ems_show_file(std::int16_t handle, int fd, std::uint32_t start, std::uint32_t stride,
+                           std::uint16_t blocks) {
+    if (!valid_handle(handle) || handle == 0) return ems_invalid_handle;
+    EmsHandle& h = ems.handles[handle];
+    if (std::uint32_t{blocks} * ems_physical_pages > h.pages) return ems_logical_page_out_of_range;
+    if (stride == 0 || stride > ems_physical_pages * ems_page_bytes || ems.options.fail_file_images)
+        return ems_software_fault;
+    if (blocks == 0) {
+        drop_image(h);
+        return ems_ok;
+    }
+    // The file's bytes, followed by zero pages up to a whole window after the
+    // last group, so that every page of every group can be read.
+    const std::size_t file_part = std::size_t{start} + std::size_t{blocks} * stride;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t region =
+        (file_part + ems_physical_pages * ems_page_bytes + page - 1) / page * page;
+    void* got = mmap(nullptr, region, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (got == MAP_FAILED) return ems_software_fault;
+    if (mmap(got, file_part, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) ==
+        MAP_FAILED) {
+        munmap(got, region);
+        return ems_software_fault;
+    }
+    drop_image(h);
+    unmap_handle(h);  // the pages shown so far are no longer what the groups hold
+    h.image = static_cast<std::uint8_t*>(got);
+    h.image_region = region;
+    h.image_start = start;
+    h.image_stride = stride;
+    h.image_blocks = blocks;
     return ems_ok;
 }
 

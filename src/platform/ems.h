@@ -42,8 +42,9 @@ struct EmsOptions {
     bool frame_available = true;       // function 41h succeeds
     std::uint16_t mappable_pages = 4;  // function 5801h
     std::uint16_t total_pages = 2048;
-    bool fail_allocation = false;  // function 43h refuses every request
-    bool fail_naming = false;      // function 5301h refuses every request
+    bool fail_allocation = false;   // function 43h refuses every request
+    bool fail_naming = false;       // function 5301h refuses every request
+    bool fail_file_images = false;  // ems_show_file refuses as a system that cannot map files
 };
 
 struct EmsHandle {
@@ -51,7 +52,24 @@ struct EmsHandle {
     std::uint16_t pages = 0;
     std::uint8_t* memory = nullptr;  // pages × 16 KB, contiguous
     char name[8] = {};
+    // A file shown in place of the first image_blocks groups of four pages
+    // (ems_show_file): group k is the image_stride bytes of the file from
+    // image_start + k × image_stride. The region is image_region bytes.
+    std::uint8_t* image = nullptr;
+    std::size_t image_region = 0;
+    std::uint32_t image_start = 0;
+    std::uint32_t image_stride = 0;
+    std::uint16_t image_blocks = 0;
 };
+
+// Where logical page l of a handle lives.
+inline std::uint8_t* ems_page_address(const EmsHandle& h, unsigned l) {
+    const unsigned group = l / ems_physical_pages;
+    if (group < h.image_blocks)
+        return h.image + h.image_start + std::size_t{group} * h.image_stride +
+               std::size_t{l % ems_physical_pages} * ems_page_bytes;
+    return h.memory + std::size_t{l} * ems_page_bytes;
+}
 
 struct EmsMapping {
     std::uint16_t logical_page;
@@ -127,13 +145,32 @@ inline std::uint8_t ems_map_pages(std::int16_t handle, const EmsMapping* list, i
         if (m.logical_page != ems_unmap_page && m.logical_page >= pages)
             return ems_logical_page_out_of_range;
     }
-    std::uint8_t* const memory = h.memory;
     for (int i = 0; i < count; ++i) {
         const EmsMapping m = list[i];
-        ems.physical[m.physical_page] = m.logical_page == ems_unmap_page
-                                            ? nullptr
-                                            : memory + std::size_t{m.logical_page} * ems_page_bytes;
+        ems.physical[m.physical_page] =
+            m.logical_page == ems_unmap_page ? nullptr : ems_page_address(h, m.logical_page);
     }
+    return ems_ok;
+}
+// 5000h with the list (l, 0), (l + 1, 1), (l + 2, 2), (l + 3, 3), as the
+// pager maps a block: the same result and the same mapping, with the list
+// checked and the four pages placed at once where l starts a group of four.
+inline std::uint8_t ems_map_four_pages(std::int16_t handle, std::uint16_t l) {
+    if (l % ems_physical_pages != 0 || l > ems_unmap_page - ems_physical_pages ||
+        ems.options.mappable_pages < ems_physical_pages || handle <= 0 ||
+        handle > ems_max_handles) {
+        const EmsMapping list[ems_physical_pages] = {{l, 0},
+                                                     {static_cast<std::uint16_t>(l + 1), 1},
+                                                     {static_cast<std::uint16_t>(l + 2), 2},
+                                                     {static_cast<std::uint16_t>(l + 3), 3}};
+        return ems_map_pages(handle, list, ems_physical_pages);
+    }
+    ++ems.map_calls;
+    const EmsHandle& h = ems.handles[handle];
+    if (!h.in_use) return ems_invalid_handle;
+    if (l + ems_physical_pages > h.pages) return ems_logical_page_out_of_range;
+    std::uint8_t* const base = ems_page_address(h, l);  // a group's pages are contiguous
+    for (int p = 0; p < ems_physical_pages; ++p) ems.physical[p] = base + p * ems_page_bytes;
     return ems_ok;
 }
 std::uint8_t ems_set_handle_name(std::int16_t handle, const char name[8]);      // 5301h
@@ -145,6 +182,18 @@ std::uint8_t ems_get_mappable_pages(std::uint16_t* pages);                      
 inline std::uint8_t* ems_physical_page(int p) {
     return ems.physical[p] ? ems.physical[p] : ems.frame + std::size_t(p) * ems_page_bytes;
 }
+
+// Shows a file in place of a handle's pages, copy-on-write: the handle's
+// logical pages 4k to 4k + 3 show the file's bytes from start + k × stride on
+// (k below blocks; stride at most 64 KB, so a group's first stride bytes are
+// the file's), as if they had been read into them. Writes through the window
+// change the pages and never the file. Pages past those groups are the
+// handle's own. A later call replaces the image. The file may be closed
+// afterwards. Refused (ems_logical_page_out_of_range) when the groups are
+// more than the handle's pages, ems_software_fault when the system cannot map
+// the file; the handle is then unchanged.
+std::uint8_t ems_show_file(std::int16_t handle, int fd, std::uint32_t start, std::uint32_t stride,
+                           std::uint16_t blocks);
 
 // Test hook: allocates pages under a name, as an earlier run that ended
 // without releasing its memory would have left them. Returns the handle, or

@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,7 @@ struct TextReader {
     iconv_t to_sjis = no_descriptor;
     char* line_bytes = nullptr;  // getline's buffer, kept for the next line
     std::size_t line_capacity = 0;
+    bool from_file = false;  // the source is a regular file: reading ahead never waits
 };
 
 // One UTF-8 character into Shift-JIS; "?" when Shift-JIS has no such character.
@@ -186,22 +188,47 @@ void convert_line(TextReader* r, std::string line) {
     }
 }
 
+// A line that needs no conversion: after the first line (which may open with
+// a byte-order mark), of a text not read as UTF-8, and while the text's
+// encoding is not known yet only a line of ASCII (a line with another byte
+// decides it).
+bool unchanged_line(const TextReader* r, const char* bytes, std::size_t length) {
+    if (r->first_line || r->encoding == 1) return false;
+    if (r->encoding == 2) return true;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
 ssize_t reader_read(void* cookie, char* buffer, std::size_t size) {
     TextReader* r = static_cast<TextReader*>(cookie);
+    std::size_t given = 0;
     while (r->handed >= r->ready.size()) {
         r->ready.clear();
         r->handed = 0;
         // One line with its line end, or what is left before the end.
         const ssize_t length = getline(&r->line_bytes, &r->line_capacity, r->source);
-        std::string line;
-        if (length > 0) line.assign(r->line_bytes, static_cast<std::size_t>(length));
-        if (line.empty()) return std::ferror(r->source) ? -1 : 0;
-        convert_line(r, std::move(line));
+        if (length <= 0) {
+            if (given > 0) return static_cast<ssize_t>(given);
+            return std::ferror(r->source) ? -1 : 0;
+        }
+        const auto bytes = static_cast<std::size_t>(length);
+        // From a file, lines that need no conversion go straight to the
+        // caller, as many as fit. Elsewhere (a terminal, a pipe) a line is
+        // handed on as soon as it is complete.
+        if (r->from_file && bytes <= size - given && unchanged_line(r, r->line_bytes, bytes)) {
+            std::memcpy(buffer + given, r->line_bytes, bytes);
+            given += bytes;
+            if (given == size) return static_cast<ssize_t>(given);
+            continue;
+        }
+        convert_line(r, std::string(r->line_bytes, bytes));
     }
-    std::size_t n = std::min(size, r->ready.size() - r->handed);
-    std::memcpy(buffer, r->ready.data() + r->handed, n);
+    std::size_t n = std::min(size - given, r->ready.size() - r->handed);
+    std::memcpy(buffer + given, r->ready.data() + r->handed, n);
     r->handed += n;
-    return static_cast<ssize_t>(n);
+    return static_cast<ssize_t>(given + n);
 }
 
 void hold_stream(void* cookie) {
@@ -286,6 +313,8 @@ std::FILE* open_text_reader(std::FILE* file) {
     if (file == nullptr) return nullptr;
     TextReader* r = new TextReader;
     r->source = file;
+    struct stat info;
+    r->from_file = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
     cookie_io_functions_t io{};
     io.read = reader_read;
     io.close = reader_close;

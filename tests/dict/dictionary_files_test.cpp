@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,22 +94,53 @@ TEST_F(DictionaryFilesTest, AnEmptyDictionaryLoadsNoBlock) {
     EXPECT_EQ(dict_state.header[0].root_block, 0);
 }
 
-TEST_F(DictionaryFilesTest, BlocksAreReadInHalvesFromTheirPlaceInTheFile) {
+// Whether the blocks are shown from the file itself or read from it (where
+// files cannot be mapped), block k holds the 65,518 bytes at 8 + 65,518 × k.
+TEST_F(DictionaryFilesTest, EachBlockHoldsTheBytesOfItsPlaceInTheFile) {
     // last_block 8, no root: three blocks whose bytes tell their file offset.
     std::string image = index_image({0, no_block, 8}, {"", "", ""});
     for (std::size_t i = header_bytes; i < image.size(); ++i)
         image[i] = static_cast<char>((i * 2654435761u) >> 13);
     auto base = make_dictionary("S", image, "");
-    load_config(test::make_config({base}, 3));
-    const std::uint8_t* memory = ems.handles[pager.handle].memory;
-    // Six reads of 32,759 bytes from 8, 32,767, 65,526, 98,285, 131,044, 163,803.
-    const long offsets[] = {8, 32767, 65526, 98285, 131044, 163803};
-    for (int piece = 0; piece < 6; ++piece) {
-        SCOPED_TRACE(piece);
-        const std::uint8_t* window =
-            memory + (piece / 2) * 4 * ems_page_bytes + (piece % 2) * half_block_bytes;
-        EXPECT_EQ(std::memcmp(window, image.data() + offsets[piece], half_block_bytes), 0);
+    for (bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped" : "read");
+        EmsOptions options;
+        options.fail_file_images = !mapped;
+        ems_install(options);
+        reset_dict_state();
+        load_config(test::make_config({base}, 3));
+        EXPECT_EQ(ems.handles[pager.handle].image != nullptr, mapped);
+        // Reading leaves the last block resident; so does showing the file.
+        EXPECT_EQ(std::memcmp(resident_block(), image.data() + 8 + 2 * block_bytes, block_bytes),
+                  0);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            make_resident(static_cast<std::int16_t>(4 * k));
+            EXPECT_EQ(
+                std::memcmp(resident_block(), image.data() + 8 + k * block_bytes, block_bytes), 0);
+        }
     }
+}
+
+// A block changed in memory is the program's own copy: the index file stays
+// as it was until the index is saved, and a save writes the change.
+TEST_F(DictionaryFilesTest, AChangedBlockLeavesTheIndexFileAsItWasUntilSaved) {
+    auto base = small_dictionary("C");
+    const std::string before = read_file(base + ".DBA");
+    load_config(test::make_config({base}, 2));
+    ASSERT_NE(ems.handles[pager.handle].image, nullptr);
+    select_dictionary(0);
+    insert_key("banana", 0);
+    IndexPosition position{};
+    EXPECT_EQ(find_in_index("banana", &position), 1);
+    EXPECT_EQ(read_file(base + ".DBA"), before);
+    save_index(0, base.c_str(), 1, 0);
+    EXPECT_NE(read_file(base + ".DBA"), before);
+    reset_dict_state();
+    ems_reset();
+    load_config(test::make_config({base}, 2));
+    EXPECT_EQ(find_in_index("banana", &position), 1);
+    EXPECT_EQ(find_in_index("cat", &position), 1);
 }
 
 TEST_F(DictionaryFilesTest, ExtraBytesAfterTheLastBlockAreIgnored) {
@@ -204,11 +236,58 @@ TEST_F(DictionaryFilesTest, DamagedIndexFilesAreRefusedByName) {
          index_image({5, 8, 8}, {block_image({"a"}, {4}, 8), block_image({"c"}, {}, 8),
                                  block_image({"b"}, {0, 4}, no_block)}),
          5},
+        {"a third level right of a leaf's last slot",
+         index_image({5, 8, 8}, {block_image({"a"}, {no_block, 4}, 8), block_image({"c"}, {}, 8),
+                                 block_image({"b"}, {0, 4}, no_block)}),
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto base = make_dictionary("D", c.index, data_image(c.records));
         EXPECT_FATAL(load_config(test::make_config({base}, 4)), 0, damaged_message(base + ".DBA"));
+    }
+}
+
+// In a full block, a key without its zero or an offset past the data file is
+// refused wherever its slot is; the same block whose highest offset names the
+// data file's last record loads.
+TEST_F(DictionaryFilesTest, AFaultAnywhereInAFullBlockIsRefused) {
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> offsets;
+    for (int i = 0; i < max_slots; ++i) {
+        keys.push_back(test::numbered_key(i));
+        offsets.push_back(static_cast<std::uint32_t>((i % 7) * entry_bytes));
+    }
+    const std::string sound =
+        index_image({max_slots, 0, 0}, {block_image(keys, {}, no_block, offsets)});
+    const std::size_t key_at = header_bytes + offsetof(IndexBlock, keys);
+    const std::size_t offset_at = header_bytes + offsetof(IndexBlock, offsets);
+    {
+        SCOPED_TRACE("sound");
+        std::string index = sound;
+        const std::uint32_t last = 9 * entry_bytes;  // the 10th and last record
+        std::memcpy(&index[offset_at + 4 * 1000], &last, 4);
+        auto base = make_dictionary("F", index, data_image(10));
+        load_config(test::make_config({base}, 4));
+        IndexPosition position{};
+        EXPECT_EQ(find_in_index(test::numbered_key(1723).c_str(), &position), 1);
+        reset_dict_state();
+        ems_reset();
+    }
+    for (int slot : {0, 861, max_slots - 1}) {
+        for (bool key_fault : {true, false}) {
+            SCOPED_TRACE(std::to_string(slot) + (key_fault ? " key" : " offset"));
+            std::string index = sound;
+            if (key_fault) {
+                std::memset(&index[key_at + key_bytes * slot], 'k', key_bytes);
+            } else {
+                const std::uint32_t past = 10 * entry_bytes - 1;  // a record cut short
+                std::memcpy(&index[offset_at + 4 * slot], &past, 4);
+            }
+            auto base = make_dictionary("F", index, data_image(10));
+            EXPECT_FATAL(load_config(test::make_config({base}, 4)), 0,
+                         damaged_message(base + ".DBA"));
+        }
     }
 }
 

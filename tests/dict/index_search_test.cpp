@@ -430,5 +430,28 @@ TEST_F(FindKeyTest, ABatchRunAnswersATextAskedAgainAsItsFirstSearchDid) {
     program.run_mode = saved;
 }
 
+// Readying searches ahead of them changes no answer and nothing a search
+// leaves behind, whether the texts were searched before or not, and whether
+// they fit a key or not.
+TEST_F(FindKeyTest, ReadyingASearchChangesNothingItFinds) {
+    dict_state.header[0].word_count = 1;
+    dict_state.header[1].word_count = 2;
+    const std::string long_text(40, 'a');
+    const std::vector<std::string> texts = {"apple", "cat", "dog", long_text, "", "apple", "dog"};
+    const RunMode saved = program.run_mode;
+    program.run_mode = none;
+    const std::vector<SearchTrace> searched = search_all(texts);
+    for (RunMode mode : {none, batch, spell_check}) {
+        SCOPED_TRACE(mode);
+        program.run_mode = mode;
+        for (int round = 0; round < 2; ++round) {
+            for (const std::string& text : texts) prepare_key_search(text.c_str());
+            prepare_key_search("never searched");
+            EXPECT_TRUE(search_all(texts) == searched) << "round " << round;
+        }
+    }
+    program.run_mode = saved;
+}
+
 }  // namespace
 }  // namespace ej

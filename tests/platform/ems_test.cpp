@@ -1,8 +1,12 @@
 #include "platform/ems.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ej {
 namespace {
@@ -196,6 +200,120 @@ TEST_F(EmsTest, TestOptionsReachEveryFailure) {
     std::uint16_t after = 0;
     ems_get_unallocated_pages(&after, &total);
     EXPECT_EQ(after, 2048);  // the refused name took no pages with it
+}
+
+// A file shown in place of a handle's pages: group k (logical pages 4k to
+// 4k + 3) shows the file's bytes from start + k × stride, copy-on-write;
+// groups past the image are the handle's own pages.
+TEST_F(EmsTest, AFileShownInPlaceOfPagesIsReadFromItsPlaceAndNeverWritten) {
+    constexpr std::uint32_t start = 8, stride = 65518;
+    std::string bytes(start + 3 * stride, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 11);
+    char path[] = "/tmp/ems_file_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+
+    std::int16_t h = -1;
+    ASSERT_EQ(ems_allocate_pages(16, &h), ems_ok);
+    EXPECT_EQ(ems_show_file(h, fd, start, stride, 5), ems_logical_page_out_of_range);
+    EXPECT_EQ(ems.handles[h].image, nullptr);           // refused: nothing shown
+    ems.handles[h].memory[12 * ems_page_bytes] = 0x77;  // group 3, the handle's own
+    ASSERT_EQ(ems_show_file(h, fd, start, stride, 3), ems_ok);
+    close(fd);  // the image outlives the descriptor
+    for (std::uint16_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto b = static_cast<std::uint16_t>(4 * k);
+        EmsMapping list[4] = {{b, 0},
+                              {static_cast<std::uint16_t>(b + 1), 1},
+                              {static_cast<std::uint16_t>(b + 2), 2},
+                              {static_cast<std::uint16_t>(b + 3), 3}};
+        ASSERT_EQ(ems_map_pages(h, list, 4), ems_ok);
+        std::uint8_t* window = ems_physical_page(0);
+        for (int p = 1; p < 4; ++p) EXPECT_EQ(ems_physical_page(p), window + p * ems_page_bytes);
+        if (k == 3) {
+            EXPECT_EQ(window, ems.handles[h].memory + 12 * ems_page_bytes);
+            EXPECT_EQ(window[0], 0x77);
+            continue;
+        }
+        ASSERT_EQ(std::memcmp(window, bytes.data() + start + k * stride, stride), 0);
+        // The last page of a group can be read to its end (zero after the
+        // last group).
+        const std::size_t after = start + (k + 1) * stride + 17;
+        const auto next = after < bytes.size() ? static_cast<std::uint8_t>(bytes[after]) : 0;
+        EXPECT_EQ(window[4 * ems_page_bytes - 1], next);
+        window[100] = static_cast<std::uint8_t>(~window[100]);
+        EXPECT_NE(window[100], static_cast<std::uint8_t>(bytes[start + k * stride + 100]));
+    }
+    // The writes changed the pages only.
+    std::FILE* file = std::fopen(path, "rb");
+    ASSERT_NE(file, nullptr);
+    std::string after(bytes.size(), '\0');
+    EXPECT_EQ(std::fread(after.data(), 1, after.size(), file), after.size());
+    std::fclose(file);
+    EXPECT_EQ(after, bytes);
+    // Releasing the handle returns the window to the frame and the image to the system.
+    ASSERT_EQ(ems_deallocate_pages(h), ems_ok);
+    EXPECT_EQ(ems_physical_page(0), ems.frame);
+    unlink(path);
+}
+
+// Mapping a group of four pages at once gives what function 5000h gives for
+// the list (l, 0) to (l + 3, 3): the same status, the same pages shown, the
+// same count of calls, for plain handles and a file image, at every kind of
+// refusal.
+TEST_F(EmsTest, FourPagesAtOnceMapAsTheirListDoes) {
+    char path[] = "/tmp/ems_four_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(8 + 2 * 65518, 'b');
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    for (std::uint16_t mappable : {std::uint16_t{4}, std::uint16_t{3}}) {
+        EmsOptions options;
+        options.mappable_pages = mappable;
+        ems_install(options);
+        std::int16_t plain = -1, image = -1, freed = -1;
+        ASSERT_EQ(ems_allocate_pages(12, &plain), ems_ok);
+        ASSERT_EQ(ems_allocate_pages(16, &image), ems_ok);
+        ASSERT_EQ(ems_show_file(image, fd, 8, 65518, 2), ems_ok);
+        ASSERT_EQ(ems_allocate_pages(4, &freed), ems_ok);
+        ASSERT_EQ(ems_deallocate_pages(freed), ems_ok);
+        for (std::int16_t handle : {plain, image, freed, std::int16_t{0}, std::int16_t{-1},
+                                    std::int16_t{ems_max_handles + 1}}) {
+            for (std::uint16_t l : {0, 4, 5, 8, 12, 16, 0xFFF8, 0xFFFC, 0xFFFD}) {
+                SCOPED_TRACE(std::to_string(mappable) + " " + std::to_string(handle) + " " +
+                             std::to_string(l));
+                const EmsMapping list[4] = {{l, 0},
+                                            {static_cast<std::uint16_t>(l + 1), 1},
+                                            {static_cast<std::uint16_t>(l + 2), 2},
+                                            {static_cast<std::uint16_t>(l + 3), 3}};
+                for (auto& page : ems.physical) page = nullptr;
+                const unsigned long calls = ems.map_calls;
+                const std::uint8_t listed = ems_map_pages(handle, list, 4);
+                std::uint8_t* shown[4];
+                std::memcpy(shown, ems.physical, sizeof shown);
+                for (auto& page : ems.physical) page = nullptr;
+                EXPECT_EQ(ems_map_four_pages(handle, l), listed);
+                EXPECT_EQ(std::memcmp(shown, ems.physical, sizeof shown), 0);
+                EXPECT_EQ(ems.map_calls, calls + 2);
+            }
+        }
+    }
+    close(fd);
+    unlink(path);
+}
+
+TEST_F(EmsTest, AManagerThatCannotMapFilesRefusesToShowOne) {
+    EmsOptions options;
+    options.fail_file_images = true;
+    ems_install(options);
+    std::int16_t h = -1;
+    ASSERT_EQ(ems_allocate_pages(4, &h), ems_ok);
+    const int fd = open("/dev/zero", O_RDONLY);
+    EXPECT_EQ(ems_show_file(h, fd, 0, 65536, 1), ems_software_fault);
+    EXPECT_EQ(ems.handles[h].image, nullptr);
+    close(fd);
 }
 
 TEST_F(EmsTest, ResetFreesEveryHandle) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +57,47 @@ TEST(TextReader, Utf8BecomesShiftJisWithTypographyInAscii) {
 TEST(TextReader, AVeryLongLineIsReadWhole) {
     std::string line(100000, 'a');
     EXPECT_EQ(read_through(utf8(u8"’") + line + "\n"), "'" + line + "\n");
+}
+
+// Many lines from a file are handed out several at a time; the text's
+// encoding is still decided by its first line with a high byte, however far
+// into the file, and the lines around it keep their bytes and order.
+TEST(TextReader, ManyLinesKeepTheirBytesWhereverTheEncodingIsDecided) {
+    std::string plain;
+    for (int i = 0; i < 3000; ++i) plain += "line " + std::to_string(i) + " of the text.\r\n";
+    struct {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"ASCII only", plain, plain},
+        {"UTF-8 decided late", plain + utf8(u8"it’s\n") + plain + utf8(u8"a–b"),
+         plain + "it's\n" + plain + "a-b"},
+        {"Shift-JIS decided late", plain + "ペン\n" + plain + utf8(u8"’"),
+         plain + "ペン\n" + plain + utf8(u8"’")},
+        {"a long line among short ones", plain + std::string(20000, 'x') + "\n" + plain,
+         plain + std::string(20000, 'x') + "\n" + plain},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_through(c.in), c.out) << c.name;
+}
+
+// From a pipe (or a terminal) a line is handed on as soon as it is complete:
+// the reader does not wait for further lines to fill its buffer.
+TEST(TextReader, ALineFromAPipeComesBeforeTheNextIsWritten) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::FILE* reader = open_text_reader(fdopen(ends[0], "r"));
+    const std::string first = "first line\n", second = "second line\n";
+    ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    char line[64];
+    ASSERT_NE(std::fgets(line, sizeof line, reader), nullptr);
+    EXPECT_EQ(line, first);
+    ASSERT_EQ(write(ends[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    close(ends[1]);
+    ASSERT_NE(std::fgets(line, sizeof line, reader), nullptr);
+    EXPECT_EQ(line, second);
+    EXPECT_EQ(std::fgetc(reader), EOF);
+    std::fclose(reader);
 }
 
 // Everything written through a writer into the character set, in pieces of
