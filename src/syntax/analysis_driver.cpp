@@ -513,6 +513,26 @@ bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
     return false;
 }
 
+// Before adverbs that joined the group (did not fully understand, cannot
+// really say, never quite recovered), a negation or an auxiliary joins it
+// too: the rules of negation and auxiliaries want the verb right after
+// them and see the adverb instead. The auxiliary's tense and modal meaning
+// and the negation go to the group as they would without the adverb.
+bool join_before_group_adverbs(WordNode* w, ClauseFlags* flags) {
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (has_pos(w, pos_auxiliary) && has_code(w, code_auxiliary)) {
+            apply_modal_codes(w, flags);
+            if (has_code(w, code_negation)) flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+        if (has_pos(w, pos_adverb) && has_code(w, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+    }
+    return false;
+}
+
 // True when one of the word's senses, selected or not, is of the part of
 // speech (all of them when `all`), or carries the code (pos 0).
 bool senses_are(const WordNode* w, int pos, int code, bool all) {
@@ -818,6 +838,20 @@ void negated_passive(const VerbGroup* group, ClauseFlags* flags) {
     }
 }
 
+// The rule of an auxiliary with adverbs after it (did not fully, could
+// never really) joins them to the group without a flag; a negation among
+// the group's words before its last negates the group (理解しなかった).
+void negated_by_group_adverb(const VerbGroup* group, ClauseFlags* flags) {
+    if (flags->verb_flags & ClauseFlags::negative) return;
+    for (WordNode* x = group->first; x != nullptr && x != group->last; x = x->next) {
+        if ((x->flags & own_sense) && !(x->flags & inserted)) continue;
+        if ((has_pos(x, pos_adverb) || has_pos(x, pos_auxiliary)) && has_code(x, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return;
+        }
+    }
+}
+
 // A sentence the analysis gave up on is read word by word: a coordinating
 // conjunction left on the sense that joins clauses (which may read as
 // nothing, or as a particle) goes back to its first sense, so the word by
@@ -904,9 +938,14 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordNode* w = group->first->prev;
     WordRange open{nullptr, nullptr};
     bool auxiliary_expression_joined = false;
+    // Whether every word joined so far before the verb is an adverb of the
+    // group, or a negation or auxiliary joined before such adverbs.
+    bool after_group_adverbs = false;
+    bool only_group_adverbs = true;
     while (w != limit && w != nullptr) {
         memo_note_word(w);
         bool found = false;
+        bool group_adverb = false;
         for (int m = 0; !found && select_sense(w, m); ++m) {
             std::uint16_t codes[8];
             int count = collect_codes(w, codes);
@@ -921,14 +960,23 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                 } else if (codes[i] == code_group_adverb || codes[i] == code_expression_piece) {
                     found = true;
                 }
+                if (codes[i] == code_group_adverb) group_adverb = true;
             }
         }
+        bool joined_before_adverbs = false;
         if (!found && join_auxiliary_expression(w, flags)) {
             found = auxiliary_expression_joined = true;
         } else if (!found && auxiliary_expression_joined) {
             found = join_before_auxiliary_expression(w, flags);
+        } else if (!found && after_group_adverbs && only_group_adverbs) {
+            found = joined_before_adverbs = join_before_group_adverbs(w, flags);
         }
         if (!found) break;
+        if (group_adverb) {
+            after_group_adverbs = true;
+        } else if (!joined_before_adverbs) {
+            only_group_adverbs = false;
+        }
         group->first = expression_end(w, -1);
         memo_note_word(group->first);
         w = group->first->prev;
@@ -968,6 +1016,7 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         w = reached;
     }
     negated_passive(group, flags);
+    negated_by_group_adverb(group, flags);
 }
 
 void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
