@@ -683,6 +683,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
                 bool fronted_retried = false;
+                bool relaxed = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
                     TraceEvent chosen;
@@ -692,10 +693,12 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     trace(chosen);
                     const ClauseMode fitted_mode =
                         without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
+                    restrictions_relaxed = relaxed;
                     int fit =
                         cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
                             ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
                             : 0;
+                    restrictions_relaxed = false;
                     if (fit != 0) {
                         if (fit == 2) reorder_parts(&parts, &margins);
                         ClauseMode assembly_mode = fitted_mode;
@@ -724,6 +727,16 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             // Every sense is tried once more with the phrase
                             // that opens the sentence set apart.
                             fronted_retried = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else if (!relaxed && cut && program.run_mode != interactive &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Last, every sense once more by the structure
+                            // alone: a subject or object of a kind no sense
+                            // names (an idea as the subject of take) still
+                            // leaves the clause its verb. A user choosing
+                            // the senses sees the restriction fail instead.
+                            relaxed = true;
                             without_object = false;
                             n = first_sense;
                         } else {

@@ -112,7 +112,10 @@ bool move_first_of_category(PartLists* parts, int category) {
     return false;
 }
 
+bool restrictions_relaxed = false;
+
 bool check_restriction(const DictEntry* E, int n, const PhraseLink* link) {
+    if (restrictions_relaxed) return true;
     std::uint16_t mask = 0;
     if (n == 1) mask = E->subj_attr;
     if (n == 2) mask = E->obj_attr;

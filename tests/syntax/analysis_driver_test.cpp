@@ -259,13 +259,13 @@ TEST_F(AnalysisDriver, InteractiveRunTriesNoFurtherSenseOfTheVerb) {
 }
 
 TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
-    // "sleeps" wants an animate subject in its first sense only; "dreams"
-    // wants a human one and has no phrase before it that could be one.
-    read("The stone dreams.");
+    // "dreams" is intransitive: no pattern takes the noun phrase after it,
+    // whatever kinds of noun its senses want.
+    read("The stone dreams the dog.");
     EXPECT_EQ(analyse(), "");
     EXPECT_EQ(group.verb, word(2));
 
-    read("The book reads the stone dreams.");
+    read("The book reads the stone dreams the dog.");
     EXPECT_EQ(analyse(), "");
     EXPECT_FALSE(built);
     EXPECT_EQ(group.first, word(5));
@@ -273,6 +273,27 @@ TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
     EXPECT_EQ(group.verb, word(5));
     EXPECT_EQ(flags.verb_flags, 0);
     EXPECT_EQ(flags.clause_flags, 0);
+}
+
+TEST_F(AnalysisDriver, RestrictionsChooseTheSenseAndFailNoClauseAlone) {
+    // A sense whose restrictions the nouns meet wins over an earlier one
+    // that wants another kind of noun; when no sense's restrictions are met
+    // the clause keeps its structure and its verb's first sense that fits.
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"The stone sleeps.", "石は、転がる"},         // the second sense wants no kind
+        {"The dog sleeps.", "犬は、眠る"},             // the first sense fits
+        {"The stone dreams.", "石は、夢見る"},         // its only sense wants a person
+        {"The dog reads the man.", "犬は、男を読む"},  // subject and object both of other kinds
+        {"The man reads the book.", "男は、本を読む"},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+        EXPECT_TRUE(built) << c.english;
+    }
 }
 
 TEST_F(AnalysisDriver, NestedPartEndsAtTheFirstComma) {
