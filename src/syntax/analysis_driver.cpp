@@ -1038,6 +1038,51 @@ void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
     flags->verb_flags |= modal_bit(codes, count);
 }
 
+// A plain noun that can stand inside a compound: no possessive, ordinal,
+// number or comparison, nothing an expression or an unknown word holds.
+bool plain_compound_noun(WordNode* w) {
+    if (w == nullptr || w->expression != nullptr || (w->flags & literal) || possessive_word(w))
+        return false;
+    return has_pos(w, pos_noun) && !has_code(w, code_genitive) && !has_code(w, code_ordinal) &&
+           !has_code(w, code_numeral) && !has_code(w, code_comparative) &&
+           !has_code(w, code_superlative);
+}
+
+// The noun-phrase rules end a phrase of adjectives at its first noun (the
+// new computer | model), though English runs nouns together after
+// adjectives as it does after an article (the computer model): nouns that
+// follow such a phrase within the range, each on its first sense, join it
+// as the compound's later nouns (新しいコンピュータ模型).
+void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
+    if (phrase == nullptr || phrase->category != category_noun_phrase) return;
+    PhraseNode* tail = phrase;
+    while (tail->next != nullptr) tail = tail->next;
+    for (PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        if (n->first_child != nullptr || n->second_child != nullptr) return;
+    }
+    if (tail == phrase || tail->word != syntax.cursor || tail->prev == nullptr ||
+        !has_pos(tail->prev->word, pos_adjective) || tail->prev->word->expression != nullptr ||
+        !plain_compound_noun(tail->word))
+        return;
+    for (;;) {
+        WordNode* last = tail->word;
+        WordNode* next = last->next;
+        // A person or an animal rarely names the kind of a thing: after one
+        // a second noun is more likely a second object (gave the little
+        // girl books).
+        const DictEntry* entry = last->sense != nullptr ? last->sense->entry : nullptr;
+        if (next == nullptr || next == range->stop || (last->flags & comma) ||
+            last->suffix != nullptr ||
+            (entry != nullptr && (entry->attr & (attr_human | attr_animal))))
+            return;
+        memo_note_word(next);
+        if (!select_sense(next, 0) || !plain_compound_noun(next)) return;
+        NodeList chain{phrase, tail, tail};
+        tail = append_word_node(next, &chain);
+        syntax.cursor = next;
+    }
+}
+
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
                   SegmentStack* stack, int depth) {
     WordNode* const stop = range->stop;
@@ -1107,6 +1152,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 
         if (phrase != nullptr) {
             depth = 0;
+            join_compound_nouns(phrase, range);
             append_link(phrase, list);
             w = expression_end(syntax.cursor, 1);
         } else {
