@@ -68,11 +68,56 @@ bool counted_subject(const PhraseNode* node) {
 
 // The text of every slot group of one side, each followed by what its slot
 // calls for.
+// An adjective phrase that ends the group of an object in を (painted the
+// wall red, kept the room clean) says what the verb makes of the object: it
+// follows the particle in its adverbial form (壁を赤く塗った, 部屋をきれいに
+// 保った). Null when the group is no such object; else the link of the
+// adjective, which the caller reads itself.
+PhraseLink* object_complement(PhraseLink* first, const char* particle) {
+    if (first->node->category != category_noun_phrase || std::strcmp(particle, "を") != 0)
+        return nullptr;
+    PhraseLink* last = first;
+    while (last->next != nullptr && last->next->slot == first->slot) last = last->next;
+    if (last == first || last->node->category != category_adjective_phrase ||
+        last->prev->node->category != category_noun_phrase)
+        return nullptr;
+    return last;
+}
+
+// Whether an adjective's text ends in a form that has an adverbial one.
+bool adverbial_adjective_text(const char* text) {
+    const std::size_t length = std::strlen(text);
+    constexpr std::size_t kana = sizeof "い" - 1;
+    if (length < kana) return false;
+    const char* end = text + length - kana;
+    return std::strcmp(end, "い") == 0 || std::strcmp(end, "な") == 0 ||
+           std::strcmp(end, "の") == 0;
+}
+
 char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
     char* side = append_text(nullptr, "");
     PhraseLink* position = list->head;
     while (position != nullptr) {
         const char* particle = syntax.pattern_slots[position->slot].particle;
+        if (PhraseLink* complement = before ? nullptr : object_complement(position, particle)) {
+            char* adjective = phrase_text(complement->node);
+            if (adverbial_adjective_text(adjective)) {
+                // The object's group without the adjective: its slot is
+                // set apart while the group is read.
+                const std::int16_t slot = complement->slot;
+                complement->slot = -1;
+                char* t = group_text(&position);
+                complement->slot = slot;
+                t = append_text(t, particle);
+                t = adjective_complement(append_text(t, adjective));
+                std::free(adjective);
+                side = append_text(side, t);
+                std::free(t);
+                position = complement->next;
+                continue;
+            }
+            std::free(adjective);
+        }
         // A that-clause standing as the subject is a noun: 彼が来たことは.
         const bool clause_subject =
             before && particle[0] != '\0' && position->node->category == category_noun_clause;
