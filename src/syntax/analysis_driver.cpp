@@ -559,6 +559,23 @@ bool possessive_word(const WordNode* w) {
     return has_pos(w, pos_pronoun) && senses_are(w, 0, code_genitive, false);
 }
 
+// A word of a noun sense between a modifier (an article, a possessive, an
+// adjective) and "of" is a noun (the latest issue of, a bumpy ride of, her
+// locks of hair): a verb takes "of" only in an expression of its own
+// (think of, consist of).
+bool noun_before_of(const WordNode* d) {
+    const WordNode* next = d->next;
+    const WordNode* prev = d->prev;
+    memo_note_word(next);
+    if (d->expression != nullptr || next == nullptr || prev == nullptr ||
+        next->expression != nullptr || next->text == nullptr || (d->flags & comma) ||
+        (prev->flags & comma) || prev->expression != nullptr)
+        return false;
+    if (std::strcmp(next->text, "of") != 0 || !senses_are(d, pos_noun, 0, false)) return false;
+    return has_pos(prev, pos_article) || possessive_word(prev) ||
+           senses_are(prev, pos_adjective, 0, false);
+}
+
 // True when the word stands where English has no verb, inside a noun
 // phrase: right after an article or a possessive (a drink, his admitted
 // doubts), or after adjectives or unknown words that follow "a", "an" or a
@@ -571,6 +588,7 @@ bool inside_noun_phrase(const WordNode* d) {
     // The words read here may stand before the clause: each is noted, so
     // that the memo compares their senses too.
     memo_note_word(w);
+    if (noun_before_of(d)) return true;
     while (
         w != nullptr && w->expression == nullptr && !(w->flags & comma) &&
         ((w->flags & literal) || (w->suffix == nullptr && senses_are(w, pos_adjective, 0, true)))) {
@@ -587,7 +605,9 @@ bool inside_noun_phrase(const WordNode* d) {
     if (!modifiers || !has_code(w, code_definite_article)) return true;
     // "the" and adjectives are people (the rich) only before a verb with
     // something after it: the long walk., the final sounds of ... are noun
-    // phrases.
+    // phrases. Such people are many: a verb in -s after them is a plural
+    // noun (the latest issues).
+    if (third_person_form(d) && senses_are(d, pos_noun, 0, false)) return true;
     const WordNode* after = expression_end(const_cast<WordNode*>(d), 1)->next;
     return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
 }

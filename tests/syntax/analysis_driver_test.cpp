@@ -76,6 +76,11 @@ const std::vector<Row> lexicon = {
     {"by", Entry{9, 0, {}, "によって"}},
     {"Tokyo", Entry{1, 0x0020, {}, "東京"}},
     {"new", Entry{4, 0, {}, "新しい"}},
+    {"latest", Entry{4, 0, {}, "最新の"}},
+    {"latest", Entry{1, 0x0020, {}, "最新"}},
+    {"issue", Entry{6, 3, {75, 76}, "4を発行する"}},
+    {"issue", Entry{1, 0x0020, {}, "問題"}},
+    {"of", Entry{9, 0, {}, "の"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -294,6 +299,28 @@ TEST_F(AnalysisDriver, RestrictionsChooseTheSenseAndFailNoClauseAlone) {
         EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
         EXPECT_TRUE(built) << c.english;
     }
+}
+
+TEST_F(AnalysisDriver, AWordBetweenAModifierAndOfIsNoVerb) {
+    // "latest" is also a noun, so "the latest" could be a subject; a verb
+    // takes no "of" but in an expression, and "the" with adjectives are
+    // people, who take no verb in -s.
+    const struct {
+        const char* english;
+        bool clause;
+    } cases[] = {
+        {"The latest issue of the book.", false},
+        {"The latest issues of the book.", false},
+        {"The new issues of the book.", false},
+        {"The men issue the book.", true},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        analyse();
+        EXPECT_EQ(built, c.clause) << c.english;
+    }
+    read("The latest issue of the book is new.");
+    EXPECT_EQ(analyse(), shown("本の最新の問題は、新しい"));
 }
 
 TEST_F(AnalysisDriver, NestedPartEndsAtTheFirstComma) {
