@@ -1103,6 +1103,58 @@ void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
     }
 }
 
+// A preposition before a verb in -ing (before eating dinner, without
+// saying goodbye, by making copies) takes the clause the -ing form begins,
+// read with こと (夕食を食べることの前に): the noun-phrase rules would read
+// the -ing form as a noun or as a participle before one (食べる夕食の前に).
+// Null when the words do not open so or no such clause follows.
+PhraseNode* preposition_before_gerund(WordNode* w, const WordRange* range) {
+    WordNode* next = w->next;
+    memo_note_word(next);
+    if (w->expression != nullptr || (w->flags & comma) || next == nullptr || next == range->stop ||
+        next->expression != nullptr)
+        return nullptr;
+    int preposition = 0;
+    while (select_sense(w, preposition) && !has_pos(w, pos_preposition)) ++preposition;
+    if (!select_sense(w, preposition) || has_code(w, code_infinitive_to)) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    const Sense* suffix = next->suffix;
+    const bool ing =
+        suffix != nullptr && suffix->key != nullptr && std::strcmp(suffix->key, "ing") == 0;
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(next, m); ++m)
+        verb = has_pos(next, pos_verb) && (ing || has_code(next, code_present_participle));
+    select_sense(next, 0);
+    if (!verb) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    WordRange rest{next, range->stop};
+    ClauseFlags fresh{};
+    syntax.rule_start = next;
+    // The phrases keyed by the present participle's code: the clause it
+    // begins.
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_present_participle)};
+    PhraseNode* clause = match_category(&rest, request, &fresh);
+    if (clause == nullptr) {
+        select_sense(w, 0);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    NodeList list;
+    PhraseNode* phrase = append_word_node(w, &list);
+    add_child(phrase, clause);
+    // The clause is a thing done: こと before the preposition's Japanese.
+    const char* own = japanese_text(w);
+    phrase->text = append_text(append_text(nullptr, "こと"), own != nullptr ? own : "");
+    // The category of a prepositional phrase.
+    phrase->category = category_first_paired;
+    return phrase;
+}
+
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
                   SegmentStack* stack, int depth) {
     WordNode* const stop = range->stop;
@@ -1126,7 +1178,8 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
-            for (int m = 0; select_sense(w, m); ++m) {
+            phrase = preposition_before_gerund(w, range);
+            for (int m = 0; phrase == nullptr && select_sense(w, m); ++m) {
                 syntax.rule_start = w;
                 phrase = match_category(range, CategoryRequest{request_phrase, category_any_phrase},
                                         flags);
