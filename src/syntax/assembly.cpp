@@ -350,6 +350,89 @@ bool is_copula(const DictEntry* E) {
            std::strncmp(E->japanese + 1, copula_particle, std::strlen(copula_particle)) == 0;
 }
 
+// Whether one of the word's senses is an adjective.
+bool has_adjective_sense(const WordNode* w) {
+    if (has_pos(w, pos_adjective)) return true;
+    const SenseList* list = w->sense != nullptr ? w->sense->senses : nullptr;
+    for (int i = 0; list != nullptr && i < list->count; ++i) {
+        if (list->entries[i].pos == pos_adjective) return true;
+    }
+    return false;
+}
+
+// Reads a noun phrase of words that each may be an adjective, joined by and
+// or but, as those adjectives: each word takes its first adjective sense.
+// False, and nothing changed, when the phrase is no such phrase.
+bool noun_phrase_as_adjectives(PhraseNode* phrase) {
+    bool words = false;
+    for (const PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        const WordNode* w = n->word;
+        if (n->first_child != nullptr || n->second_child != nullptr || w == nullptr ||
+            w->expression != nullptr || w->suffix != nullptr)
+            return false;
+        if (words && n->next != nullptr && has_pos(w, pos_conjunction) &&
+            has_code(w, code_coordinating_conjunction))
+            continue;
+        if (n->text != nullptr || !has_adjective_sense(w)) return false;
+        words = true;
+    }
+    for (PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        WordNode* w = n->word;
+        if (n != phrase && has_pos(w, pos_conjunction)) {
+            // The joining conjunction's own text (と) gives way to the joined
+            // form of the adjective before it.
+            std::free(n->text);
+            n->text = nullptr;
+            continue;
+        }
+        for (int m = 0; !has_pos(w, pos_adjective) && select_sense(w, m); ++m) {
+        }
+    }
+    coordinated_adjectives(phrase);
+    return true;
+}
+
+// The complement of the copula right after it: words that are both nouns
+// and adjectives, read as a noun phrase because the noun rules come first
+// (the room is dark: 暗闇である), are the adjectives (暗い, 暗くて寒い); an
+// adjective and another joined to it as a phrase of its own (tall and
+// strong, poor but happy) read joined (背が高くて強い, 貧しいが幸せな).
+void adjective_complement_senses(PartLists* parts, const VerbGroup* group, const DictEntry* E) {
+    PhraseLink* link = parts->list[after_verb].head;
+    if (!is_copula(E) || link == nullptr || link->node->word == nullptr ||
+        link->node->word->prev != group->last)
+        return;
+    if (link->node->category == category_noun_phrase) {
+        if (!noun_phrase_as_adjectives(link->node)) return;
+    } else if (link->node->category != category_adjective_phrase) {
+        return;
+    }
+    PhraseNode* last = link->node;
+    while (last->next != nullptr) last = last->next;
+    const PhraseLink* joined = link->next;
+    if (joined == nullptr || joined->slot != link->slot || last->text != nullptr ||
+        last->word == nullptr || !has_pos(last->word, pos_adjective) ||
+        joined->node->category != category_paired)
+        return;
+    PhraseNode* conjunction = joined->node;
+    const WordNode* c = conjunction->word;
+    PhraseNode* second = conjunction->next;
+    if (c == nullptr || c->text == nullptr || c->expression != nullptr || second == nullptr ||
+        !has_pos(c, pos_conjunction))
+        return;
+    if (second->category == category_noun_phrase) {
+        if (!noun_phrase_as_adjectives(second)) return;
+    } else if (second->category != category_adjective_phrase) {
+        return;
+    }
+    const bool but = std::strcmp(c->text, "but") == 0;
+    const char* own = japanese_text(last->word);
+    if ((!but && std::strcmp(c->text, "and") != 0) || own == nullptr) return;
+    last->text = joined_adjective_text(own, but);
+    std::free(conjunction->text);
+    conjunction->text = append_text(nullptr, "");
+}
+
 // The word the phrase is read up to: the last node of its chain.
 const WordNode* phrase_head(const PhraseNode* node) {
     while (node->next != nullptr) node = node->next;
@@ -1146,6 +1229,7 @@ char* reported_request(PartLists* parts, const VerbGroup* group, ClauseFlags* fl
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E) {
     if (group->verb == nullptr) return nullptr;
+    adjective_complement_senses(parts, group, E);
     VerbGroup spoken = *group;
     possible_being(flags, E, &spoken);
     intention_of_a_person(flags, parts);

@@ -81,6 +81,10 @@ const std::vector<Row> lexicon = {
     {"issue", Entry{6, 3, {75, 76}, "4を発行する"}},
     {"issue", Entry{1, 0x0020, {}, "問題"}},
     {"of", Entry{9, 0, {}, "の"}},
+    {"dark", Entry{1, 0x0020, {}, "暗闇"}},
+    {"dark", Entry{4, 0, {}, "暗い"}},
+    {"cold", Entry{4, 0, {}, "寒い"}},
+    {"quiet", Entry{4, 0, {}, "静かな"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -321,6 +325,25 @@ TEST_F(AnalysisDriver, AWordBetweenAModifierAndOfIsNoVerb) {
     }
     read("The latest issue of the book is new.");
     EXPECT_EQ(analyse(), shown("本の最新の問題は、新しい"));
+}
+
+TEST_F(AnalysisDriver, CopulaComplementOfNounsThatAreAdjectivesReadsAsAdjectives) {
+    // "dark" is a noun first; after "is" it is the adjective, and
+    // adjectives joined by "and" take their joined form.
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"The book is dark.", "本は、暗い"},
+        {"The book is dark and cold.", "本は、暗くて寒い"},
+        {"The book is cold and dark.", "本は、寒くて暗い"},
+        {"The book is quiet and dark.", "本は、静かで暗い"},
+        {"The book is a letter.", "本は、手紙である"},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+    }
 }
 
 TEST_F(AnalysisDriver, NestedPartEndsAtTheFirstComma) {
