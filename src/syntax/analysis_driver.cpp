@@ -1155,6 +1155,54 @@ PhraseNode* preposition_before_gerund(WordNode* w, const WordRange* range) {
     return phrase;
 }
 
+// The node of the phrase's tree that holds the given word, or null.
+PhraseNode* node_of_word(PhraseNode* node, const WordNode* word) {
+    for (PhraseNode* n = node; n != nullptr; n = n->next) {
+        if (n->word == word) return n;
+        if (PhraseNode* found = node_of_word(n->first_child, word)) return found;
+        if (PhraseNode* found = node_of_word(n->second_child, word)) return found;
+    }
+    return nullptr;
+}
+
+// "not" right before "to" and a verb (told him not to go, decided not to
+// wait) negates the infinitive, not the clause: the phrase that "to" begins
+// is read with its verb in the negative (行かないこと). Null, and the words
+// left to be read as before, when no such phrase follows.
+PhraseNode* negated_infinitive(WordNode* w, const WordRange* range, ClauseFlags* flags) {
+    WordNode* to = w->next;
+    memo_note_word(to);
+    if (w->expression != nullptr || (w->flags & comma) || to == nullptr || to == range->stop ||
+        to->expression != nullptr || !has_pos(w, pos_adverb) || !has_code(w, code_negation) ||
+        !senses_are(to, 0, code_infinitive_to, false))
+        return nullptr;
+    WordNode* verb = to->next;
+    memo_note_word(verb);
+    if (verb == nullptr || verb == range->stop || !senses_are(verb, pos_verb, 0, false))
+        return nullptr;
+    // The phrases that the infinitive "to" begins.
+    syntax.rule_start = to;
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_infinitive_to)};
+    PhraseNode* phrase = match_category(range, request, flags);
+    PhraseNode* clause = phrase != nullptr ? node_of_word(phrase, verb) : nullptr;
+    const bool infinitive = phrase != nullptr && (phrase->category == category_to_infinitive ||
+                                                  phrase->category == category_purpose);
+    if (clause == nullptr || !infinitive || !has_pos(verb, pos_verb) || clause->text == nullptr) {
+        free_phrase_tree(phrase);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    VerbGroup group;
+    group.first = group.verb = verb;
+    group.last = expression_end(verb, 1);
+    ClauseFlags negative;
+    negative.verb_flags |= ClauseFlags::negative;
+    std::free(clause->text);
+    clause->text = translate_verb_group(&group, &negative, verb_entry(verb));
+    return phrase;
+}
+
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
                   SegmentStack* stack, int depth) {
     WordNode* const stop = range->stop;
@@ -1179,6 +1227,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
             phrase = preposition_before_gerund(w, range);
+            if (phrase == nullptr) phrase = negated_infinitive(w, range, flags);
             for (int m = 0; phrase == nullptr && select_sense(w, m); ++m) {
                 syntax.rule_start = w;
                 phrase = match_category(range, CategoryRequest{request_phrase, category_any_phrase},
