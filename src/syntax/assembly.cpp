@@ -967,6 +967,26 @@ void one_of(PartLists* parts) {
     }
 }
 
+// A personal pronoun takes no "of" phrase as its modifier: after an object
+// pronoun the phrase is the verb's (warned him of the danger, reminded me
+// of my promise, robbed them of their money) and says what about:
+// 危険について彼に (not 危険の彼に).
+void of_after_pronoun(PartLists* parts) {
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr && link->next != nullptr;
+         link = link->next) {
+        PhraseLink* of = link->next;
+        const PhraseNode* pronoun = link->node;
+        const WordNode* w = pronoun->word;
+        if (pronoun->next != nullptr || w == nullptr || w->expression != nullptr ||
+            !has_pos(w, pos_pronoun) || !has_code(w, code_object_case) ||
+            has_code(w, code_genitive) || !preposition_phrase(of->node, "の") ||
+            !same_word(of->node->word->text, "of") || of->node->first_child == nullptr)
+            continue;
+        std::free(of->node->text);
+        of->node->text = append_text(nullptr, "について");
+    }
+}
+
 // A question word of time, place, reason or manner (いつ, どこで, なぜ,
 // どのように) stands first after the topic, before the objects: あなたは、
 // なぜ英語を勉強するか, not 英語をなぜ勉強するか.
@@ -1273,6 +1293,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     from_to_span(parts);
     containers_of(parts);
     one_of(parts);
+    of_after_pronoun(parts);
     wh_adverb_first(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);
