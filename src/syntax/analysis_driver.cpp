@@ -1074,6 +1074,11 @@ bool plain_compound_noun(WordNode* w) {
 // follow such a phrase within the range, each on its first sense, join it
 // as the compound's later nouns (新しいコンピュータ模型).
 void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
+    // The object of a preposition likewise (with large stone blocks).
+    if (phrase != nullptr && phrase->category == category_first_paired && phrase->next == nullptr &&
+        phrase->second_child == nullptr && phrase->first_child != nullptr &&
+        phrase->first_child->prev == nullptr)
+        phrase = phrase->first_child;
     if (phrase == nullptr || phrase->category != category_noun_phrase) return;
     PhraseNode* tail = phrase;
     while (tail->next != nullptr) tail = tail->next;
