@@ -94,11 +94,36 @@ bool adverbial_adjective_text(const char* text) {
            std::strcmp(end, "の") == 0;
 }
 
+// Before the verb, a prepositional phrase after the subject's noun in its
+// slot group modifies that noun (the book on the table is red, the scene in
+// England has changed): its preposition takes the adnominal form
+// (テーブルの上の本は, イングランドの場面は, 母からの手紙は). Not in a clause
+// of being (there is a book on the table), where the phrase is the place.
+void subject_modifiers(PhraseLink* first, const ClauseFlags* flags) {
+    if (flags != nullptr && (flags->clause_flags & ClauseFlags::inverted)) return;
+    if (first->node->category != category_noun_phrase) return;
+    for (PhraseLink* link = first->next; link != nullptr && link->slot == first->slot;
+         link = link->next) {
+        PhraseNode* node = link->node;
+        const WordNode* w = node->word;
+        if (node->category != category_first_paired || w == nullptr || w->expression != nullptr ||
+            !has_pos(w, pos_preposition) || node->first_child == nullptr ||
+            node->second_child != nullptr)
+            return;
+        const char* own = node->text != nullptr ? node->text : japanese_text(w);
+        if (own == nullptr || own[0] == '\0') return;
+        char* adnominal = adnominal_text(append_text(nullptr, own), own);
+        std::free(node->text);
+        node->text = adnominal;
+    }
+}
+
 char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
     char* side = append_text(nullptr, "");
     PhraseLink* position = list->head;
     while (position != nullptr) {
         const char* particle = syntax.pattern_slots[position->slot].particle;
+        if (before && particle[0] != '\0') subject_modifiers(position, flags);
         if (PhraseLink* complement = before ? nullptr : object_complement(position, particle)) {
             char* adjective = phrase_text(complement->node);
             if (adverbial_adjective_text(adjective)) {
