@@ -103,7 +103,8 @@ char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 // in time: に (正午に, 夏に, 誕生日に); of any preposition after a year in
 // figures: 年 and its text (1995年に, 2010年以来, 2020年まで); of "by"
 // (によって) or "on" before a means of going: で (バスで, 電車で); of "for"
-// (のために) before a length of time: 間 (3日間). Null for another
+// (のために) before a length of time: 間 (3日間); of "with" (と) before a
+// thing, its means: で (小刀で). Null for another
 // preposition, a length of time after in (in two hours) or a place. New
 // string.
 char* time_preposition_text(const WordNode* preposition, const WordNode* object);

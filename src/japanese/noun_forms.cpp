@@ -152,6 +152,19 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         return nullptr;
     const char* own = japanese_text(preposition);
     if (own == nullptr) return nullptr;
+    // "with" (と) before a thing is its means, not a companion: 小刀で (with
+    // a knife), 水で (filled with water), 適時な扱いで; a person or an animal
+    // keeps と (with his friend).
+    if (std::strcmp(own, "と") == 0 && preposition->text != nullptr &&
+        (std::strcmp(preposition->text, "with") == 0 ||
+         std::strcmp(preposition->text, "With") == 0)) {
+        const DictEntry* entry = sense_entry(object);
+        constexpr std::uint16_t things = attr_plant | attr_inanimate | attr_abstract;
+        if (entry == nullptr || entry->pos != pos_noun ||
+            (entry->attr & (attr_human | attr_animal)) || !(entry->attr & things))
+            return nullptr;
+        return append_text(nullptr, text_place_particle);
+    }
     if (std::strcmp(own, text_purpose) == 0) {
         // "for" before a counted length of time (for three days): 3日間; a
         // unit that says 間 itself takes nothing more (2時間, 3週間).

@@ -466,6 +466,58 @@ bool adjective_with_adverb_ending(const WordNode* w) {
            w->sense->entry->pos == pos_adjective;
 }
 
+bool past_participle_form(const WordNode* w) {
+    if (w == nullptr || w->expression != nullptr || !has_pos(w, pos_verb)) return false;
+    return has_code(w, code_past_participle) ||
+           (w->suffix != nullptr && w->suffix->key != nullptr &&
+            std::strcmp(w->suffix->key, "ed") == 0);
+}
+
+// A form of "be" before a past participle (is covered, were designed): the
+// two read as one passive verb, which takes the tense of "be".
+bool be_before_participle(const WordNode* w) {
+    return w != nullptr && w->expression == nullptr && has_code(w, code_be) &&
+           !(w->flags & comma) && past_participle_form(w->next);
+}
+
+// A past participle between what may open a noun phrase and its noun (a
+// covered work, convey modified versions): no clause's verb, which would
+// follow a noun, a pronoun, be or have. The noun may lie past the piece
+// being written.
+bool participle_before_noun(const WordNode* w) {
+    if ((w->flags & comma) || !past_participle_form(w)) return false;
+    const WordNode* next = w->next;
+    if (next == nullptr || next->expression != nullptr || (next->flags & literal) ||
+        !has_pos(next, pos_noun))
+        return false;
+    const WordNode* prev = w->prev;
+    if (prev == nullptr || has_code(prev, code_genitive)) return true;
+    if (prev->expression != nullptr) return !has_pos(prev, pos_verb);
+    return !has_pos(prev, pos_noun) && !has_pos(prev, pos_pronoun) &&
+           !has_pos(prev, pos_auxiliary) && !has_code(prev, code_be) &&
+           !has_code(prev, code_perfect);
+}
+
+// Such a participle reads as done to the noun, 覆われた for a verb that
+// takes an object with を, and as done by it, 落ちた, for any other.
+char* participle_text(char* result, const DictEntry* E, bool past) {
+    const char* japanese = E->japanese;
+    const std::size_t length = strnlen(japanese, entry_text_limit);
+    std::string input;
+    bool object = false;
+    if (has_particle(E) && length >= 3) {
+        input.assign(japanese, 1);
+        input.append(japanese + 3, length - 3);
+        object = std::strncmp(japanese + 1, "を", 2) == 0;
+    } else {
+        input.assign(japanese, length);
+    }
+    ClauseFlags flags;
+    if (past) flags.clause_flags |= ClauseFlags::past;
+    if (object) flags.verb_flags |= ClauseFlags::passive;
+    return append_conjugated(result, conjugate_verb, input.c_str(), &flags);
+}
+
 }  // namespace
 
 char* words_text(WordNode* first, WordNode* stop) {
@@ -502,6 +554,14 @@ char* words_text(WordNode* first, WordNode* stop) {
                 char* noun = verb_as_noun(japanese, length, w->sense->entry);
                 result = append_text(result, noun);
                 std::free(noun);
+            } else if (be_before_participle(w)) {
+                // Read with the participle after it.
+            } else if (length > 1 && w->sense->entry != nullptr && past_participle_form(w) &&
+                       be_before_participle(w->prev)) {
+                result = participle_text(result, w->sense->entry,
+                                         has_code(w->prev, code_past_form) != 0);
+            } else if (length > 1 && w->sense->entry != nullptr && participle_before_noun(w)) {
+                result = participle_text(result, w->sense->entry, true);
             } else if (has_pos(w, pos_verb) && length > 0) {
                 // Without the class digit; a type 1 or 3 particle stays.
                 result = append_bytes(result, japanese + 1, length - 1);

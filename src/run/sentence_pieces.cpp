@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
 #include "japanese/japanese.h"
@@ -170,6 +171,35 @@ char* coordinated_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     return joined;
 }
 
+// A piece led by "to" and a verb (To protect your rights, ...): what it is
+// done for, the clause after "to" without a subject, then ために
+// (あなたの権利を保護するために).
+char* purpose_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
+    WordNode* rest = first->next;
+    if (first->expression != nullptr || rest == nullptr || rest == stop ||
+        rest->expression != nullptr)
+        return nullptr;
+    bool to = false;
+    for (int m = 0; !to && select_sense(first, m); ++m) to = has_code(first, code_infinitive_to);
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(rest, m); ++m)
+        verb = has_pos(rest, pos_verb) && has_code(rest, code_base_form);
+    if (!to || !verb) return nullptr;
+    if (!begin_piece_analysis(budget)) return nullptr;
+    ClauseRange range;
+    range.start = rest;
+    range.search_from = rest;
+    range.stop = stop;
+    VerbGroup group;
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_without_subject(&range, &group, &flags);
+    end_piece_analysis(budget);
+    if (tree == nullptr) return nullptr;
+    char* text = append_text(final_fixups(tree_text(nullptr, tree)), "ために");
+    free_phrase_tree(tree);
+    return text;
+}
+
 // Word by word, keeping together the verb group that the failed analysis of
 // the same words tried last.
 char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group) {
@@ -257,6 +287,7 @@ char* piecewise_japanese(Sentence* sentence) {
             if (piece.text == nullptr) piece.text = subordinate_text(starts[i], stops[i], &budget);
         } else {
             piece.text = coordinated_text(starts[i], stops[i], &budget);
+            if (piece.text == nullptr) piece.text = purpose_text(starts[i], stops[i], &budget);
         }
         if (piece.text == nullptr) piece.text = analysed_text(starts[i], stops[i], &group, &budget);
         if (piece.text != nullptr) {

@@ -76,8 +76,14 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
                        ClauseMode mode, const DictEntry* E);
 
 // Whether the phrase's head noun suits the verb as subject (n 1), object (2)
-// or complement (3). Any other n accepts.
+// or complement (3). Any other n accepts; so does every n while
+// restrictions_relaxed is set.
 bool check_restriction(const DictEntry* E, int n, const PhraseLink* link);
+
+// Set while a clause whose verb senses all failed on the kinds of noun
+// they take is fitted once more by its structure alone (history takes the
+// long view: take wants a person as its subject).
+extern bool restrictions_relaxed;
 
 // Copies the verb's particle (entry bytes 47 and 48) into the slot; it stays
 // there for later clauses until another verb stores its own.

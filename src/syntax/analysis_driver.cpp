@@ -513,6 +513,26 @@ bool join_before_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
     return false;
 }
 
+// Before adverbs that joined the group (did not fully understand, cannot
+// really say, never quite recovered), a negation or an auxiliary joins it
+// too: the rules of negation and auxiliaries want the verb right after
+// them and see the adverb instead. The auxiliary's tense and modal meaning
+// and the negation go to the group as they would without the adverb.
+bool join_before_group_adverbs(WordNode* w, ClauseFlags* flags) {
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (has_pos(w, pos_auxiliary) && has_code(w, code_auxiliary)) {
+            apply_modal_codes(w, flags);
+            if (has_code(w, code_negation)) flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+        if (has_pos(w, pos_adverb) && has_code(w, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return true;
+        }
+    }
+    return false;
+}
+
 // True when one of the word's senses, selected or not, is of the part of
 // speech (all of them when `all`), or carries the code (pos 0).
 bool senses_are(const WordNode* w, int pos, int code, bool all) {
@@ -539,6 +559,23 @@ bool possessive_word(const WordNode* w) {
     return has_pos(w, pos_pronoun) && senses_are(w, 0, code_genitive, false);
 }
 
+// A word of a noun sense between a modifier (an article, a possessive, an
+// adjective) and "of" is a noun (the latest issue of, a bumpy ride of, her
+// locks of hair): a verb takes "of" only in an expression of its own
+// (think of, consist of).
+bool noun_before_of(const WordNode* d) {
+    const WordNode* next = d->next;
+    const WordNode* prev = d->prev;
+    memo_note_word(next);
+    if (d->expression != nullptr || next == nullptr || prev == nullptr ||
+        next->expression != nullptr || next->text == nullptr || (d->flags & comma) ||
+        (prev->flags & comma) || prev->expression != nullptr)
+        return false;
+    if (std::strcmp(next->text, "of") != 0 || !senses_are(d, pos_noun, 0, false)) return false;
+    return has_pos(prev, pos_article) || possessive_word(prev) ||
+           senses_are(prev, pos_adjective, 0, false);
+}
+
 // True when the word stands where English has no verb, inside a noun
 // phrase: right after an article or a possessive (a drink, his admitted
 // doubts), or after adjectives or unknown words that follow "a", "an" or a
@@ -551,6 +588,7 @@ bool inside_noun_phrase(const WordNode* d) {
     // The words read here may stand before the clause: each is noted, so
     // that the memo compares their senses too.
     memo_note_word(w);
+    if (noun_before_of(d)) return true;
     while (
         w != nullptr && w->expression == nullptr && !(w->flags & comma) &&
         ((w->flags & literal) || (w->suffix == nullptr && senses_are(w, pos_adjective, 0, true)))) {
@@ -567,7 +605,9 @@ bool inside_noun_phrase(const WordNode* d) {
     if (!modifiers || !has_code(w, code_definite_article)) return true;
     // "the" and adjectives are people (the rich) only before a verb with
     // something after it: the long walk., the final sounds of ... are noun
-    // phrases.
+    // phrases. Such people are many: a verb in -s after them is a plural
+    // noun (the latest issues).
+    if (third_person_form(d) && senses_are(d, pos_noun, 0, false)) return true;
     const WordNode* after = expression_end(const_cast<WordNode*>(d), 1)->next;
     return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
 }
@@ -663,6 +703,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
                 bool fronted_retried = false;
+                bool relaxed = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
                     TraceEvent chosen;
@@ -672,10 +713,12 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     trace(chosen);
                     const ClauseMode fitted_mode =
                         without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
+                    restrictions_relaxed = relaxed;
                     int fit =
                         cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
                             ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
                             : 0;
+                    restrictions_relaxed = false;
                     if (fit != 0) {
                         if (fit == 2) reorder_parts(&parts, &margins);
                         ClauseMode assembly_mode = fitted_mode;
@@ -704,6 +747,16 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             // Every sense is tried once more with the phrase
                             // that opens the sentence set apart.
                             fronted_retried = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else if (!relaxed && cut && program.run_mode != interactive &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Last, every sense once more by the structure
+                            // alone: a subject or object of a kind no sense
+                            // names (an idea as the subject of take) still
+                            // leaves the clause its verb. A user choosing
+                            // the senses sees the restriction fail instead.
+                            relaxed = true;
                             without_object = false;
                             n = first_sense;
                         } else {
@@ -818,6 +871,20 @@ void negated_passive(const VerbGroup* group, ClauseFlags* flags) {
     }
 }
 
+// The rule of an auxiliary with adverbs after it (did not fully, could
+// never really) joins them to the group without a flag; a negation among
+// the group's words before its last negates the group (理解しなかった).
+void negated_by_group_adverb(const VerbGroup* group, ClauseFlags* flags) {
+    if (flags->verb_flags & ClauseFlags::negative) return;
+    for (WordNode* x = group->first; x != nullptr && x != group->last; x = x->next) {
+        if ((x->flags & own_sense) && !(x->flags & inserted)) continue;
+        if ((has_pos(x, pos_adverb) || has_pos(x, pos_auxiliary)) && has_code(x, code_negation)) {
+            flags->verb_flags |= ClauseFlags::negative;
+            return;
+        }
+    }
+}
+
 // A sentence the analysis gave up on is read word by word: a coordinating
 // conjunction left on the sense that joins clauses (which may read as
 // nothing, or as a particle) goes back to its first sense, so the word by
@@ -904,9 +971,14 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
     WordNode* w = group->first->prev;
     WordRange open{nullptr, nullptr};
     bool auxiliary_expression_joined = false;
+    // Whether every word joined so far before the verb is an adverb of the
+    // group, or a negation or auxiliary joined before such adverbs.
+    bool after_group_adverbs = false;
+    bool only_group_adverbs = true;
     while (w != limit && w != nullptr) {
         memo_note_word(w);
         bool found = false;
+        bool group_adverb = false;
         for (int m = 0; !found && select_sense(w, m); ++m) {
             std::uint16_t codes[8];
             int count = collect_codes(w, codes);
@@ -921,14 +993,23 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
                 } else if (codes[i] == code_group_adverb || codes[i] == code_expression_piece) {
                     found = true;
                 }
+                if (codes[i] == code_group_adverb) group_adverb = true;
             }
         }
+        bool joined_before_adverbs = false;
         if (!found && join_auxiliary_expression(w, flags)) {
             found = auxiliary_expression_joined = true;
         } else if (!found && auxiliary_expression_joined) {
             found = join_before_auxiliary_expression(w, flags);
+        } else if (!found && after_group_adverbs && only_group_adverbs) {
+            found = joined_before_adverbs = join_before_group_adverbs(w, flags);
         }
         if (!found) break;
+        if (group_adverb) {
+            after_group_adverbs = true;
+        } else if (!joined_before_adverbs) {
+            only_group_adverbs = false;
+        }
         group->first = expression_end(w, -1);
         memo_note_word(group->first);
         w = group->first->prev;
@@ -968,12 +1049,163 @@ void extend_verb_group(const WordRange* range, VerbGroup* group, ClauseFlags* fl
         w = reached;
     }
     negated_passive(group, flags);
+    negated_by_group_adverb(group, flags);
 }
 
 void apply_modal_codes(const WordNode* word, ClauseFlags* flags) {
     std::uint16_t codes[8];
     int count = collect_codes(word, codes);
     flags->verb_flags |= modal_bit(codes, count);
+}
+
+// A plain noun that can stand inside a compound: no possessive, ordinal,
+// number or comparison, nothing an expression or an unknown word holds.
+bool plain_compound_noun(WordNode* w) {
+    if (w == nullptr || w->expression != nullptr || (w->flags & literal) || possessive_word(w))
+        return false;
+    return has_pos(w, pos_noun) && !has_code(w, code_genitive) && !has_code(w, code_ordinal) &&
+           !has_code(w, code_numeral) && !has_code(w, code_comparative) &&
+           !has_code(w, code_superlative);
+}
+
+// The noun-phrase rules end a phrase of adjectives at its first noun (the
+// new computer | model), though English runs nouns together after
+// adjectives as it does after an article (the computer model): nouns that
+// follow such a phrase within the range, each on its first sense, join it
+// as the compound's later nouns (新しいコンピュータ模型).
+void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
+    // The object of a preposition likewise (with large stone blocks).
+    if (phrase != nullptr && phrase->category == category_first_paired && phrase->next == nullptr &&
+        phrase->second_child == nullptr && phrase->first_child != nullptr &&
+        phrase->first_child->prev == nullptr)
+        phrase = phrase->first_child;
+    if (phrase == nullptr || phrase->category != category_noun_phrase) return;
+    PhraseNode* tail = phrase;
+    while (tail->next != nullptr) tail = tail->next;
+    for (PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        if (n->first_child != nullptr || n->second_child != nullptr) return;
+    }
+    if (tail == phrase || tail->word != syntax.cursor || tail->prev == nullptr ||
+        !has_pos(tail->prev->word, pos_adjective) || tail->prev->word->expression != nullptr ||
+        !plain_compound_noun(tail->word))
+        return;
+    for (;;) {
+        WordNode* last = tail->word;
+        WordNode* next = last->next;
+        // A person or an animal rarely names the kind of a thing: after one
+        // a second noun is more likely a second object (gave the little
+        // girl books).
+        const DictEntry* entry = last->sense != nullptr ? last->sense->entry : nullptr;
+        if (next == nullptr || next == range->stop || (last->flags & comma) ||
+            last->suffix != nullptr ||
+            (entry != nullptr && (entry->attr & (attr_human | attr_animal))))
+            return;
+        memo_note_word(next);
+        if (!select_sense(next, 0) || !plain_compound_noun(next)) return;
+        NodeList chain{phrase, tail, tail};
+        tail = append_word_node(next, &chain);
+        syntax.cursor = next;
+    }
+}
+
+// A preposition before a verb in -ing (before eating dinner, without
+// saying goodbye, by making copies) takes the clause the -ing form begins,
+// read with こと (夕食を食べることの前に): the noun-phrase rules would read
+// the -ing form as a noun or as a participle before one (食べる夕食の前に).
+// Null when the words do not open so or no such clause follows.
+PhraseNode* preposition_before_gerund(WordNode* w, const WordRange* range) {
+    WordNode* next = w->next;
+    memo_note_word(next);
+    if (w->expression != nullptr || (w->flags & comma) || next == nullptr || next == range->stop ||
+        next->expression != nullptr)
+        return nullptr;
+    int preposition = 0;
+    while (select_sense(w, preposition) && !has_pos(w, pos_preposition)) ++preposition;
+    if (!select_sense(w, preposition) || has_code(w, code_infinitive_to)) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    const Sense* suffix = next->suffix;
+    const bool ing =
+        suffix != nullptr && suffix->key != nullptr && std::strcmp(suffix->key, "ing") == 0;
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(next, m); ++m)
+        verb = has_pos(next, pos_verb) && (ing || has_code(next, code_present_participle));
+    select_sense(next, 0);
+    if (!verb) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    WordRange rest{next, range->stop};
+    ClauseFlags fresh{};
+    syntax.rule_start = next;
+    // The phrases keyed by the present participle's code: the clause it
+    // begins.
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_present_participle)};
+    PhraseNode* clause = match_category(&rest, request, &fresh);
+    if (clause == nullptr) {
+        select_sense(w, 0);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    NodeList list;
+    PhraseNode* phrase = append_word_node(w, &list);
+    add_child(phrase, clause);
+    // The clause is a thing done: こと before the preposition's Japanese.
+    const char* own = japanese_text(w);
+    phrase->text = append_text(append_text(nullptr, "こと"), own != nullptr ? own : "");
+    // The category of a prepositional phrase.
+    phrase->category = category_first_paired;
+    return phrase;
+}
+
+// The node of the phrase's tree that holds the given word, or null.
+PhraseNode* node_of_word(PhraseNode* node, const WordNode* word) {
+    for (PhraseNode* n = node; n != nullptr; n = n->next) {
+        if (n->word == word) return n;
+        if (PhraseNode* found = node_of_word(n->first_child, word)) return found;
+        if (PhraseNode* found = node_of_word(n->second_child, word)) return found;
+    }
+    return nullptr;
+}
+
+// "not" right before "to" and a verb (told him not to go, decided not to
+// wait) negates the infinitive, not the clause: the phrase that "to" begins
+// is read with its verb in the negative (行かないこと). Null, and the words
+// left to be read as before, when no such phrase follows.
+PhraseNode* negated_infinitive(WordNode* w, const WordRange* range, ClauseFlags* flags) {
+    WordNode* to = w->next;
+    memo_note_word(to);
+    if (w->expression != nullptr || (w->flags & comma) || to == nullptr || to == range->stop ||
+        to->expression != nullptr || !has_pos(w, pos_adverb) || !has_code(w, code_negation) ||
+        !senses_are(to, 0, code_infinitive_to, false))
+        return nullptr;
+    WordNode* verb = to->next;
+    memo_note_word(verb);
+    if (verb == nullptr || verb == range->stop || !senses_are(verb, pos_verb, 0, false))
+        return nullptr;
+    // The phrases that the infinitive "to" begins.
+    syntax.rule_start = to;
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_infinitive_to)};
+    PhraseNode* phrase = match_category(range, request, flags);
+    PhraseNode* clause = phrase != nullptr ? node_of_word(phrase, verb) : nullptr;
+    const bool infinitive = phrase != nullptr && (phrase->category == category_to_infinitive ||
+                                                  phrase->category == category_purpose);
+    if (clause == nullptr || !infinitive || !has_pos(verb, pos_verb) || clause->text == nullptr) {
+        free_phrase_tree(phrase);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    VerbGroup group;
+    group.first = group.verb = verb;
+    group.last = expression_end(verb, 1);
+    ClauseFlags negative;
+    negative.verb_flags |= ClauseFlags::negative;
+    std::free(clause->text);
+    clause->text = translate_verb_group(&group, &negative, verb_entry(verb));
+    return phrase;
 }
 
 bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, ClauseMode mode,
@@ -999,7 +1231,9 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
-            for (int m = 0; select_sense(w, m); ++m) {
+            phrase = preposition_before_gerund(w, range);
+            if (phrase == nullptr) phrase = negated_infinitive(w, range, flags);
+            for (int m = 0; phrase == nullptr && select_sense(w, m); ++m) {
                 syntax.rule_start = w;
                 phrase = match_category(range, CategoryRequest{request_phrase, category_any_phrase},
                                         flags);
@@ -1045,6 +1279,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
 
         if (phrase != nullptr) {
             depth = 0;
+            join_compound_nouns(phrase, range);
             append_link(phrase, list);
             w = expression_end(syntax.cursor, 1);
         } else {

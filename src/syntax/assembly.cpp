@@ -68,11 +68,81 @@ bool counted_subject(const PhraseNode* node) {
 
 // The text of every slot group of one side, each followed by what its slot
 // calls for.
+// An adjective phrase that ends the group of an object in を (painted the
+// wall red, kept the room clean) says what the verb makes of the object: it
+// follows the particle in its adverbial form (壁を赤く塗った, 部屋をきれいに
+// 保った). Null when the group is no such object; else the link of the
+// adjective, which the caller reads itself.
+PhraseLink* object_complement(PhraseLink* first, const char* particle) {
+    if (first->node->category != category_noun_phrase || std::strcmp(particle, "を") != 0)
+        return nullptr;
+    PhraseLink* last = first;
+    while (last->next != nullptr && last->next->slot == first->slot) last = last->next;
+    if (last == first || last->node->category != category_adjective_phrase ||
+        last->prev->node->category != category_noun_phrase)
+        return nullptr;
+    return last;
+}
+
+// Whether an adjective's text ends in a form that has an adverbial one.
+bool adverbial_adjective_text(const char* text) {
+    const std::size_t length = std::strlen(text);
+    constexpr std::size_t kana = sizeof "い" - 1;
+    if (length < kana) return false;
+    const char* end = text + length - kana;
+    return std::strcmp(end, "い") == 0 || std::strcmp(end, "な") == 0 ||
+           std::strcmp(end, "の") == 0;
+}
+
+// Before the verb, a prepositional phrase after the subject's noun in its
+// slot group modifies that noun (the book on the table is red, the scene in
+// England has changed): its preposition takes the adnominal form
+// (テーブルの上の本は, イングランドの場面は, 母からの手紙は). Not in a clause
+// of being (there is a book on the table), where the phrase is the place.
+void subject_modifiers(PhraseLink* first, const ClauseFlags* flags) {
+    if (flags != nullptr && (flags->clause_flags & ClauseFlags::inverted)) return;
+    if (first->node->category != category_noun_phrase) return;
+    for (PhraseLink* link = first->next; link != nullptr && link->slot == first->slot;
+         link = link->next) {
+        PhraseNode* node = link->node;
+        const WordNode* w = node->word;
+        if (node->category != category_first_paired || w == nullptr || w->expression != nullptr ||
+            !has_pos(w, pos_preposition) || node->first_child == nullptr ||
+            node->second_child != nullptr)
+            return;
+        const char* own = node->text != nullptr ? node->text : japanese_text(w);
+        if (own == nullptr || own[0] == '\0') return;
+        char* adnominal = adnominal_text(append_text(nullptr, own), own);
+        std::free(node->text);
+        node->text = adnominal;
+    }
+}
+
 char* side_text(const LinkList* list, bool before, ClauseMode mode, const ClauseFlags* flags) {
     char* side = append_text(nullptr, "");
     PhraseLink* position = list->head;
     while (position != nullptr) {
         const char* particle = syntax.pattern_slots[position->slot].particle;
+        if (before && particle[0] != '\0') subject_modifiers(position, flags);
+        if (PhraseLink* complement = before ? nullptr : object_complement(position, particle)) {
+            char* adjective = phrase_text(complement->node);
+            if (adverbial_adjective_text(adjective)) {
+                // The object's group without the adjective: its slot is
+                // set apart while the group is read.
+                const std::int16_t slot = complement->slot;
+                complement->slot = -1;
+                char* t = group_text(&position);
+                complement->slot = slot;
+                t = append_text(t, particle);
+                t = adjective_complement(append_text(t, adjective));
+                std::free(adjective);
+                side = append_text(side, t);
+                std::free(t);
+                position = complement->next;
+                continue;
+            }
+            std::free(adjective);
+        }
         // A that-clause standing as the subject is a noun: 彼が来たことは.
         const bool clause_subject =
             before && particle[0] != '\0' && position->node->category == category_noun_clause;
@@ -303,6 +373,89 @@ constexpr const char* copula_particle = "で";
 bool is_copula(const DictEntry* E) {
     return E != nullptr && E->attr == verb_svc && E->japanese[0] == '0' &&
            std::strncmp(E->japanese + 1, copula_particle, std::strlen(copula_particle)) == 0;
+}
+
+// Whether one of the word's senses is an adjective.
+bool has_adjective_sense(const WordNode* w) {
+    if (has_pos(w, pos_adjective)) return true;
+    const SenseList* list = w->sense != nullptr ? w->sense->senses : nullptr;
+    for (int i = 0; list != nullptr && i < list->count; ++i) {
+        if (list->entries[i].pos == pos_adjective) return true;
+    }
+    return false;
+}
+
+// Reads a noun phrase of words that each may be an adjective, joined by and
+// or but, as those adjectives: each word takes its first adjective sense.
+// False, and nothing changed, when the phrase is no such phrase.
+bool noun_phrase_as_adjectives(PhraseNode* phrase) {
+    bool words = false;
+    for (const PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        const WordNode* w = n->word;
+        if (n->first_child != nullptr || n->second_child != nullptr || w == nullptr ||
+            w->expression != nullptr || w->suffix != nullptr)
+            return false;
+        if (words && n->next != nullptr && has_pos(w, pos_conjunction) &&
+            has_code(w, code_coordinating_conjunction))
+            continue;
+        if (n->text != nullptr || !has_adjective_sense(w)) return false;
+        words = true;
+    }
+    for (PhraseNode* n = phrase; n != nullptr; n = n->next) {
+        WordNode* w = n->word;
+        if (n != phrase && has_pos(w, pos_conjunction)) {
+            // The joining conjunction's own text (と) gives way to the joined
+            // form of the adjective before it.
+            std::free(n->text);
+            n->text = nullptr;
+            continue;
+        }
+        for (int m = 0; !has_pos(w, pos_adjective) && select_sense(w, m); ++m) {
+        }
+    }
+    coordinated_adjectives(phrase);
+    return true;
+}
+
+// The complement of the copula right after it: words that are both nouns
+// and adjectives, read as a noun phrase because the noun rules come first
+// (the room is dark: 暗闇である), are the adjectives (暗い, 暗くて寒い); an
+// adjective and another joined to it as a phrase of its own (tall and
+// strong, poor but happy) read joined (背が高くて強い, 貧しいが幸せな).
+void adjective_complement_senses(PartLists* parts, const VerbGroup* group, const DictEntry* E) {
+    PhraseLink* link = parts->list[after_verb].head;
+    if (!is_copula(E) || link == nullptr || link->node->word == nullptr ||
+        link->node->word->prev != group->last)
+        return;
+    if (link->node->category == category_noun_phrase) {
+        if (!noun_phrase_as_adjectives(link->node)) return;
+    } else if (link->node->category != category_adjective_phrase) {
+        return;
+    }
+    PhraseNode* last = link->node;
+    while (last->next != nullptr) last = last->next;
+    const PhraseLink* joined = link->next;
+    if (joined == nullptr || joined->slot != link->slot || last->text != nullptr ||
+        last->word == nullptr || !has_pos(last->word, pos_adjective) ||
+        joined->node->category != category_paired)
+        return;
+    PhraseNode* conjunction = joined->node;
+    const WordNode* c = conjunction->word;
+    PhraseNode* second = conjunction->next;
+    if (c == nullptr || c->text == nullptr || c->expression != nullptr || second == nullptr ||
+        !has_pos(c, pos_conjunction))
+        return;
+    if (second->category == category_noun_phrase) {
+        if (!noun_phrase_as_adjectives(second)) return;
+    } else if (second->category != category_adjective_phrase) {
+        return;
+    }
+    const bool but = std::strcmp(c->text, "but") == 0;
+    const char* own = japanese_text(last->word);
+    if ((!but && std::strcmp(c->text, "and") != 0) || own == nullptr) return;
+    last->text = joined_adjective_text(own, but);
+    std::free(conjunction->text);
+    conjunction->text = append_text(nullptr, "");
 }
 
 // The word the phrase is read up to: the last node of its chain.
@@ -839,6 +992,26 @@ void one_of(PartLists* parts) {
     }
 }
 
+// A personal pronoun takes no "of" phrase as its modifier: after an object
+// pronoun the phrase is the verb's (warned him of the danger, reminded me
+// of my promise, robbed them of their money) and says what about:
+// 危険について彼に (not 危険の彼に).
+void of_after_pronoun(PartLists* parts) {
+    for (PhraseLink* link = parts->list[after_verb].head; link != nullptr && link->next != nullptr;
+         link = link->next) {
+        PhraseLink* of = link->next;
+        const PhraseNode* pronoun = link->node;
+        const WordNode* w = pronoun->word;
+        if (pronoun->next != nullptr || w == nullptr || w->expression != nullptr ||
+            !has_pos(w, pos_pronoun) || !has_code(w, code_object_case) ||
+            has_code(w, code_genitive) || !preposition_phrase(of->node, "の") ||
+            !same_word(of->node->word->text, "of") || of->node->first_child == nullptr)
+            continue;
+        std::free(of->node->text);
+        of->node->text = append_text(nullptr, "について");
+    }
+}
+
 // A question word of time, place, reason or manner (いつ, どこで, なぜ,
 // どのように) stands first after the topic, before the objects: あなたは、
 // なぜ英語を勉強するか, not 英語をなぜ勉強するか.
@@ -1101,6 +1274,7 @@ char* reported_request(PartLists* parts, const VerbGroup* group, ClauseFlags* fl
 PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlags* flags,
                             ClauseMode mode, const DictEntry* E) {
     if (group->verb == nullptr) return nullptr;
+    adjective_complement_senses(parts, group, E);
     VerbGroup spoken = *group;
     possible_being(flags, E, &spoken);
     intention_of_a_person(flags, parts);
@@ -1144,6 +1318,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     from_to_span(parts);
     containers_of(parts);
     one_of(parts);
+    of_after_pronoun(parts);
     wh_adverb_first(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);

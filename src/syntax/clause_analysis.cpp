@@ -112,7 +112,10 @@ bool move_first_of_category(PartLists* parts, int category) {
     return false;
 }
 
+bool restrictions_relaxed = false;
+
 bool check_restriction(const DictEntry* E, int n, const PhraseLink* link) {
+    if (restrictions_relaxed) return true;
     std::uint16_t mask = 0;
     if (n == 1) mask = E->subj_attr;
     if (n == 2) mask = E->obj_attr;
@@ -146,6 +149,19 @@ void store_particle(int slot, const DictEntry* E) {
     particle[2] = '\0';
 }
 
+// An "of" phrase right after a noun phrase modifies that noun (a good
+// chance of recovery, a cup of tea): it shares the noun's slot and is read
+// before it, whatever slot a pattern keeps for a prepositional phrase.
+bool of_modifier(const PhraseLink* link) {
+    const PhraseNode* node = link->node;
+    const WordNode* w = node->word;
+    if (link->prev == nullptr || link->prev->node->category != category_noun_phrase ||
+        node->category != category_first_paired || w == nullptr || w->expression != nullptr ||
+        w->text == nullptr || !has_pos(w, pos_preposition))
+        return false;
+    return (w->text[0] == 'o' || w->text[0] == 'O') && w->text[1] == 'f' && w->text[2] == '\0';
+}
+
 int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFlags* flags,
                        ClauseMode mode, const DictEntry* E) {
     const TypeRange* range = type_range(E->attr);
@@ -173,7 +189,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
         int n = passive ? 2 : 1;
         for (PhraseLink* link = before.head; link != nullptr; link = link->next) {
             const int category = link->node->category;
-            if (!before_done && slot_at(d).category == category) {
+            if (!before_done && slot_at(d).category == category && !of_modifier(link)) {
                 // In "How many pencils are there?" the wh-phrase is the
                 // subject and chooses between ある and いる like a noun.
                 const bool wh_subject =
@@ -210,7 +226,7 @@ int match_verb_pattern(PartLists* parts, const VerbGroup* group, const ClauseFla
             bool overrun = false;
             for (PhraseLink* link = after.head; link != nullptr; link = link->next) {
                 const int category = link->node->category;
-                if (!after_done && slot_at(d).category == category) {
+                if (!after_done && slot_at(d).category == category && !of_modifier(link)) {
                     if (category == category_noun_phrase) {
                         // A noun that fails the restriction of this slot may
                         // still suit an earlier slot: step back over the

@@ -530,7 +530,7 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
     {
         // a covered work: a participle with a key of its own (codes of the
         // past and the participle) stays a verb form before its noun; it is
-        // no noun 覆い.
+        // no noun 覆い, and what is covered is the work (覆われた).
         Words words;
         WordNode* a = words.add("a", pos_article, "");
         WordNode* covered = words.add("covered", pos_verb, "1を覆う", {77, 78}, 3);
@@ -538,7 +538,48 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         EXPECT_TRUE(in_noun_position(covered));
         Owned got(words_text(a, nullptr));
         EXPECT_EQ(got.str().find("覆い"), std::string::npos) << sjis_to_utf8(got.str());
-        EXPECT_NE(got.str().find("覆う"), std::string::npos) << sjis_to_utf8(got.str());
+        EXPECT_EQ(got.str(), "覆われた仕事") << sjis_to_utf8(got.str());
+    }
+    {
+        // A past participle before its noun is done to the noun when its
+        // verb takes an object in を, done by it otherwise; after a noun or a
+        // pronoun it is a clause's verb and stays as it is. After a form of
+        // "be" the two are one passive verb in the tense of "be".
+        struct Case {
+            const char* before;  // null: the participle begins the words
+            int pos;
+            const char* own;
+            int code, second_code;
+            const char* japanese;
+            int type;
+            const char* expected;
+        } cases[] = {
+            {"the", pos_article, "", 37, 0, "1を覆う", 3, "覆われた仕事"},
+            {"his", pos_pronoun, "彼の", 40, 46, "1を覆う", 3, "彼の覆われた仕事"},
+            {"convey", pos_verb, "1を伝える", 75, 76, "1を覆う", 3, "を伝える覆われた仕事"},
+            {nullptr, 0, "", 0, 0, "1を覆う", 3, "覆われた仕事"},
+            {"the", pos_article, "", 37, 0, "2落ちる", 2, "落ちた仕事"},
+            {"the", pos_article, "", 37, 0, "2に触れる", 3, "触れた仕事"},
+            {"he", pos_pronoun, "彼", 40, 45, "1を覆う", 3, "彼を覆う仕事"},
+            {"is", pos_verb, "0である", 11, 76, "1を覆う", 3, "覆われる仕事"},
+            {"was", pos_verb, "0である", 11, 77, "1を覆う", 3, "覆われた仕事"},
+        };
+        for (const Case& c : cases) {
+            Words words;
+            WordNode* first = nullptr;
+            if (c.before != nullptr) {
+                first = c.second_code != 0
+                            ? words.add(c.before, c.pos, c.own, {c.code, c.second_code}, 1)
+                            : words.add(c.before, c.pos, c.own, {c.code});
+            }
+            WordNode* covered = words.add("covered", pos_verb, c.japanese, {77, 78},
+                                          static_cast<std::uint16_t>(c.type));
+            if (first == nullptr) first = covered;
+            words.add("work", pos_noun, "仕事");
+            Owned got(words_text(first, nullptr));
+            EXPECT_EQ(got.str(), c.expected)
+                << (c.before != nullptr ? c.before : "") << " " << sjis_to_utf8(got.str());
+        }
     }
     {
         // covered works: after a participle a word left on its verb sense

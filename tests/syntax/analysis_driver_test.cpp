@@ -76,6 +76,15 @@ const std::vector<Row> lexicon = {
     {"by", Entry{9, 0, {}, "によって"}},
     {"Tokyo", Entry{1, 0x0020, {}, "東京"}},
     {"new", Entry{4, 0, {}, "新しい"}},
+    {"latest", Entry{4, 0, {}, "最新の"}},
+    {"latest", Entry{1, 0x0020, {}, "最新"}},
+    {"issue", Entry{6, 3, {75, 76}, "4を発行する"}},
+    {"issue", Entry{1, 0x0020, {}, "問題"}},
+    {"of", Entry{9, 0, {}, "の"}},
+    {"dark", Entry{1, 0x0020, {}, "暗闇"}},
+    {"dark", Entry{4, 0, {}, "暗い"}},
+    {"cold", Entry{4, 0, {}, "寒い"}},
+    {"quiet", Entry{4, 0, {}, "静かな"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -259,13 +268,13 @@ TEST_F(AnalysisDriver, InteractiveRunTriesNoFurtherSenseOfTheVerb) {
 }
 
 TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
-    // "sleeps" wants an animate subject in its first sense only; "dreams"
-    // wants a human one and has no phrase before it that could be one.
-    read("The stone dreams.");
+    // "dreams" is intransitive: no pattern takes the noun phrase after it,
+    // whatever kinds of noun its senses want.
+    read("The stone dreams the dog.");
     EXPECT_EQ(analyse(), "");
     EXPECT_EQ(group.verb, word(2));
 
-    read("The book reads the stone dreams.");
+    read("The book reads the stone dreams the dog.");
     EXPECT_EQ(analyse(), "");
     EXPECT_FALSE(built);
     EXPECT_EQ(group.first, word(5));
@@ -273,6 +282,68 @@ TEST_F(AnalysisDriver, EveryCandidateFailingLeavesTheLastVerbGroup) {
     EXPECT_EQ(group.verb, word(5));
     EXPECT_EQ(flags.verb_flags, 0);
     EXPECT_EQ(flags.clause_flags, 0);
+}
+
+TEST_F(AnalysisDriver, RestrictionsChooseTheSenseAndFailNoClauseAlone) {
+    // A sense whose restrictions the nouns meet wins over an earlier one
+    // that wants another kind of noun; when no sense's restrictions are met
+    // the clause keeps its structure and its verb's first sense that fits.
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"The stone sleeps.", "石は、転がる"},         // the second sense wants no kind
+        {"The dog sleeps.", "犬は、眠る"},             // the first sense fits
+        {"The stone dreams.", "石は、夢見る"},         // its only sense wants a person
+        {"The dog reads the man.", "犬は、男を読む"},  // subject and object both of other kinds
+        {"The man reads the book.", "男は、本を読む"},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+        EXPECT_TRUE(built) << c.english;
+    }
+}
+
+TEST_F(AnalysisDriver, AWordBetweenAModifierAndOfIsNoVerb) {
+    // "latest" is also a noun, so "the latest" could be a subject; a verb
+    // takes no "of" but in an expression, and "the" with adjectives are
+    // people, who take no verb in -s.
+    const struct {
+        const char* english;
+        bool clause;
+    } cases[] = {
+        {"The latest issue of the book.", false},
+        {"The latest issues of the book.", false},
+        {"The new issues of the book.", false},
+        {"The men issue the book.", true},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        analyse();
+        EXPECT_EQ(built, c.clause) << c.english;
+    }
+    read("The latest issue of the book is new.");
+    EXPECT_EQ(analyse(), shown("本の最新の問題は、新しい"));
+}
+
+TEST_F(AnalysisDriver, CopulaComplementOfNounsThatAreAdjectivesReadsAsAdjectives) {
+    // "dark" is a noun first; after "is" it is the adjective, and
+    // adjectives joined by "and" take their joined form.
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"The book is dark.", "本は、暗い"},
+        {"The book is dark and cold.", "本は、暗くて寒い"},
+        {"The book is cold and dark.", "本は、寒くて暗い"},
+        {"The book is quiet and dark.", "本は、静かで暗い"},
+        {"The book is a letter.", "本は、手紙である"},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+    }
 }
 
 TEST_F(AnalysisDriver, NestedPartEndsAtTheFirstComma) {

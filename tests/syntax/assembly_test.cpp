@@ -295,7 +295,8 @@ TEST_F(Assembly, ContainersOfSomethingCountIt) {
 }
 
 // A place phrase in the slot of a noun tells about the noun (the dog under
-// the table), so it keeps its に whatever the verb.
+// the table), so it takes no で from the verb: it reads before the noun in
+// its adnominal form (の下の).
 TEST_F(Assembly, PlaceOfANounKeepsNi) {
     verb("1眠る", 2);
     add(before_verb, phrase(word("犬"), 20, "犬"), 94);
@@ -304,7 +305,7 @@ TEST_F(Assembly, PlaceOfANounKeepsNi) {
     PhraseNode* node = phrase(under, 24);
     add_child(node, phrase(word("テーブル"), 20, "テーブル"));
     add(before_verb, node, 94);
-    EXPECT_EQ(clause(), shown("テーブルの下に犬は、眠る"));
+    EXPECT_EQ(clause(), shown("テーブルの下の犬は、眠る"));
 }
 
 // "one of": 1人 of people, 1つ of things; "one" alone keeps its text.
