@@ -247,6 +247,33 @@ int respell_stem(WordNode* word) {
     return 1;
 }
 
+namespace {
+
+bool function_word_pos(int pos) {
+    return pos == pos_article || pos == pos_pronoun || pos == pos_auxiliary ||
+           pos == pos_conjunction || pos == pos_preposition;
+}
+
+// A capitalised word opening a sentence that is also written with a small
+// letter as a function word reads as that word: A man came is the article,
+// not the letter Ａ; May I come? the modal, not the month. Other such words
+// keep the entry found as written (China, Turkey).
+void prefer_function_word(Sense* sense) {
+    char* key = sense->key;
+    if (!is_upper(key[0])) return;
+    for (const char* c = key + 1; *c != '\0'; ++c)
+        if (is_upper(*c)) return;
+    key[0] = to_lower(key[0]);
+    if (look_up(key, sense) != 0) {
+        load_sense(sense);
+        if (function_word_pos(sense->entry->pos)) return;
+    }
+    key[0] = to_upper(key[0]);
+    look_up(key, sense);
+}
+
+}  // namespace
+
 void look_up_word(Sentence* sentence, WordNode* word) {
     Sense* sense = word->sense;
     if ((word->flags & literal) != 0) {
@@ -257,7 +284,10 @@ void look_up_word(Sentence* sentence, WordNode* word) {
     // but is no part of the word looked up.
     std::size_t length = sense->key != nullptr ? std::strlen(sense->key) : 0;
     while (length > 1 && sense->key[length - 1] == '"') sense->key[--length] = '\0';
-    if (look_up(sense->key, sense) != 0) return;
+    if (look_up(sense->key, sense) != 0) {
+        if (word == sentence->first) prefer_function_word(sense);
+        return;
+    }
     if (look_up_capitals(sense) != 0) return;
     if (look_up_lowered(sense, false) != 0) return;
     if (split_word(sentence, word) != 0 && word->suffix != nullptr) {

@@ -273,9 +273,9 @@ bool third_person_form(const WordNode* word) {
 }
 
 // A phrase kept in English order that opens the sentence and a comma after
-// it (Finally, ... For a fee, ...) stand apart from the clause: when no
-// pattern takes them with the rest, they go to the front margin, the phrase
-// followed by "、", and the clause is fitted without them. False, and
+// it (Finally, ... For a fee, ...), or the subject after it, stand apart from
+// the clause: when no pattern takes them with the rest, they go to the front
+// margin, the phrase followed by "、", and the clause is fitted without them. False, and
 // nothing moved, when the part before the verb does not open so or the
 // front margin is taken.
 bool fronted_phrase_to_margin(PartLists* parts, MarginPair* margins) {
@@ -283,12 +283,26 @@ bool fronted_phrase_to_margin(PartLists* parts, MarginPair* margins) {
     PhraseLink* phrase = before->head;
     if (margins->front != nullptr || phrase == nullptr || phrase->next == nullptr) return false;
     PhraseLink* comma_link = phrase->next;
-    if (phrase->node->category != category_english_order || comma_link->node->word == nullptr ||
-        !(comma_link->node->word->flags & comma) || comma_link->node->first_child != nullptr ||
-        comma_link->node->second_child != nullptr)
-        return false;
+    if (phrase->node->category != category_english_order) return false;
     WordNode* first = earliest_word(phrase->node, nullptr);
     if (first == nullptr || first->prev != nullptr) return false;
+    // Without a comma (In the morning he slept), the phrase stands apart
+    // when the subject's noun phrase follows it: "、" takes the comma's place.
+    if (comma_link->node->category == category_noun_phrase) {
+        unlink_link(before, phrase);
+        PhraseNode* front = phrase->node;
+        std::free(phrase);
+        NodeList made;
+        PhraseNode* mark = append_word_node(nullptr, &made);
+        mark->text = append_text(nullptr, "、");
+        front->next = mark;
+        mark->prev = front;
+        margins->front = front;
+        return true;
+    }
+    if (comma_link->node->word == nullptr || !(comma_link->node->word->flags & comma) ||
+        comma_link->node->first_child != nullptr || comma_link->node->second_child != nullptr)
+        return false;
     if (comma_link->node->word->prev == nullptr || comma_link->next == nullptr) return false;
     unlink_link(before, phrase);
     unlink_link(before, comma_link);

@@ -146,6 +146,34 @@ TEST_F(WordLookup, AllCapitalWordsInSmallLettersUnlessRegisteredInCapitals) {
     }
 }
 
+TEST_F(WordLookup, CapitalisedFunctionWordAtTheStartReadsAsTheFunctionWord) {
+    // A general dictionary registers letters, months and names in capitals;
+    // opening a sentence, the function word of the same spelling wins, other
+    // words keep the capitalised key.
+    build({core_rows,
+           {{"a", 2, 0, {}, "", ""},
+            {"may", 7, 0, {}, "", ""},
+            {"A", 1, 0x120, {}, "", "Ａ"},
+            {"May", 1, 0x420, {}, "", "５月"},
+            {"Boy", 1, 0x20, {}, "", "ボーイ"},
+            {"Cat", 1, 0x20, {}, "", "キャット"}}});
+    const LookupCase cases[] = {
+        {"A dog. ", "a@1 dog@0"},
+        {"May I go? ", "may@1 I@0 go@0"},
+        // a capitalised key whose small-letter word is a content word stays
+        {"Boy is here. ", "Boy@1 is@0 here@0!u!l"},
+        // in mid-sentence the capitalised key is read as written
+        {"the A the May ", "the@0 A@1 the@0 May@1"},
+        // the small-letter form in the first dictionary is a content word
+        {"Cat is here. ", "Cat@1 is@0 here@0!u!l"},
+    };
+    for (const LookupCase& c : cases) {
+        ReadSentence s(c.input);
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), c.expected) << c.input;
+    }
+}
+
 TEST_F(WordLookup, ContractionAtTheStartStaysLowerAfterTheSplit) {
     build({core_rows});
     ReadSentence s("He's here. ");
