@@ -363,6 +363,53 @@ bool be_with_participle(const VerbGroup* group) {
     return false;
 }
 
+// True when the verb's sense is its plain present form (rule, put as in
+// "they put") and the subject's noun phrase just before it opens with a word
+// that makes it one thing (a, an, each, every, another): a general rule. and
+// a prompt reply. are noun phrases, not clauses, and a man put the book is
+// past. Be, have and do have forms of their own (is, has, does), and a verb
+// in -s or after an auxiliary is no such form. Quantities that open with "a"
+// (a few, a lot of, a number of) and things joined by and or or take the
+// plain form.
+bool singular_subject_with_plain_form(const PartLists* parts, const VerbGroup* group,
+                                      const DictEntry* E) {
+    const WordNode* verb = group->verb;
+    if (E == nullptr || E->pos != pos_verb || verb == nullptr || verb->suffix != nullptr ||
+        group->first != verb || verb->expression != nullptr)
+        return false;
+    bool present = false;
+    for (std::uint8_t code : E->codes) {
+        if (code == code_past_form || code == code_past_participle ||
+            code == code_present_participle)
+            return false;
+        if (code == code_present_form) present = true;
+    }
+    if (!present || verb->sense == nullptr || verb->sense->key == nullptr ||
+        std::strcmp(verb->sense->key, E->base_form) != 0)
+        return false;
+    const PhraseLink* subject = parts->list[before_verb].tail;
+    if (subject == nullptr || subject->node->category != category_noun_phrase) return false;
+    const WordNode* first = earliest_word(subject->node, nullptr);
+    if (first == nullptr || first->text == nullptr) return false;
+    static const char* const one_thing[] = {"a",    "an",    "A",     "An",      "each",
+                                            "Each", "every", "Every", "another", "Another"};
+    bool singular = false;
+    for (const char* w : one_thing)
+        if (std::strcmp(first->text, w) == 0) singular = true;
+    if (!singular || first->next == nullptr || first->next->text == nullptr) return false;
+    static const char* const quantities[] = {"few",     "lot",      "lots",     "number", "couple",
+                                             "great",   "good",     "majority", "dozen",  "handful",
+                                             "hundred", "thousand", "million",  "billion"};
+    for (const char* q : quantities)
+        if (std::strcmp(first->next->text, q) == 0) return false;
+    // Things joined by and or or (a cat and a dog play) are many.
+    for (const WordNode* w = first; w != nullptr && w != verb; w = w->next)
+        if (w->text != nullptr &&
+            (std::strcmp(w->text, "and") == 0 || std::strcmp(w->text, "or") == 0))
+            return false;
+    return true;
+}
+
 // True when the back margin begins with a clause joined by a conjunction
 // that reads as nothing ("and" in its clause sense).
 bool continued_by_and(const PhraseNode* back) {
@@ -728,10 +775,11 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     const ClauseMode fitted_mode =
                         without_object ? static_cast<ClauseMode>(mode & ~object_expected) : mode;
                     restrictions_relaxed = relaxed;
-                    int fit =
-                        cut && E != nullptr && (!without_object || object_may_go_unsaid(E, &parts))
-                            ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
-                            : 0;
+                    int fit = cut && E != nullptr &&
+                                      (!without_object || object_may_go_unsaid(E, &parts)) &&
+                                      !singular_subject_with_plain_form(&parts, group, E)
+                                  ? match_verb_pattern(&parts, group, flags, fitted_mode, E)
+                                  : 0;
                     restrictions_relaxed = false;
                     if (fit != 0) {
                         if (fit == 2) reorder_parts(&parts, &margins);
