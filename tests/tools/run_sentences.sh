@@ -7,7 +7,9 @@
 #   run_sentences.sh EJ TABLE WORKDIR DICT_BASE...
 #
 # Each DICT_BASE (a path without extension) is copied into WORKDIR and named
-# in CONFIG.EJ in the order given, 8 expanded-memory units each.
+# in CONFIG.EJ in the order given, with 8 expanded-memory units, or one per
+# index block where the index has more blocks (a block is 65,518 bytes after
+# the 8-byte header).
 set -euo pipefail
 ej=$1 table=$2 work=$3
 shift 3
@@ -17,7 +19,9 @@ config="$#"$'\r\n'
 for base in "$@"; do
   name=$(basename "$base")
   cp "$base.DBA" "$base.DBB" "$work/"
-  config+="$name"$'\r\n8\r\n'
+  units=$((($(stat -c %s "$base.DBA") - 8 + 65517) / 65518))
+  ((units < 8)) && units=8
+  config+="$name"$'\r\n'"$units"$'\r\n'
 done
 config+=$'IN.TXT\r\nOUT.JPN\r\n'
 printf '%s' "$config" >"$work/CONFIG.EJ"
