@@ -312,8 +312,29 @@ void look_up_word(Sentence* sentence, WordNode* word) {
     word->flags |= literal | unregistered;
 }
 
+namespace {
+
+// A key registered more than once may be found at any of its slots (in a
+// two-level index the root's slot may hold it between equal slots of its
+// children): the sense is moved to the key's first slot, so that a word
+// first reads as its first sense wherever the blocks happen to split.
+void to_first_slot(Sense* sense) {
+    if (sense->dict == no_dict) return;
+    select_dictionary(sense->dict);
+    IndexPosition cursor{sense->block, sense->slot};
+    IndexPosition first = cursor;
+    while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), sense->key) == 0)
+        first = cursor;
+    sense->block = first.block;
+    sense->slot = first.slot;
+}
+
+}  // namespace
+
 void load_entries(WordNode* word) {
     Sense* sense = word->sense;
+    to_first_slot(sense);
+    if (word->suffix != nullptr) to_first_slot(word->suffix);
     if (program.run_mode == interactive && sense->dict != no_dict) {
         select_dictionary(sense->dict);
         IndexPosition cursor{sense->block, sense->slot};

@@ -454,10 +454,15 @@ TEST_F(LexiconTest, SelectSenseStepsBackAcrossBlocks) {
     }
     build({rows});
     ASSERT_NE(dict_state.header[0].root_block, 0) << "the index has two levels";
+    DictPosition found{};
+    ASSERT_EQ(find_key("m", &found), 1);
+    EXPECT_EQ(found.block, dict_state.header[0].root_block) << "found in the root";
     ReadSentence s("m ");
     look_up_sentence(&s.sentence);
     WordNode* m = s.word(0);
-    EXPECT_EQ(m->sense->block, dict_state.header[0].root_block) << "found in the root";
+    // The word first reads as the key's first sense, not the root's slot.
+    EXPECT_STREQ(m->sense->entry->japanese, "m0");
+    EXPECT_NE(m->sense->block, dict_state.header[0].root_block);
     EXPECT_EQ(select_sense(m, 0), 1);
     EXPECT_STREQ(m->sense->entry->japanese, "m0");
     EXPECT_NE(m->sense->block, dict_state.header[0].root_block);
