@@ -165,6 +165,15 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
             return nullptr;
         return append_text(nullptr, text_place_particle);
     }
+    // "at" (で) before a person or an animal is whom something is aimed at:
+    // 彼に見つめた (stared at him), 犬に笑った.
+    if (std::strcmp(own, text_place_particle) == 0 && preposition->text != nullptr &&
+        (std::strcmp(preposition->text, "at") == 0 || std::strcmp(preposition->text, "At") == 0)) {
+        const DictEntry* entry = sense_entry(object);
+        if (entry != nullptr && (entry->pos == pos_noun || entry->pos == pos_pronoun) &&
+            (entry->attr & (attr_human | attr_animal)))
+            return append_text(nullptr, text_time_particle);
+    }
     if (std::strcmp(own, text_purpose) == 0) {
         // "for" before a counted length of time (for three days): 3日間; a
         // unit that says 間 itself takes nothing more (2時間, 3週間).
@@ -175,7 +184,17 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         const WordNode* count = object->prev;
         const bool one = count != nullptr && has_pos(count, pos_article) &&
                          !has_code(count, code_definite_article);
-        if (count == nullptr || (!one && !has_code(count, code_numeral))) return nullptr;
+        if (count == nullptr) return nullptr;
+        // A length told by a quantity (for many years, for several days):
+        // 多くの年の間.
+        if (!one && !has_code(count, code_numeral)) {
+            static constexpr const char* quantities[] = {"many", "several", "few", "some"};
+            bool quantity = false;
+            for (const char* q : quantities)
+                quantity = quantity || (count->text != nullptr && std::strcmp(count->text, q) == 0);
+            return quantity ? append_text(append_text(nullptr, text_possessive), text_duration)
+                            : nullptr;
+        }
         const std::string_view unit(entry_japanese(entry));
         return append_text(nullptr, unit.ends_with(text_duration) ? "" : text_duration);
     }

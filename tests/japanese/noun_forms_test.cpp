@@ -149,7 +149,8 @@ TEST_F(NounForms, PrepositionBeforeAPointInTimeReadsNi) {
     struct ForCase {
         WordNode* object;
         const char* expected;
-    } fors[] = {{days, "間"},        {hours, ""},        {hour, "<null>"},  {an_hour, ""},
+    } fors[] = {// a length told by a quantity (for many hours): の間
+                {days, "間"},        {hours, ""},        {hour, "の間"},    {an_hour, ""},
                 {the_day, "<null>"}, {meters, "<null>"}, {summer, "<null>"}};
     for (const ForCase& c : fors) {
         Owned got(time_preposition_text(for_word, c.object));
