@@ -235,15 +235,18 @@ std::string adnominal_particle(const char* particle) {
 
 bool in_noun_position(const WordNode* w) {
     const WordNode* before = w->prev;
-    // Adjectives, participles (covered works) and words no dictionary holds
-    // may stand between.
+    // Adjectives, participles (covered works), adverbs in -ly (the elegantly
+    // attired gentleman) and words no dictionary holds may stand between.
     bool adjectives = false;
     while (before != nullptr && before->expression == nullptr && !(before->flags & comma) &&
            ((before->flags & literal) || participle_ending(before) ||
+            (has_pos(before, pos_adverb) && !has_pos(before, pos_verb) && before->text != nullptr &&
+             std::strlen(before->text) > 2 &&
+             std::strcmp(before->text + std::strlen(before->text) - 2, "ly") == 0) ||
             (has_pos(before, pos_adjective) && !has_pos(before, pos_verb) &&
              !has_pos(before, pos_article) && !has_code(before, code_genitive) &&
              !has_code(before, code_determiner)))) {
-        adjectives = adjectives || !(before->flags & literal);
+        adjectives = adjectives || (!(before->flags & literal) && !has_pos(before, pos_adverb));
         before = before->prev;
     }
     // An adjective that begins the sentence stands before its noun (fond
@@ -583,16 +586,33 @@ char* words_text(WordNode* first, WordNode* stop) {
     return result;
 }
 
+namespace {
+
+// True when the verb group holds nothing before its verb but adverbs.
+bool only_adverbs_before(const VerbGroup* g) {
+    for (const WordNode* w = g->first; w != nullptr && w != g->verb; w = w->next)
+        if (!has_pos(w, pos_adverb) || has_pos(w, pos_verb)) return false;
+    return true;
+}
+
+}  // namespace
+
 char* word_by_word(const WordRange* range, const VerbGroup* g) {
     if (range->start == nullptr || range->start == range->stop) return nullptr;
     // A verb where English has a noun (a stretch of highway) is read in its
     // place, not as the clause's verb.
     if (g == nullptr || g->first == nullptr || g->last == nullptr ||
-        (g->verb != nullptr && g->first == g->verb && g->verb->expression == nullptr &&
+        (g->verb != nullptr && only_adverbs_before(g) && g->verb->expression == nullptr &&
          in_noun_position(g->verb))) {
         return ordered_words_text(range->start, range->stop, true);
     }
     char* result = ordered_words_text(range->start, g->first, false);
+    // Words before the verb that read as nothing (an article) leave no comma
+    // to open the line.
+    if (result != nullptr && result[0] == '\0') {
+        std::free(result);
+        result = nullptr;
+    }
     if (result != nullptr && !ends_with_comma(result)) result = append_text(result, fallback_comma);
     char* after = ordered_words_text(g->last->next, range->stop, false);
     if (after != nullptr) {
