@@ -134,6 +134,60 @@ char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     return text;
 }
 
+// True when the word may open the subject of a clause: an article, a
+// pronoun, a possessive or a determiner not governed by a preposition or an
+// article before it.
+bool may_open_subject(const WordNode* w) {
+    if (w->expression != nullptr || w->prev == nullptr) return false;
+    if (has_pos(w->prev, pos_preposition) || has_pos(w->prev, pos_article)) return false;
+    return has_pos(w, pos_article) || has_pos(w, pos_pronoun) || has_code(w, code_genitive) ||
+           has_code(w, code_determiner);
+}
+
+// A subordinate clause that opens a sentence without a comma (When the test
+// was stolen the professor had to ...): the main clause is looked for at the
+// words after the conjunction's clause that may open a subject, the last
+// first (the main clause is the shorter guess: in If you accept this License
+// you may ..., "this" opens the object), the subordinate clause read before
+// it and the main clause whole after it. Null when no such cut gives two
+// clauses.
+char* subordinate_then_main(WordNode* first, WordNode* stop, PieceBudget* budget) {
+    constexpr std::size_t most_tries = 4;
+    if (first->next == nullptr || first->next == stop) return nullptr;
+    std::vector<WordNode*> cuts;
+    for (WordNode* k = first->next->next; k != nullptr && k != stop; k = k->next)
+        if (may_open_subject(k)) cuts.push_back(k);
+    for (std::size_t i = 0; i < cuts.size() && i < most_tries; ++i) {
+        WordNode* k = cuts[cuts.size() - 1 - i];
+        char* before = subordinate_text(first, k, budget);
+        if (before == nullptr) continue;
+        ClauseRange range;
+        range.start = k;
+        range.search_from = k;
+        range.stop = stop;
+        VerbGroup group;
+        ClauseFlags flags;
+        reset_analysis_state();
+        PhraseNode* tree = nullptr;
+        if (begin_piece_analysis(budget)) {
+            tree = analyse_clause(&range, sentence_mode, &group, &flags);
+            end_piece_analysis(budget);
+        }
+        if (tree == nullptr) {
+            std::free(before);
+            continue;
+        }
+        char* main_text = final_fixups(tree_text(nullptr, tree));
+        free_phrase_tree(tree);
+        char* text = append_text(append_text(before, "、"), main_text);
+        std::free(main_text);
+        // The conjunction keeps the sense its clause was read with.
+        adverbial_sense(first);
+        return text;
+    }
+    return nullptr;
+}
+
 // The sense of the piece's first word that joins clauses as a word of its
 // own (and -> そして rather than と, but -> しかし), selected; null when
 // the word is no coordinating conjunction. A sense of one letter is a
@@ -248,8 +302,11 @@ char* piecewise_japanese(Sentence* sentence) {
     // clause with its subordinate clause after it (These actions infringe
     // copyright if you do not accept it.).
     if (starts.size() < 2) {
-        if (adverbial_sense(starts[0]) != nullptr)
-            return subordinate_text(starts[0], stops[0], &budget);
+        if (adverbial_sense(starts[0]) != nullptr) {
+            char* text = subordinate_then_main(starts[0], stops[0], &budget);
+            if (text == nullptr) text = subordinate_text(starts[0], stops[0], &budget);
+            return text;
+        }
         ClauseRange range;
         range.start = starts[0];
         range.search_from = starts[0];
