@@ -307,6 +307,27 @@ PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, Ve
     return tree;
 }
 
+// True when a statement opens with a word read as a question word that is
+// also a subordinating conjunction (when), its subject right after it: with
+// no inversion and no question mark (When he comes. When he saw the dog he
+// ran away.) it is the conjunction's clause, not a question.
+bool question_word_opens_statement(const Sentence* sentence, const char* end_mark) {
+    WordNode* first = sentence->first;
+    if (std::strcmp(end_mark, "?") == 0 || first == nullptr || first->next == nullptr) return false;
+    if (first->expression != nullptr || !has_code(first, code_interrogative_adverb)) return false;
+    const WordNode* next = first->next;
+    if (next->expression != nullptr ||
+        !(has_pos(next, pos_pronoun) || has_pos(next, pos_article) ||
+          has_code(next, code_genitive) || has_code(next, code_determiner)))
+        return false;
+    const int current = first->sense != nullptr && first->sense->senses != nullptr
+                            ? first->sense->senses->current
+                            : 0;
+    const bool conjunction = adverbial_sense(first) != nullptr;
+    select_sense(first, current);
+    return conjunction;
+}
+
 }  // namespace
 
 char* sentence_japanese(Sentence* sentence, const char* end_mark) {
@@ -326,6 +347,12 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));
         if (std::strcmp(end_mark, "?") == 0) text = append_text(text, "か");
+        if (question_word_opens_statement(sentence, end_mark)) {
+            if (char* pieces = piecewise_japanese(sentence)) {
+                std::free(text);
+                text = pieces;
+            }
+        }
     } else {
         // The word-by-word reading is made first, on the senses the analysis
         // left; a sentence that is one noun phrase (a thin smile.) reads as
