@@ -307,6 +307,85 @@ PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, Ve
     return tree;
 }
 
+// True when the word may be a verb: one of its senses is.
+bool may_be_verb(WordNode* w) {
+    if (w->expression != nullptr) return false;
+    const int current =
+        w->sense != nullptr && w->sense->senses != nullptr ? w->sense->senses->current : 0;
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(w, m); ++m) verb = has_pos(w, pos_verb);
+    select_sense(w, current);
+    return verb;
+}
+
+// True when the word may open the subject of a clause: a pronoun, an
+// article, a possessive or a determiner.
+bool opens_subject(WordNode* w) {
+    return w->expression == nullptr && (has_pos(w, pos_pronoun) || has_pos(w, pos_article) ||
+                                        has_code(w, code_genitive) || has_code(w, code_determiner));
+}
+
+// A verb of saying or thinking takes its clause without "that" as often as
+// with it (I think he is right. She said she was tired.). A sentence given up
+// is read once more with "that" understood after the first verb that a
+// subject follows, at most at two such places; the reading is taken when it
+// is analysed, and the word put in reads as the clause's particle. Not in an
+// interactive run, where the user sees the words as written, nor in a
+// sentence with commas, which is read in its pieces.
+PhraseNode* analyse_with_implied_that(Sentence* sentence, ClauseRange* range, VerbGroup* group,
+                                      ClauseFlags* flags) {
+    if (analysis.exhausted || program.run_mode == interactive) return nullptr;
+    // A sentence with commas is read in its pieces.
+    for (const WordNode* w = sentence->first; w != nullptr; w = w->next)
+        if (w->flags & comma) return nullptr;
+    constexpr int most_tries = 2;
+    int tries = 0;
+    for (WordNode* w = sentence->first; w != nullptr && w->next != nullptr && tries < most_tries;
+         w = w->next) {
+        if (w == sentence->first || (w->marks & from_input) == 0 || !opens_subject(w->next) ||
+            !may_be_verb(w))
+            continue;
+        ++tries;
+        Sentence again{nullptr, nullptr};
+        for (const WordNode* v = sentence->first; v != nullptr; v = v->next) {
+            if ((v->marks & from_input) == 0) continue;
+            append_word(v->text, static_cast<int>(std::strlen(v->text)), &again);
+            again.last->flags = static_cast<std::uint8_t>(
+                v->flags & ((v->flags & unregistered) != 0 ? comma : comma | literal));
+            if (v == w) {
+                static const char that[] = "that";
+                append_word(that, sizeof that - 1, &again);
+                again.last->marks = 0;
+            }
+        }
+        look_up_sentence(&again);
+        ClauseRange whole{again.first, nullptr, again.first};
+        VerbGroup again_group{};
+        ClauseFlags again_flags{};
+        PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+        // The word put in must have opened the clause, not stood for a thing
+        // (あれ) or a noun's determiner.
+        WordNode* put_in = w == nullptr ? nullptr : again.first;
+        while (put_in != nullptr && (put_in->marks & from_input) != 0) put_in = put_in->next;
+        if (tree != nullptr && (put_in == nullptr || !has_pos(put_in, pos_conjunction))) {
+            free_phrase_tree(tree);
+            tree = nullptr;
+        }
+        if (tree == nullptr) {
+            free_words(again.first);
+            if (analysis.exhausted) return nullptr;
+            continue;
+        }
+        free_words(sentence->first);
+        *sentence = again;
+        *range = whole;
+        *group = again_group;
+        *flags = again_flags;
+        return tree;
+    }
+    return nullptr;
+}
+
 // True when a statement opens with a word read as a question word that is
 // also a subordinating conjunction (when), its subject right after it: with
 // no inversion and no question mark (When he comes. When he saw the dog he
@@ -343,6 +422,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
     if (tree == nullptr) tree = analyse_with_later_senses(sentence, &range, &group, &flags);
+    if (tree == nullptr) tree = analyse_with_implied_that(sentence, &range, &group, &flags);
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));
