@@ -320,7 +320,7 @@ namespace {
 // first reads as its first sense wherever the blocks happen to split.
 void to_first_slot(Sense* sense) {
     if (sense->dict == no_dict) return;
-    select_dictionary(sense->dict);
+    if (dict_state.current != sense->dict) select_dictionary(sense->dict);
     IndexPosition cursor{sense->block, sense->slot};
     IndexPosition first = cursor;
     while (prev_position(&cursor) != 0 && compare_keys(position_key(cursor), sense->key) == 0)
