@@ -626,6 +626,108 @@ bool inside_noun_phrase(const WordNode* d) {
     return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
 }
 
+// The state a verb form names when it is the complement of "be": a past
+// participle of a transitive sense is read passive (broken: 壊された), an
+// intransitive one or a base form of a verb of state as it is (gone: 行った,
+// open: 開いた); the copula then reads the past as a state (壊されている,
+// 開いている). The word's verb sense is left selected. Null when the word has
+// no verb sense.
+char* state_text(WordNode* w, bool participle) {
+    int chosen = -1;
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (!has_pos(w, pos_verb) || w->sense == nullptr || w->sense->entry == nullptr) continue;
+        if (chosen < 0) chosen = m;
+        // A base form names a state only in an intransitive sense (open:
+        // 開く, not 開ける).
+        if (!participle && w->sense->entry->attr == verb_sv) {
+            chosen = m;
+            break;
+        }
+    }
+    if (chosen < 0 || !select_sense(w, chosen)) return nullptr;
+    const DictEntry* E = w->sense->entry;
+    ClauseFlags state;
+    state.clause_flags = ClauseFlags::past;
+    if (E->attr != verb_sv) state.verb_flags = ClauseFlags::passive;
+    VerbGroup single{};
+    single.first = single.last = single.verb = w;
+    return translate_verb_group(&single, &state, E);
+}
+
+// A phrase of the state's text for the word, read as an adjective phrase.
+PhraseNode* state_phrase(WordNode* w, char* text) {
+    NodeList single;
+    PhraseNode* node = append_word_node(w, &single);
+    node->category = category_adjective_phrase;
+    node->text = text;
+    return node;
+}
+
+// "Is the car broken?", "Is the door open?", "Was the letter written by
+// him?": in a question opened by a lone form of be, a verb form that follows
+// the subject's noun phrase and ends the clause is the complement, a state,
+// not a reduced relative on the subject (壊された車) nor a verb of its own.
+// The part after be becomes the noun phrase and that complement, as for
+// "Is the car red?". `cut` tells whether the part was cut into phrases as it
+// stands; true when the part now holds the two phrases.
+bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
+                               WordNode* after_start, LinkList* after, bool cut,
+                               ClauseFlags* flags, ClauseMode mode) {
+    WordNode* be = group->first;
+    if ((mode & nested) || be != range->start || be != group->last || be->expression != nullptr ||
+        !has_code(be, code_be) || after_start == nullptr || after_start == range->stop)
+        return false;
+    if (cut) {
+        // The participle was taken as a reduced relative after the noun
+        // phrase: the two phrases are all the part holds.
+        PhraseLink* subject = after->head;
+        PhraseLink* relative = after->tail;
+        if (subject == nullptr || subject == relative || subject->next != relative ||
+            subject->node->category != category_noun_phrase ||
+            relative->node->category != category_participle_phrase)
+            return false;
+        WordNode* participle = earliest_word(relative->node, nullptr);
+        if (participle == nullptr || senses_are(participle, pos_adjective, 0, false)) return false;
+        char* text = tree_text(nullptr, relative->node);
+        if (text == nullptr) return false;
+        free_phrase_tree(relative->node);
+        relative->node = state_phrase(participle, text);
+        return true;
+    }
+    // The last word fits no phrase: a participle or a base form that no
+    // phrase rule takes after a noun phrase.
+    WordNode* last = after_start;
+    while (last->next != nullptr && last->next != range->stop) last = last->next;
+    memo_note_word(last);
+    if (last == after_start || last->expression != nullptr ||
+        senses_are(last, pos_adjective, 0, false))
+        return false;
+    bool participle = false;
+    bool base = false;
+    for (int m = 0; select_sense(last, m); ++m) {
+        if (!has_pos(last, pos_verb) || has_code(last, code_present_participle)) continue;
+        participle = participle || has_code(last, code_past_participle);
+        base = base || has_code(last, code_base_form);
+    }
+    if (!participle && !base) return false;
+    LinkList subject;
+    if (!segment_into(after_start, last, &subject, flags, mode)) return false;
+    if (subject.head == nullptr || subject.head != subject.tail ||
+        subject.head->node->category != category_noun_phrase) {
+        free_link_list(&subject);
+        return false;
+    }
+    char* text = state_text(last, participle);
+    if (text == nullptr) {
+        free_link_list(&subject);
+        return false;
+    }
+    free_link_list(after);
+    *after = subject;
+    append_link(state_phrase(last, text), after);
+    return true;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -690,6 +792,10 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
                                        mode);
                 }
+                if (parts.list[before_verb].head == nullptr &&
+                    state_complement_after_be(range, group, after_start, &parts.list[after_verb],
+                                              cut, flags, mode))
+                    cut = true;
 
                 int n = 0;
                 if (!find_verb_word(group, &n)) {
