@@ -671,8 +671,8 @@ PhraseNode* state_phrase(WordNode* w, char* text) {
 // "Is the car red?". `cut` tells whether the part was cut into phrases as it
 // stands; true when the part now holds the two phrases.
 bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
-                               WordNode* after_start, LinkList* after, bool cut,
-                               ClauseFlags* flags, ClauseMode mode) {
+                               WordNode* after_start, LinkList* after, bool cut, ClauseFlags* flags,
+                               ClauseMode mode) {
     WordNode* be = group->first;
     if ((mode & nested) || be != range->start || be != group->last || be->expression != nullptr ||
         !has_code(be, code_be) || after_start == nullptr || after_start == range->stop)
