@@ -694,38 +694,53 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
         relative->node = state_phrase(participle, text);
         return true;
     }
-    // The last word fits no phrase: a participle or a base form that no
-    // phrase rule takes after a noun phrase.
-    WordNode* last = after_start;
-    while (last->next != nullptr && last->next != range->stop) last = last->next;
-    memo_note_word(last);
-    if (last == after_start || last->expression != nullptr ||
-        senses_are(last, pos_adjective, 0, false))
-        return false;
-    bool participle = false;
-    bool base = false;
-    for (int m = 0; select_sense(last, m); ++m) {
-        if (!has_pos(last, pos_verb) || has_code(last, code_present_participle)) continue;
-        participle = participle || has_code(last, code_past_participle);
-        base = base || has_code(last, code_base_form);
+    // The part fits no phrases: a participle or a base form that no phrase
+    // rule takes after a noun phrase (the door open, it allowed to ...). The
+    // first such word after a noun phrase, with the rest of the part cut into
+    // phrases after it (they stay with the complement: allowed to include
+    // the library), is the complement.
+    for (WordNode* w = after_start->next; w != nullptr && w != range->stop; w = w->next) {
+        memo_note_word(w);
+        if (w->expression != nullptr || senses_are(w, pos_adjective, 0, false)) continue;
+        bool participle = false;
+        bool base = false;
+        for (int m = 0; select_sense(w, m); ++m) {
+            if (!has_pos(w, pos_verb) || has_code(w, code_present_participle)) continue;
+            participle = participle || has_code(w, code_past_participle);
+            base = base || has_code(w, code_base_form);
+        }
+        if (!participle && !base) continue;
+        LinkList subject;
+        if (!segment_into(after_start, w, &subject, flags, mode)) continue;
+        LinkList rest;
+        if (subject.head == nullptr || subject.head != subject.tail ||
+            subject.head->node->category != category_noun_phrase ||
+            !segment_into(w->next, range->stop, &rest, flags, mode)) {
+            free_link_list(&subject);
+            continue;
+        }
+        // An adjective after the participle completes it (painted white:
+        // 白く塗られている), which this reading does not give.
+        bool completed = false;
+        for (const PhraseLink* link = rest.head; link != nullptr; link = link->next)
+            completed = completed || link->node->category == category_adjective_phrase;
+        char* text = completed ? nullptr : state_text(w, participle);
+        if (text == nullptr) {
+            free_link_list(&subject);
+            free_link_list(&rest);
+            continue;
+        }
+        free_link_list(after);
+        *after = subject;
+        append_link(state_phrase(w, text), after);
+        for (PhraseLink* link = rest.head; link != nullptr; link = link->next) {
+            append_link(link->node, after);
+            link->node = nullptr;
+        }
+        free_link_list(&rest);
+        return true;
     }
-    if (!participle && !base) return false;
-    LinkList subject;
-    if (!segment_into(after_start, last, &subject, flags, mode)) return false;
-    if (subject.head == nullptr || subject.head != subject.tail ||
-        subject.head->node->category != category_noun_phrase) {
-        free_link_list(&subject);
-        return false;
-    }
-    char* text = state_text(last, participle);
-    if (text == nullptr) {
-        free_link_list(&subject);
-        return false;
-    }
-    free_link_list(after);
-    *after = subject;
-    append_link(state_phrase(last, text), after);
-    return true;
+    return false;
 }
 
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
