@@ -710,8 +710,14 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
             base = base || has_code(w, code_base_form);
         }
         if (!participle && !base) continue;
+        // A negation between the subject and the complement negates the
+        // clause (Is the door not open? ドアは、開いていないか).
+        WordNode* subject_end = w;
+        if (w->prev != nullptr && w->prev != after_start && has_pos(w->prev, pos_adverb) &&
+            has_code(w->prev, code_negation))
+            subject_end = w->prev;
         LinkList subject;
-        if (!segment_into(after_start, w, &subject, flags, mode)) continue;
+        if (!segment_into(after_start, subject_end, &subject, flags, mode)) continue;
         LinkList rest;
         if (subject.head == nullptr || subject.head != subject.tail ||
             subject.head->node->category != category_noun_phrase ||
@@ -730,6 +736,7 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
             free_link_list(&rest);
             continue;
         }
+        if (subject_end != w) flags->verb_flags |= ClauseFlags::negative;
         free_link_list(after);
         *after = subject;
         append_link(state_phrase(w, text), after);
