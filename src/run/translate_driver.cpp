@@ -346,9 +346,9 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
              w = w->next)
             ++words_in_sentence;
         MemoScope readings(words_in_sentence >= long_sentence ? range.start : nullptr);
-        // A clause read without its subject keeps the question (Is the door
-        // not open? read from "Is"); a noun phrase and the words read one
-        // by one do not.
+        // A clause read without its subject keeps the question (Was in the
+        // room? 部屋にいたか); a noun phrase and the words read one by one
+        // do not.
         bool read = false;
         PhraseNode* fragment = analyse_fragment(&range);
         if (fragment == nullptr) {

@@ -664,12 +664,13 @@ PhraseNode* state_phrase(WordNode* w, char* text) {
 }
 
 // "Is the car broken?", "Is the door open?", "Was the letter written by
-// him?": in a question opened by a lone form of be, a verb form that follows
-// the subject's noun phrase and ends the clause is the complement, a state,
-// not a reduced relative on the subject (壊された車) nor a verb of its own.
-// The part after be becomes the noun phrase and that complement, as for
-// "Is the car red?". `cut` tells whether the part was cut into phrases as it
-// stands; true when the part now holds the two phrases.
+// him?": in a question opened by a lone form of be, a past participle or a
+// base form right after the subject's noun phrase is the complement, a
+// state, not a reduced relative on the subject (壊された車) nor a verb of
+// its own. The part after be becomes the noun phrase and that complement,
+// as for "Is the car red?", with any phrases after the complement. `cut`
+// tells whether the part was cut into phrases as it stands; true when the
+// part now holds the subject and the complement.
 bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
                                WordNode* after_start, LinkList* after, bool cut, ClauseFlags* flags,
                                ClauseMode mode) {
