@@ -453,8 +453,15 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
              w = w->next)
             ++words_in_sentence;
         MemoScope readings(words_in_sentence >= long_sentence ? range.start : nullptr);
+        // A clause read without its subject keeps the question (Was in the
+        // room? 部屋にいたか); a noun phrase and the words read one by one
+        // do not.
+        bool read = false;
         PhraseNode* fragment = analyse_fragment(&range);
-        if (fragment == nullptr) fragment = analyse_without_subject(&range, &group, &flags);
+        if (fragment == nullptr) {
+            fragment = analyse_without_subject(&range, &group, &flags);
+            read = fragment != nullptr;
+        }
         if (fragment != nullptr) {
             std::free(text);
             text = final_fixups(tree_text(nullptr, fragment));
@@ -468,6 +475,8 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
             fallback.word = sentence->first;
             trace(fallback);
         }
+        if (read && text != nullptr && text[0] != '\0' && std::strcmp(end_mark, "?") == 0)
+            text = append_text(text, "か");
     }
     free_phrase_tree(tree);
     if (text == nullptr) text = append_text(nullptr, "");

@@ -673,6 +673,131 @@ bool inside_noun_phrase(const WordNode* d) {
     return after == nullptr || (after->expression == nullptr && has_pos(after, pos_preposition));
 }
 
+// The state a verb form names when it is the complement of "be": a past
+// participle of a transitive sense is read passive (broken: 壊された), an
+// intransitive one or a base form of a verb of state as it is (gone: 行った,
+// open: 開いた); the copula then reads the past as a state (壊されている,
+// 開いている). The word's verb sense is left selected. Null when the word has
+// no verb sense.
+char* state_text(WordNode* w, bool participle) {
+    int chosen = -1;
+    for (int m = 0; select_sense(w, m); ++m) {
+        if (!has_pos(w, pos_verb) || w->sense == nullptr || w->sense->entry == nullptr) continue;
+        if (chosen < 0) chosen = m;
+        // A base form names a state only in an intransitive sense (open:
+        // 開く, not 開ける).
+        if (!participle && w->sense->entry->attr == verb_sv) {
+            chosen = m;
+            break;
+        }
+    }
+    if (chosen < 0 || !select_sense(w, chosen)) return nullptr;
+    const DictEntry* E = w->sense->entry;
+    ClauseFlags state;
+    state.clause_flags = ClauseFlags::past;
+    if (E->attr != verb_sv) state.verb_flags = ClauseFlags::passive;
+    VerbGroup single{};
+    single.first = single.last = single.verb = w;
+    return translate_verb_group(&single, &state, E);
+}
+
+// A phrase of the state's text for the word, read as an adjective phrase.
+PhraseNode* state_phrase(WordNode* w, char* text) {
+    NodeList single;
+    PhraseNode* node = append_word_node(w, &single);
+    node->category = category_adjective_phrase;
+    node->text = text;
+    return node;
+}
+
+// "Is the car broken?", "Is the door open?", "Was the letter written by
+// him?": in a question opened by a lone form of be, a past participle or a
+// base form right after the subject's noun phrase is the complement, a
+// state, not a reduced relative on the subject (壊された車) nor a verb of
+// its own. The part after be becomes the noun phrase and that complement,
+// as for "Is the car red?", with any phrases after the complement. `cut`
+// tells whether the part was cut into phrases as it stands; true when the
+// part now holds the subject and the complement.
+bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
+                               WordNode* after_start, LinkList* after, bool cut, ClauseFlags* flags,
+                               ClauseMode mode) {
+    WordNode* be = group->first;
+    if ((mode & nested) || be != range->start || be != group->last || be->expression != nullptr ||
+        !has_code(be, code_be) || after_start == nullptr || after_start == range->stop)
+        return false;
+    if (cut) {
+        // The participle was taken as a reduced relative after the noun
+        // phrase: the two phrases are all the part holds.
+        PhraseLink* subject = after->head;
+        PhraseLink* relative = after->tail;
+        if (subject == nullptr || subject == relative || subject->next != relative ||
+            subject->node->category != category_noun_phrase ||
+            relative->node->category != category_participle_phrase)
+            return false;
+        WordNode* participle = earliest_word(relative->node, nullptr);
+        if (participle == nullptr || senses_are(participle, pos_adjective, 0, false)) return false;
+        char* text = tree_text(nullptr, relative->node);
+        if (text == nullptr) return false;
+        free_phrase_tree(relative->node);
+        relative->node = state_phrase(participle, text);
+        return true;
+    }
+    // The part fits no phrases: a participle or a base form that no phrase
+    // rule takes after a noun phrase (the door open, it allowed to ...). The
+    // first such word after a noun phrase, with the rest of the part cut into
+    // phrases after it (they stay with the complement: allowed to include
+    // the library), is the complement.
+    for (WordNode* w = after_start->next; w != nullptr && w != range->stop; w = w->next) {
+        memo_note_word(w);
+        if (w->expression != nullptr || senses_are(w, pos_adjective, 0, false)) continue;
+        bool participle = false;
+        bool base = false;
+        for (int m = 0; select_sense(w, m); ++m) {
+            if (!has_pos(w, pos_verb) || has_code(w, code_present_participle)) continue;
+            participle = participle || has_code(w, code_past_participle);
+            base = base || has_code(w, code_base_form);
+        }
+        if (!participle && !base) continue;
+        // A negation between the subject and the complement negates the
+        // clause (Is the door not open? ドアは、開いていないか).
+        WordNode* subject_end = w;
+        if (w->prev != nullptr && w->prev != after_start && has_pos(w->prev, pos_adverb) &&
+            has_code(w->prev, code_negation))
+            subject_end = w->prev;
+        LinkList subject;
+        if (!segment_into(after_start, subject_end, &subject, flags, mode)) continue;
+        LinkList rest;
+        if (subject.head == nullptr || subject.head != subject.tail ||
+            subject.head->node->category != category_noun_phrase ||
+            !segment_into(w->next, range->stop, &rest, flags, mode)) {
+            free_link_list(&subject);
+            continue;
+        }
+        // An adjective after the participle completes it (painted white:
+        // 白く塗られている), which this reading does not give.
+        bool completed = false;
+        for (const PhraseLink* link = rest.head; link != nullptr; link = link->next)
+            completed = completed || link->node->category == category_adjective_phrase;
+        char* text = completed ? nullptr : state_text(w, participle);
+        if (text == nullptr) {
+            free_link_list(&subject);
+            free_link_list(&rest);
+            continue;
+        }
+        if (subject_end != w) flags->verb_flags |= ClauseFlags::negative;
+        free_link_list(after);
+        *after = subject;
+        append_link(state_phrase(w, text), after);
+        for (PhraseLink* link = rest.head; link != nullptr; link = link->next) {
+            append_link(link->node, after);
+            link->node = nullptr;
+        }
+        free_link_list(&rest);
+        return true;
+    }
+    return false;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -737,6 +862,10 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                     cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
                                        mode);
                 }
+                if (parts.list[before_verb].head == nullptr &&
+                    state_complement_after_be(range, group, after_start, &parts.list[after_verb],
+                                              cut, flags, mode))
+                    cut = true;
 
                 int n = 0;
                 if (!find_verb_word(group, &n)) {

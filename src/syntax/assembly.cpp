@@ -530,7 +530,12 @@ void join_copula_complement(const LinkList* after, const ClauseFlags* flags, con
     while (last_read->prev != nullptr && last_read->prev->slot == last_read->slot)
         last_read = last_read->prev;
     const WordNode* head = phrase_head(last_read->node);
-    const bool adjective = head != nullptr && has_pos(head, pos_adjective);
+    // A verb form read as an adjective phrase is a state after be (Is the
+    // car broken?): it conjugates like an adjective in a past form.
+    const bool adjective =
+        head != nullptr &&
+        (has_pos(head, pos_adjective) ||
+         (last_read->node->category == category_adjective_phrase && has_pos(head, pos_verb)));
     const std::size_t back_length = std::strlen(*back) - std::strlen(copula_particle);
     const std::string_view complement(*back, back_length);
     const bool imperative =

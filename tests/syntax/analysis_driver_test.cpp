@@ -85,6 +85,9 @@ const std::vector<Row> lexicon = {
     {"dark", Entry{4, 0, {}, "暗い"}},
     {"cold", Entry{4, 0, {}, "寒い"}},
     {"quiet", Entry{4, 0, {}, "静かな"}},
+    {"door", Entry{1, inanimate, {}, "ドア"}},
+    {"open", Entry{6, 3, {75, 76}, "2を開ける", human, things}},
+    {"open", Entry{6, 2, {75, 76}, "1開く"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -339,6 +342,33 @@ TEST_F(AnalysisDriver, CopulaComplementOfNounsThatAreAdjectivesReadsAsAdjectives
         {"The book is cold and dark.", "本は、寒くて暗い"},
         {"The book is quiet and dark.", "本は、静かで暗い"},
         {"The book is a letter.", "本は、手紙である"},
+    };
+    for (const auto& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+    }
+}
+
+// In a question opened by a lone "be", a verb form after the subject's noun
+// phrase is the complement, a state read like an adjective in a past form:
+// a transitive participle in the passive, a base form in its intransitive
+// sense. A participle that modifies the subject with a complement after it,
+// an adjective and a declarative keep their readings.
+TEST_F(AnalysisDriver, VerbFormAfterTheSubjectOfABeQuestionIsAState) {
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"Is the letter written?", "手紙は、書かれている"},
+        {"Was the letter written?", "手紙は、書かれていた"},
+        {"Was the letter written by the man?", "手紙は、男によって書かれていた"},
+        {"Is the letter not written?", "手紙は、書かれていない"},
+        {"Is the door open?", "ドアは、開いている"},
+        {"Is the door open slowly?", "ドアは、遅く開いている"},
+        {"Is the door not open?", "ドアは、開いていない"},
+        {"Is the letter written by the man a book?", "男によって書かれた手紙は、本である"},
+        {"Is the book cold?", "本は、寒い"},
+        {"The letter was written.", "手紙は、書かれた"},
     };
     for (const auto& c : cases) {
         read(c.english);
