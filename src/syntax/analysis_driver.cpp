@@ -710,6 +710,12 @@ PhraseNode* state_phrase(WordNode* w, char* text) {
     return node;
 }
 
+// True when the word as written may be an adjective: a form with an ending
+// split off (opened) is the verb's, whatever its stem may be.
+bool adjective_as_written(const WordNode* w) {
+    return w->suffix == nullptr && senses_are(w, pos_adjective, 0, false);
+}
+
 // "Is the car broken?", "Is the door open?", "Was the letter written by
 // him?": in a question opened by a lone form of be, a past participle or a
 // base form right after the subject's noun phrase is the complement, a
@@ -735,7 +741,7 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
             relative->node->category != category_participle_phrase)
             return false;
         WordNode* participle = earliest_word(relative->node, nullptr);
-        if (participle == nullptr || senses_are(participle, pos_adjective, 0, false)) return false;
+        if (participle == nullptr || adjective_as_written(participle)) return false;
         char* text = tree_text(nullptr, relative->node);
         if (text == nullptr) return false;
         free_phrase_tree(relative->node);
@@ -749,7 +755,7 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
     // the library), is the complement.
     for (WordNode* w = after_start->next; w != nullptr && w != range->stop; w = w->next) {
         memo_note_word(w);
-        if (w->expression != nullptr || senses_are(w, pos_adjective, 0, false)) continue;
+        if (w->expression != nullptr || adjective_as_written(w)) continue;
         bool participle = false;
         bool base = false;
         for (int m = 0; select_sense(w, m); ++m) {
