@@ -96,6 +96,21 @@ char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudg
     return text;
 }
 
+// The words from first to stop analysed as one clause within the pieces'
+// budget; null when they make none or the budget is spent.
+PhraseNode* piece_clause(WordNode* first, WordNode* stop, ClauseMode mode, PieceBudget* budget) {
+    if (!begin_piece_analysis(budget)) return nullptr;
+    ClauseRange range;
+    range.start = first;
+    range.search_from = first;
+    range.stop = stop;
+    VerbGroup group;
+    ClauseFlags flags;
+    PhraseNode* tree = analyse_clause(&range, mode, &group, &flags);
+    end_piece_analysis(budget);
+    return tree;
+}
+
 // A piece led by a subordinating conjunction (If you convey a work, ...)
 // whose main clause is not in reach: the clause after the conjunction read
 // as a subordinate clause (its subject in が, not the topic は), then the
@@ -112,18 +127,7 @@ char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     if (own == nullptr) return nullptr;
     char* after = append_text(nullptr, own);
     reset_analysis_state();
-    if (!begin_piece_analysis(budget)) {
-        std::free(after);
-        return nullptr;
-    }
-    ClauseRange range;
-    range.start = rest;
-    range.search_from = rest;
-    range.stop = stop;
-    VerbGroup group;
-    ClauseFlags flags;
-    PhraseNode* tree = analyse_clause(&range, sentence_mode | nested, &group, &flags);
-    end_piece_analysis(budget);
+    PhraseNode* tree = piece_clause(rest, stop, sentence_mode | nested, budget);
     char* text = nullptr;
     if (tree != nullptr) {
         text = append_text(final_fixups(tree_text(nullptr, tree)), after);
@@ -161,18 +165,8 @@ char* subordinate_then_main(WordNode* first, WordNode* stop, PieceBudget* budget
         WordNode* k = cuts[cuts.size() - 1 - i];
         char* before = subordinate_text(first, k, budget);
         if (before == nullptr) continue;
-        ClauseRange range;
-        range.start = k;
-        range.search_from = k;
-        range.stop = stop;
-        VerbGroup group;
-        ClauseFlags flags;
         reset_analysis_state();
-        PhraseNode* tree = nullptr;
-        if (begin_piece_analysis(budget)) {
-            tree = analyse_clause(&range, sentence_mode, &group, &flags);
-            end_piece_analysis(budget);
-        }
+        PhraseNode* tree = piece_clause(k, stop, sentence_mode, budget);
         if (tree == nullptr) {
             std::free(before);
             continue;

@@ -701,13 +701,18 @@ char* state_text(WordNode* w, bool participle) {
     return translate_verb_group(&single, &state, E);
 }
 
-// A phrase of the state's text for the word, read as an adjective phrase.
-PhraseNode* state_phrase(WordNode* w, char* text) {
+// A node of the given category for the word, holding the text (owned).
+PhraseNode* text_node(WordNode* w, char* text, int category) {
     NodeList single;
     PhraseNode* node = append_word_node(w, &single);
-    node->category = category_adjective_phrase;
+    node->category = static_cast<std::int16_t>(category);
     node->text = text;
     return node;
+}
+
+// A phrase of the state's text for the word, read as an adjective phrase.
+PhraseNode* state_phrase(WordNode* w, char* text) {
+    return text_node(w, text, category_adjective_phrase);
 }
 
 // True when the word as written may be an adjective: a form with an ending
@@ -1601,15 +1606,6 @@ char* piece_text(WordNode* start, WordNode* stop, bool* clause) {
     return text;
 }
 
-// A node for the sentence's first word holding the text.
-PhraseNode* text_node(WordNode* first, char* text) {
-    NodeList single;
-    PhraseNode* node = append_word_node(first, &single);
-    node->category = category_noun_phrase;
-    node->text = text;
-    return node;
-}
-
 }  // namespace
 
 // The sense of a conjunction that joins a clause to the one it modifies
@@ -1664,7 +1660,7 @@ PhraseNode* analyse_in_pieces(const ClauseRange* range) {
         sub = append_text(sub, "、");
         sub = append_text(sub, main);
         std::free(main);
-        return text_node(start, sub);
+        return text_node(start, sub, category_noun_phrase);
     }
     return nullptr;
 }
