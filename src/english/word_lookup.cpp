@@ -285,7 +285,8 @@ void look_up_word(Sentence* sentence, WordNode* word) {
     std::size_t length = sense->key != nullptr ? std::strlen(sense->key) : 0;
     while (length > 1 && sense->key[length - 1] == '"') sense->key[--length] = '\0';
     if (look_up(sense->key, sense) != 0) {
-        if (word == sentence->first) prefer_function_word(sense);
+        // The spell check needs only that the word is registered.
+        if (word == sentence->first && program.run_mode != spell_check) prefer_function_word(sense);
         return;
     }
     if (look_up_capitals(sense) != 0) return;

@@ -76,34 +76,33 @@ struct PieceText {
     char* text = nullptr;  // owned
 };
 
-// The Japanese of the words from `first` up to `stop` analysed as a clause
-// or as a noun phrase, or null (the words may be left on other senses, and
-// `group` holds the verb group the clause analysis tried last).
-char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudget* budget) {
-    ClauseRange range;
-    range.start = first;
-    range.search_from = first;
-    range.stop = stop;
-    *group = VerbGroup{};
-    ClauseFlags flags;
-    if (!begin_piece_analysis(budget)) return nullptr;
-    PhraseNode* tree = analyse_clause(&range, sentence_mode, group, &flags);
-    if (tree == nullptr) tree = analyse_fragment(&range);
-    end_piece_analysis(budget);
+// The Japanese of a tree, which is freed; null for no tree.
+char* tree_japanese(PhraseNode* tree) {
     if (tree == nullptr) return nullptr;
     char* text = final_fixups(tree_text(nullptr, tree));
     free_phrase_tree(tree);
     return text;
 }
 
+// The Japanese of the words from `first` up to `stop` analysed as a clause
+// or as a noun phrase, or null (the words may be left on other senses, and
+// `group` holds the verb group the clause analysis tried last).
+char* analysed_text(WordNode* first, WordNode* stop, VerbGroup* group, PieceBudget* budget) {
+    ClauseRange range{first, stop, first};
+    *group = VerbGroup{};
+    ClauseFlags flags;
+    if (!begin_piece_analysis(budget)) return nullptr;
+    PhraseNode* tree = analyse_clause(&range, sentence_mode, group, &flags);
+    if (tree == nullptr) tree = analyse_fragment(&range);
+    end_piece_analysis(budget);
+    return tree_japanese(tree);
+}
+
 // The words from first to stop analysed as one clause within the pieces'
 // budget; null when they make none or the budget is spent.
 PhraseNode* piece_clause(WordNode* first, WordNode* stop, ClauseMode mode, PieceBudget* budget) {
     if (!begin_piece_analysis(budget)) return nullptr;
-    ClauseRange range;
-    range.start = first;
-    range.search_from = first;
-    range.stop = stop;
+    ClauseRange range{first, stop, first};
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_clause(&range, mode, &group, &flags);
@@ -127,25 +126,21 @@ char* subordinate_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
     if (own == nullptr) return nullptr;
     char* after = append_text(nullptr, own);
     reset_analysis_state();
-    PhraseNode* tree = piece_clause(rest, stop, sentence_mode | nested, budget);
-    char* text = nullptr;
-    if (tree != nullptr) {
-        text = append_text(final_fixups(tree_text(nullptr, tree)), after);
-        free_phrase_tree(tree);
+    char* text = tree_japanese(piece_clause(rest, stop, sentence_mode | nested, budget));
+    if (text != nullptr) {
+        text = append_text(text, after);
         adverbial_sense(first);
     }
     std::free(after);
     return text;
 }
 
-// True when the word may open the subject of a clause: an article, a
-// pronoun, a possessive or a determiner not governed by a preposition or an
-// article before it.
+// True when the word may open the subject of a clause and is not governed
+// by a preposition or an article before it.
 bool may_open_subject(const WordNode* w) {
-    if (w->expression != nullptr || w->prev == nullptr) return false;
+    if (w->prev == nullptr) return false;
     if (has_pos(w->prev, pos_preposition) || has_pos(w->prev, pos_article)) return false;
-    return has_pos(w, pos_article) || has_pos(w, pos_pronoun) || has_code(w, code_genitive) ||
-           has_code(w, code_determiner);
+    return opens_subject(w);
 }
 
 // A subordinate clause that opens a sentence without a comma (When the test
@@ -166,13 +161,11 @@ char* subordinate_then_main(WordNode* first, WordNode* stop, PieceBudget* budget
         char* before = subordinate_text(first, k, budget);
         if (before == nullptr) continue;
         reset_analysis_state();
-        PhraseNode* tree = piece_clause(k, stop, sentence_mode, budget);
-        if (tree == nullptr) {
+        char* main_text = tree_japanese(piece_clause(k, stop, sentence_mode, budget));
+        if (main_text == nullptr) {
             std::free(before);
             continue;
         }
-        char* main_text = final_fixups(tree_text(nullptr, tree));
-        free_phrase_tree(tree);
         char* text = append_text(append_text(before, "、"), main_text);
         std::free(main_text);
         // The conjunction keeps the sense its clause was read with.
@@ -234,18 +227,13 @@ char* purpose_text(WordNode* first, WordNode* stop, PieceBudget* budget) {
         verb = has_pos(rest, pos_verb) && has_code(rest, code_base_form);
     if (!to || !verb) return nullptr;
     if (!begin_piece_analysis(budget)) return nullptr;
-    ClauseRange range;
-    range.start = rest;
-    range.search_from = rest;
-    range.stop = stop;
+    ClauseRange range{rest, stop, rest};
     VerbGroup group;
     ClauseFlags flags;
     PhraseNode* tree = analyse_without_subject(&range, &group, &flags);
     end_piece_analysis(budget);
-    if (tree == nullptr) return nullptr;
-    char* text = append_text(final_fixups(tree_text(nullptr, tree)), "ために");
-    free_phrase_tree(tree);
-    return text;
+    char* text = tree_japanese(tree);
+    return text != nullptr ? append_text(text, "ために") : nullptr;
 }
 
 // Word by word, keeping together the verb group that the failed analysis of
@@ -263,6 +251,11 @@ char* word_by_word_text(WordNode* first, WordNode* stop, const VerbGroup& group)
 }
 
 }  // namespace
+
+bool opens_subject(const WordNode* w) {
+    return w->expression == nullptr && (has_pos(w, pos_pronoun) || has_pos(w, pos_article) ||
+                                        has_code(w, code_genitive) || has_code(w, code_determiner));
+}
 
 char* piecewise_japanese(Sentence* sentence) {
     // One memo for every reading of every piece: the analyses of one piece
@@ -301,15 +294,8 @@ char* piecewise_japanese(Sentence* sentence) {
             if (text == nullptr) text = subordinate_text(starts[0], stops[0], &budget);
             return text;
         }
-        ClauseRange range;
-        range.start = starts[0];
-        range.search_from = starts[0];
-        range.stop = stops[0];
-        PhraseNode* parts = analyse_in_pieces(&range);
-        if (parts == nullptr) return nullptr;
-        char* text = final_fixups(tree_text(nullptr, parts));
-        free_phrase_tree(parts);
-        return text;
+        ClauseRange range{starts[0], stops[0], starts[0]};
+        return tree_japanese(analyse_in_pieces(&range));
     }
 
     std::vector<PieceText> pieces;

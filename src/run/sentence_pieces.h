@@ -21,4 +21,8 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group);
 // senses the pieces chose.
 char* piecewise_japanese(Sentence* sentence);
 
+// True when the word, on its current sense, may open the subject of a
+// clause: a pronoun, an article, a possessive or a determiner.
+bool opens_subject(const WordNode* w);
+
 }  // namespace ej

@@ -260,6 +260,52 @@ void first_senses_outside(const WordRange& words, const VerbGroup& group) {
 
 namespace {
 
+// A reading of a sentence's words made apart from them: its own words,
+// range, verb group and flags, taken in the sentence's place when analysed.
+struct Reading {
+    Sentence words{nullptr, nullptr};
+    ClauseRange whole;
+    VerbGroup group{};
+    ClauseFlags flags{};
+};
+
+// The sentence's words as read (not the words a contraction put in), with
+// the reader's flags: a comma, a word in braces (literal, which the lookup
+// also sets on an unregistered word). After `after` the word `inserted` is
+// put in as no word of the input, returned in `put_in`.
+Sentence words_as_read(const Sentence* sentence, const WordNode* after = nullptr,
+                       const char* inserted = nullptr, WordNode** put_in = nullptr) {
+    Sentence again{nullptr, nullptr};
+    for (const WordNode* w = sentence->first; w != nullptr; w = w->next) {
+        if ((w->marks & from_input) == 0) continue;
+        append_word(w->text, static_cast<int>(std::strlen(w->text)), &again);
+        again.last->flags = static_cast<std::uint8_t>(
+            w->flags & ((w->flags & unregistered) != 0 ? comma : comma | literal));
+        if (w == after && inserted != nullptr) {
+            append_word(inserted, static_cast<int>(std::strlen(inserted)), &again);
+            again.last->marks = 0;
+            if (put_in != nullptr) *put_in = again.last;
+        }
+    }
+    return again;
+}
+
+// The reading's words, looked up already, analysed as the sentence.
+PhraseNode* analyse_reading(Reading* reading) {
+    reading->whole = ClauseRange{reading->words.first, nullptr, reading->words.first};
+    return analyse_clause(&reading->whole, sentence_mode, &reading->group, &reading->flags);
+}
+
+// The analysed reading takes the sentence's place.
+void take_reading(Reading* reading, Sentence* sentence, ClauseRange* range, VerbGroup* group,
+                  ClauseFlags* flags) {
+    free_words(sentence->first);
+    *sentence = reading->words;
+    *range = reading->whole;
+    *group = reading->group;
+    *flags = reading->flags;
+}
+
 // A sentence given up with the words' own senses is read once more from its
 // words, with the later senses of their keys as well (a core word's other part
 // of speech from the general dictionary: a warm smile, could not face his
@@ -270,59 +316,43 @@ namespace {
 PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
                                       ClauseFlags* flags) {
     if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
-    Sentence again{nullptr, nullptr};
-    for (const WordNode* w = sentence->first; w != nullptr; w = w->next) {
-        if ((w->marks & from_input) == 0) continue;
-        append_word(w->text, static_cast<int>(std::strlen(w->text)), &again);
-        // The reader's flags: a comma, a word in braces (literal, which the
-        // lookup also sets on an unregistered word).
-        again.last->flags = static_cast<std::uint8_t>(
-            w->flags & ((w->flags & unregistered) != 0 ? comma : comma | literal));
-    }
-    if (again.first == nullptr) return nullptr;
-    look_up_sentence(&again);
-    show_later_senses(&again);
-    ClauseRange whole{again.first, nullptr, again.first};
-    VerbGroup again_group{};
-    ClauseFlags again_flags{};
-    PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+    Reading again;
+    again.words = words_as_read(sentence);
+    if (again.words.first == nullptr) return nullptr;
+    look_up_sentence(&again.words);
+    show_later_senses(&again.words);
+    PhraseNode* tree = analyse_reading(&again);
     // A later verb sense makes a clause of many a noun phrase (hardback books:
     // ハードカバーは予約する): it is taken only after an auxiliary (could not
     // face) or a subject pronoun (they face), which ask for a verb.
-    const WordNode* verb = again_group.verb;
+    const WordNode* verb = again.group.verb;
     if (tree != nullptr && verb != nullptr && has_code(verb, code_later_sense) != 0 &&
-        again_group.first == verb && !after_subject(verb)) {
+        again.group.first == verb && !after_subject(verb)) {
         free_phrase_tree(tree);
         tree = nullptr;
     }
     if (tree == nullptr) {
-        free_words(again.first);
+        free_words(again.words.first);
         return nullptr;
     }
-    free_words(sentence->first);
-    *sentence = again;
-    *range = whole;
-    *group = again_group;
-    *flags = again_flags;
+    take_reading(&again, sentence, range, group, flags);
     return tree;
+}
+
+// The number of the sense the word is on, for selecting it again after a
+// look at its other senses.
+int current_sense(const WordNode* w) {
+    return w->sense != nullptr && w->sense->senses != nullptr ? w->sense->senses->current : 0;
 }
 
 // True when the word may be a verb: one of its senses is.
 bool may_be_verb(WordNode* w) {
     if (w->expression != nullptr) return false;
-    const int current =
-        w->sense != nullptr && w->sense->senses != nullptr ? w->sense->senses->current : 0;
+    const int current = current_sense(w);
     bool verb = false;
     for (int m = 0; !verb && select_sense(w, m); ++m) verb = has_pos(w, pos_verb);
     select_sense(w, current);
     return verb;
-}
-
-// True when the word may open the subject of a clause: a pronoun, an
-// article, a possessive or a determiner.
-bool opens_subject(WordNode* w) {
-    return w->expression == nullptr && (has_pos(w, pos_pronoun) || has_pos(w, pos_article) ||
-                                        has_code(w, code_genitive) || has_code(w, code_determiner));
 }
 
 // A verb of saying or thinking takes its clause without "that" as often as
@@ -346,41 +376,25 @@ PhraseNode* analyse_with_implied_that(Sentence* sentence, ClauseRange* range, Ve
             !may_be_verb(w))
             continue;
         ++tries;
-        Sentence again{nullptr, nullptr};
-        for (const WordNode* v = sentence->first; v != nullptr; v = v->next) {
-            if ((v->marks & from_input) == 0) continue;
-            append_word(v->text, static_cast<int>(std::strlen(v->text)), &again);
-            again.last->flags = static_cast<std::uint8_t>(
-                v->flags & ((v->flags & unregistered) != 0 ? comma : comma | literal));
-            if (v == w) {
-                static const char that[] = "that";
-                append_word(that, sizeof that - 1, &again);
-                again.last->marks = 0;
-            }
-        }
-        look_up_sentence(&again);
-        ClauseRange whole{again.first, nullptr, again.first};
-        VerbGroup again_group{};
-        ClauseFlags again_flags{};
-        PhraseNode* tree = analyse_clause(&whole, sentence_mode, &again_group, &again_flags);
+        Reading again;
+        WordNode* put_in = nullptr;
+        again.words = words_as_read(sentence, w, "that", &put_in);
+        look_up_sentence(&again.words);
+        PhraseNode* tree = analyse_reading(&again);
         // The word put in must have opened the clause, not stood for a thing
         // (あれ) or a noun's determiner.
-        WordNode* put_in = w == nullptr ? nullptr : again.first;
+        put_in = again.words.first;
         while (put_in != nullptr && (put_in->marks & from_input) != 0) put_in = put_in->next;
         if (tree != nullptr && (put_in == nullptr || !has_pos(put_in, pos_conjunction))) {
             free_phrase_tree(tree);
             tree = nullptr;
         }
         if (tree == nullptr) {
-            free_words(again.first);
+            free_words(again.words.first);
             if (analysis.exhausted) return nullptr;
             continue;
         }
-        free_words(sentence->first);
-        *sentence = again;
-        *range = whole;
-        *group = again_group;
-        *flags = again_flags;
+        take_reading(&again, sentence, range, group, flags);
         return tree;
     }
     return nullptr;
@@ -394,14 +408,8 @@ bool question_word_opens_statement(const Sentence* sentence, const char* end_mar
     WordNode* first = sentence->first;
     if (std::strcmp(end_mark, "?") == 0 || first == nullptr || first->next == nullptr) return false;
     if (first->expression != nullptr || !has_code(first, code_interrogative_adverb)) return false;
-    const WordNode* next = first->next;
-    if (next->expression != nullptr ||
-        !(has_pos(next, pos_pronoun) || has_pos(next, pos_article) ||
-          has_code(next, code_genitive) || has_code(next, code_determiner)))
-        return false;
-    const int current = first->sense != nullptr && first->sense->senses != nullptr
-                            ? first->sense->senses->current
-                            : 0;
+    if (!opens_subject(first->next)) return false;
+    const int current = current_sense(first);
     const bool conjunction = adverbial_sense(first) != nullptr;
     select_sense(first, current);
     return conjunction;

@@ -220,6 +220,26 @@ TEST(ConsoleTranslate, TracksWhatNeedsRestoring) {
     translator_close(&t);
 }
 
+// Two translators opened alike, with the same text written to both before:
+// one takes a shortcut, the other is fed the same bytes one by one.
+struct TranslatorPair {
+    OutputTranslator slow, fast;
+    std::string slow_out, fast_out;
+    TranslatorPair(bool terminal, const char* codeset, bool defer, const std::string& before) {
+        translator_open(&slow, terminal, codeset);
+        translator_open(&fast, terminal, codeset);
+        slow.defer_text = fast.defer_text = defer;
+        translate_output(&slow, before.data(), before.size(), &slow_out);
+        translate_output(&fast, before.data(), before.size(), &fast_out);
+    }
+    ~TranslatorPair() {
+        translator_close(&slow);
+        translator_close(&fast);
+    }
+    TranslatorPair(const TranslatorPair&) = delete;
+    TranslatorPair& operator=(const TranslatorPair&) = delete;
+};
+
 // An attribute around a word taken at once gives what the three sequences
 // taken byte by byte give: the same bytes out, the same state after, and the
 // same bytes once the rest of the screen follows. Where the shortcut cannot
@@ -253,13 +273,11 @@ TEST(ConsoleTranslate, AttributeAroundTextAtOnceMatchesByteByByte) {
     };
     const std::string rest = "\x1b[0m and\x1b[5;1H\x8c\xea\n";
     for (const AttributeCase& c : cases) {
-        OutputTranslator slow, fast;
-        translator_open(&slow, c.terminal, c.codeset);
-        translator_open(&fast, c.terminal, c.codeset);
-        slow.defer_text = fast.defer_text = c.defer;
-        std::string slow_out, fast_out;
-        translate_output(&slow, c.before.data(), c.before.size(), &slow_out);
-        translate_output(&fast, c.before.data(), c.before.size(), &fast_out);
+        TranslatorPair pair(c.terminal, c.codeset, c.defer, c.before);
+        OutputTranslator& slow = pair.slow;
+        OutputTranslator& fast = pair.fast;
+        std::string& slow_out = pair.slow_out;
+        std::string& fast_out = pair.fast_out;
         const std::string before_out = fast_out;
         const std::string held = fast.text;
         const bool taken =
@@ -268,8 +286,6 @@ TEST(ConsoleTranslate, AttributeAroundTextAtOnceMatchesByteByByte) {
         if (!taken) {
             EXPECT_EQ(fast_out, before_out) << c.name;
             EXPECT_EQ(fast.text, held) << c.name;
-            translator_close(&slow);
-            translator_close(&fast);
             continue;
         }
         const std::string whole = std::string("\x1b[") + c.codes + "m" + c.text + "\x1b[0m";
@@ -285,8 +301,6 @@ TEST(ConsoleTranslate, AttributeAroundTextAtOnceMatchesByteByByte) {
         translator_finish(&slow, &slow_out);
         translator_finish(&fast, &fast_out);
         EXPECT_EQ(fast_out, slow_out) << c.name;
-        translator_close(&slow);
-        translator_close(&fast);
     }
 }
 
@@ -316,13 +330,11 @@ TEST(ConsoleTranslate, PlainTextAtOnceMatchesByteByByte) {
         {"another character set", false, false, "EUC-JP", "", "a", false},
     };
     for (const PlainCase& c : cases) {
-        OutputTranslator slow, fast;
-        translator_open(&slow, c.terminal, c.codeset);
-        translator_open(&fast, c.terminal, c.codeset);
-        slow.defer_text = fast.defer_text = c.defer;
-        std::string slow_out, fast_out;
-        translate_output(&slow, c.before.data(), c.before.size(), &slow_out);
-        translate_output(&fast, c.before.data(), c.before.size(), &fast_out);
+        TranslatorPair pair(c.terminal, c.codeset, c.defer, c.before);
+        OutputTranslator& slow = pair.slow;
+        OutputTranslator& fast = pair.fast;
+        std::string& slow_out = pair.slow_out;
+        std::string& fast_out = pair.fast_out;
         const std::string before_out = fast_out, held = fast.text;
         const bool taken = translate_plain_text(&fast, c.text.data(), c.text.size(), &fast_out);
         EXPECT_EQ(taken, c.taken) << c.name;
@@ -339,8 +351,6 @@ TEST(ConsoleTranslate, PlainTextAtOnceMatchesByteByByte) {
             translator_finish(&fast, &fast_out);
             EXPECT_EQ(fast_out, slow_out) << c.name;
         }
-        translator_close(&slow);
-        translator_close(&fast);
     }
 }
 

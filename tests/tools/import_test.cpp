@@ -198,7 +198,7 @@ TEST(Import, WeakParticipleGlossesGiveWayToTheVerb) {
     const Senses building = senses(lexicon, "building");
     ASSERT_FALSE(building.empty());
     EXPECT_EQ(building.at(0).substr(0, 5), "noun ");
-    EXPECT_EQ(building.at(0).substr(building.at(0).size() - 6), "建物");
+    EXPECT_TRUE(building.at(0).ends_with("建物")) << building.at(0);
     EXPECT_EQ(senses(lexicon, "moving"), (Senses{"verb 3 - 79 move 1を動かす"}));
 }
 
@@ -209,7 +209,7 @@ TEST(Import, WeakParticipleGlossesStayWhenTheVerbHasNone) {
     EXPECT_TRUE(senses(lexicon, "taper").empty());
     const Senses tapering = senses(lexicon, "tapering");
     ASSERT_FALSE(tapering.empty());
-    EXPECT_EQ(tapering.at(0).substr(tapering.at(0).size() - 9), "先細り");
+    EXPECT_TRUE(tapering.at(0).ends_with("先細り")) << tapering.at(0);
 }
 
 TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
@@ -219,13 +219,13 @@ TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
     // take it to alien.
     EXPECT_TRUE(senses(lexicon, "aliens").empty());
     ASSERT_FALSE(senses(lexicon, "alien").empty());
-    EXPECT_EQ(senses(lexicon, "alien").at(0).substr(senses(lexicon, "alien").at(0).size() - 9),
-              "外国人");
+    EXPECT_TRUE(senses(lexicon, "alien").at(0).ends_with("外国人"))
+        << senses(lexicon, "alien").at(0);
     // 眼鏡 is a common entry's first gloss of "glasses", above glass's
     // katakana loan: the plural keeps its own sense.
     const Senses glasses = senses(lexicon, "glasses");
     ASSERT_FALSE(glasses.empty());
-    EXPECT_EQ(glasses.at(0).substr(glasses.at(0).size() - 6), "眼鏡");
+    EXPECT_TRUE(glasses.at(0).ends_with("眼鏡")) << glasses.at(0);
     // A table's singular makes the floor too: a hand-written alien leaves
     // aliens to the ending rules all the same.
     const Lexicon with_hand = import_fixtures(
@@ -239,12 +239,11 @@ TEST(Import, ATitlesWeakGlossGivesWayToTheLowerCaseWord) {
     // at the start of a sentence the lookup would find it before mother 母.
     EXPECT_TRUE(senses(lexicon, "Mother").empty());
     ASSERT_FALSE(senses(lexicon, "mother").empty());
-    EXPECT_EQ(senses(lexicon, "mother").at(0).substr(senses(lexicon, "mother").at(0).size() - 3),
-              "母");
+    EXPECT_TRUE(senses(lexicon, "mother").at(0).ends_with("母")) << senses(lexicon, "mother").at(0);
     // A common entry's first gloss stays: China 中国 beside china 陶磁器.
     const Senses china = senses(lexicon, "China");
     ASSERT_FALSE(china.empty());
-    EXPECT_EQ(china.at(0).substr(china.at(0).size() - 6), "中国");
+    EXPECT_TRUE(china.at(0).ends_with("中国")) << china.at(0);
 }
 
 TEST(Import, AVerbThatDoublesItsLastLetterLeavesTheFormsOfAnother) {
