@@ -383,8 +383,6 @@ PhraseNode* analyse_with_implied_that(Sentence* sentence, ClauseRange* range, Ve
         PhraseNode* tree = analyse_reading(&again);
         // The word put in must have opened the clause, not stood for a thing
         // (あれ) or a noun's determiner.
-        put_in = again.words.first;
-        while (put_in != nullptr && (put_in->marks & from_input) != 0) put_in = put_in->next;
         if (tree != nullptr && (put_in == nullptr || !has_pos(put_in, pos_conjunction))) {
             free_phrase_tree(tree);
             tree = nullptr;
