@@ -12,6 +12,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace ej::import {
 namespace {
@@ -72,6 +74,14 @@ std::vector<std::string> senses(const Lexicon& lexicon, const std::string& key) 
         out.push_back(e.pos + " " + e.attr + " " + e.obj + " " + e.codes + " " + e.base + " " +
                       e.japanese);
     return out;
+}
+
+// Runs the importer's main on the arguments after the program's name.
+int run_import(std::vector<std::string> args) {
+    args.insert(args.begin(), "ejimport");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return import_main(static_cast<int>(argv.size()), argv.data());
 }
 
 using Senses = std::vector<std::string>;
@@ -438,10 +448,7 @@ TEST(Import, ACapitalisedWordOfAnExpressionIsWrittenAsTheLookupFindsIt) {
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");
-    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
-    char* argv[] = {const_cast<char*>("ejimport"), edict.data(), wordnet.data(),
-                    const_cast<char*>(out.c_str())};
-    ASSERT_EQ(import_main(4, argv), 0);
+    ASSERT_EQ(run_import({fixtures + "/edict", fixtures + "/wordnet", out}), 0);
     const std::string text = read_file(out);
     EXPECT_NE(text.find("change\tverb\t3\t-\t-\t-\t75,76\tchange\t2を変える\n"), std::string::npos);
     EXPECT_NE(text.find("ran\tverb\t2\t-\t-\t-\t77,78\trun\t1走る\n"), std::string::npos);
@@ -470,19 +477,9 @@ TEST(ImportMain, TwoHalvesKeepEachExpressionWithItsFirstWord) {
                "change+over+\tverb\t2\t-\t-\t-\t75,76\t-\t1切り替わる\n"
                "study+up+\tverb\t3\t-\t-\t-\t75,76\t-\t4を勉強する\n");
     const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
-    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
-    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
-    char* argv[] = {const_cast<char*>("ejimport"),
-                    edict.data(),
-                    wordnet.data(),
-                    const_cast<char*>(one.c_str()),
-                    const_cast<char*>("--second"),
-                    const_cast<char*>(two.c_str()),
-                    const_cast<char*>("--known"),
-                    known.data(),
-                    const_cast<char*>("--hand"),
-                    hand.data()};
-    ASSERT_EQ(import_main(10, argv), 0);
+    ASSERT_EQ(run_import({fixtures + "/edict", fixtures + "/wordnet", one, "--second", two,
+                          "--known", folder.file("known.tsv"), "--hand", folder.file("hand.tsv")}),
+              0);
     const std::set<std::string> first = keys_of(one), second = keys_of(two);
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
@@ -507,19 +504,9 @@ TEST(ImportMain, LaterSensesOfKnownKeysGoIntoTheFirstHalfAndAHandTableChoosesThe
                "change\tverb\t3\t-\t-\t-\t75,76\tchange\t2を変える\n");
     write_file(folder.file("hand.tsv"), "study\tnoun\t0x0020\t-\t-\t-\t-\t-\t研究\n");
     const std::string one = folder.file("one.tsv"), two = folder.file("two.tsv");
-    std::string edict = fixtures + "/edict", wordnet = fixtures + "/wordnet";
-    std::string known = folder.file("known.tsv"), hand = folder.file("hand.tsv");
-    char* argv[] = {const_cast<char*>("ejimport"),
-                    edict.data(),
-                    wordnet.data(),
-                    const_cast<char*>(one.c_str()),
-                    const_cast<char*>("--second"),
-                    const_cast<char*>(two.c_str()),
-                    const_cast<char*>("--known"),
-                    known.data(),
-                    const_cast<char*>("--hand"),
-                    hand.data()};
-    ASSERT_EQ(import_main(10, argv), 0);
+    ASSERT_EQ(run_import({fixtures + "/edict", fixtures + "/wordnet", one, "--second", two,
+                          "--known", folder.file("known.tsv"), "--hand", folder.file("hand.tsv")}),
+              0);
     std::vector<std::string> first;
     for (const LexEntry& e : read_lexicon(one))
         if (e.key == "study" || e.key == "change")
@@ -563,11 +550,8 @@ TEST(ImportMain, RefusesAMalformedLineWithFileAndLineAndWritesNothing) {
         const std::string in = fixtures_with(folder, c.file, c.bytes);
         const std::string out = folder.file("general.tsv");
         write_file(out, "old contents\n");
-        std::string edict = in + "/edict", wordnet = in + "/wordnet";
-        char* argv[] = {const_cast<char*>("ejimport"), edict.data(), wordnet.data(),
-                        const_cast<char*>(out.c_str())};
         testing::internal::CaptureStderr();
-        EXPECT_EQ(import_main(4, argv), 1) << c.file;
+        EXPECT_EQ(run_import({in + "/edict", in + "/wordnet", out}), 1) << c.file;
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(message, in + "/" + c.message + "\n") << c.file;
         EXPECT_EQ(read_file(out), "old contents\n") << c.file;
