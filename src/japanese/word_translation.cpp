@@ -82,7 +82,7 @@ const char* next_marker(const char* p, const char* end) {
 // its flags: a negation word makes it negative, the first modal code of an
 // auxiliary gives its meaning. Without them the fallback would turn "did not
 // go" into 行った.
-void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
+void group_meaning(const VerbGroup* g, const DictEntry* E, ClauseFlags* flags) {
     bool modal_found = false;
     for (WordNode* w = g->first; w != nullptr; w = w->next) {
         std::uint16_t codes[8];
@@ -96,6 +96,18 @@ void group_meaning(const VerbGroup* g, ClauseFlags* flags) {
         }
         if (w == g->last) break;
     }
+    // As in an analysed clause, "may be" says what is possible (本当である
+    // かもしれない) and "may not" of an act withholds the permission
+    // (伝えてはいけない, not 伝えなくてもよい, which is need not).
+    std::uint16_t& bits = flags->verb_flags;
+    if (!(bits & ClauseFlags::permission) || E == nullptr) return;
+    bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+    if (std::strncmp(E->base_form, "be", sizeof E->base_form) == 0)
+        bits |= ClauseFlags::possibility;
+    else if (bits & ClauseFlags::negative)
+        bits |= ClauseFlags::obligation;
+    else
+        bits |= ClauseFlags::permission;
 }
 
 // True when the text ends in the fallback's comma.
@@ -629,7 +641,7 @@ char* word_by_word(const WordRange* range, const VerbGroup* g) {
     char* verb_text = nullptr;
     if (E != nullptr && E->pos == pos_verb) {
         ClauseFlags fresh;
-        group_meaning(g, &fresh);
+        group_meaning(g, E, &fresh);
         verb_text = translate_verb_group(g, &fresh, E);
     } else {
         verb_text = words_text(g->first, g->last->next);

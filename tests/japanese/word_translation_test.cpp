@@ -452,6 +452,8 @@ TEST(WordByWord, TheGroupsNegationAndModalAreKept) {
         {{13, 84, 81}, false, "彼は、本読まなければならない"},  // must read
         {{13, 84, 81}, true, "彼は、本読んではいけない"},       // must not read
         {{13, 76}, false, "彼は、本読む"},                      // does read
+        {{13, 83, 81}, false, "彼は、本読んでもよい"},          // may read
+        {{13, 83, 81}, true, "彼は、本読んではいけない"},       // may not read
     };
     for (const Case& c : cases) {
         Words words;
@@ -464,6 +466,26 @@ TEST(WordByWord, TheGroupsNegationAndModalAreKept) {
         VerbGroup g{aux, verb, verb};
         Owned got(word_by_word(&range, &g));
         EXPECT_EQ(got.str(), c.expected) << sjis_to_utf8(got.str());
+    }
+}
+
+// Word by word as in an analysed clause, "may be" says what is possible.
+TEST(WordByWord, MayBeIsWhatIsPossible) {
+    for (bool with_not : {false, true}) {
+        Words words;
+        WordNode* it = words.add("It", pos_pronoun, "それは");
+        WordNode* may = words.add("may", pos_auxiliary, "", {13, 83, 81});
+        if (with_not) words.add("not", pos_adverb, "", {14});
+        WordNode* be = words.add("be", pos_verb, "0である", {K}, 1);
+        std::strncpy(be->sense->entry->base_form, "be", sizeof be->sense->entry->base_form);
+        words.add("true", pos_adjective, "本当の");
+        WordRange range{it, nullptr};
+        VerbGroup g{may, be, be};
+        Owned got(word_by_word(&range, &g));
+        const std::string text = got.str();
+        const std::string tail = with_not ? "ないかもしれない" : "あるかもしれない";
+        ASSERT_GE(text.size(), tail.size());
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << sjis_to_utf8(text);
     }
 }
 
