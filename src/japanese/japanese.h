@@ -128,6 +128,12 @@ char* append_piece(char* s, const char* piece);
 // first word gives the bare conjugated verb.
 char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E);
 
+// "not have to" and "need not" take an obligation away where "must not"
+// forbids: a negated obligation that comes from a modal expression led by
+// have or need becomes the negated permission (来なくてもよい, not
+// 来てはいけない). Reads the words of g from g->first to g->last.
+void lift_negated_obligation(const VerbGroup* g, ClauseFlags* flags);
+
 // Appends the three "~"-separated pieces of the expression entry's Japanese
 // text to pieces[0], [1] and [2] (each owned, may be null). Missing or empty
 // pieces leave their element as it is. A null span does nothing.

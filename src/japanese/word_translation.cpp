@@ -78,6 +78,29 @@ const char* next_marker(const char* p, const char* end) {
     return nullptr;
 }
 
+}  // namespace
+
+void lift_negated_obligation(const VerbGroup* g, ClauseFlags* flags) {
+    std::uint16_t& bits = flags->verb_flags;
+    if (!(bits & ClauseFlags::obligation) || !(bits & ClauseFlags::negative)) return;
+    for (WordNode* w = g->first; w != nullptr; w = w->next) {
+        const ExpressionSpan* span = w->expression;
+        const DictEntry* own = w->sense != nullptr ? w->sense->entry : nullptr;
+        if (span != nullptr && span->first == w && span->sense != nullptr &&
+            span->sense->entry != nullptr && span->sense->entry->pos == pos_auxiliary &&
+            own != nullptr &&
+            (std::strncmp(own->base_form, "have", sizeof own->base_form) == 0 ||
+             std::strncmp(own->base_form, "need", sizeof own->base_form) == 0)) {
+            bits &= static_cast<std::uint16_t>(~ClauseFlags::obligation);
+            bits |= ClauseFlags::permission;
+            return;
+        }
+        if (w == g->last) break;
+    }
+}
+
+namespace {
+
 // What the words of a verb group say about the verb when no analysis set
 // its flags: a negation word makes it negative, the first modal code of an
 // auxiliary gives its meaning. Without them the fallback would turn "did not
@@ -100,14 +123,16 @@ void group_meaning(const VerbGroup* g, const DictEntry* E, ClauseFlags* flags) {
     // かもしれない) and "may not" of an act withholds the permission
     // (伝えてはいけない, not 伝えなくてもよい, which is need not).
     std::uint16_t& bits = flags->verb_flags;
-    if (!(bits & ClauseFlags::permission) || E == nullptr) return;
-    bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
-    if (std::strncmp(E->base_form, "be", sizeof E->base_form) == 0)
-        bits |= ClauseFlags::possibility;
-    else if (bits & ClauseFlags::negative)
-        bits |= ClauseFlags::obligation;
-    else
-        bits |= ClauseFlags::permission;
+    if ((bits & ClauseFlags::permission) && E != nullptr) {
+        bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+        if (std::strncmp(E->base_form, "be", sizeof E->base_form) == 0)
+            bits |= ClauseFlags::possibility;
+        else if (bits & ClauseFlags::negative)
+            bits |= ClauseFlags::obligation;
+        else
+            bits |= ClauseFlags::permission;
+    }
+    lift_negated_obligation(g, flags);
 }
 
 // True when the text ends in the fallback's comma.

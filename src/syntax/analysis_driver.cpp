@@ -549,9 +549,11 @@ bool join_auxiliary_expression(WordNode* w, ClauseFlags* flags) {
         }
     }
     if (!found) return false;
-    for (WordNode* x = w->expression->first; x != nullptr && x != w; x = x->next) {
-        if ((x->flags & inserted) && has_code(x, code_negation))
+    // A negation inserted in it, or one that ends it (need not), negates.
+    for (WordNode* x = w->expression->first; x != nullptr; x = x->next) {
+        if (((x->flags & inserted) || x == w) && has_code(x, code_negation))
             flags->verb_flags |= ClauseFlags::negative;
+        if (x == w) break;
     }
     return true;
 }

@@ -1282,6 +1282,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     adjective_complement_senses(parts, group, E);
     VerbGroup spoken = *group;
     possible_being(flags, E, &spoken);
+    lift_negated_obligation(group, flags);
     intention_of_a_person(flags, parts);
     PhraseLink* complement = causative_complement(parts, group);
     char* causative = nullptr;

@@ -2,6 +2,8 @@
 // translation, on sentences built in memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "japanese/japanese.h"
@@ -486,6 +488,38 @@ TEST(WordByWord, MayBeIsWhatIsPossible) {
         const std::string tail = with_not ? "ないかもしれない" : "あるかもしれない";
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << sjis_to_utf8(text);
+    }
+}
+
+// A negated obligation from "have to" or "need not" is lifted (なくてもよい);
+// one from another auxiliary (must not) stays a prohibition.
+TEST(LiftNegatedObligation, OnlyAnExpressionLedByHaveOrNeed) {
+    struct Case {
+        const char* lead;
+        const char* base;
+        bool expression;
+        bool lifted;
+    };
+    const Case cases[] = {
+        {"have", "have", true, true},
+        {"need", "need", true, true},
+        {"ought", "ought", true, false},
+        {"must", "must", false, false},
+    };
+    for (const Case& c : cases) {
+        Words words;
+        WordNode* lead = words.add(c.lead, pos_verb, "", {13});
+        std::snprintf(lead->sense->entry->base_form, sizeof lead->sense->entry->base_form, "%s",
+                      c.base);
+        WordNode* to = words.add("to", pos_preposition, "に");
+        if (c.expression) words.expression(lead, to, pos_auxiliary, "-", {13, 84, 81});
+        VerbGroup g{lead, to, to};
+        ClauseFlags flags;
+        flags.verb_flags = ClauseFlags::obligation | ClauseFlags::negative;
+        lift_negated_obligation(&g, &flags);
+        EXPECT_EQ((flags.verb_flags & ClauseFlags::permission) != 0, c.lifted) << c.lead;
+        EXPECT_EQ((flags.verb_flags & ClauseFlags::obligation) != 0, !c.lifted) << c.lead;
+        EXPECT_NE(flags.verb_flags & ClauseFlags::negative, 0) << c.lead;
     }
 }
 
