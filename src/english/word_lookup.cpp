@@ -272,6 +272,51 @@ void prefer_function_word(Sense* sense) {
     look_up(key, sense);
 }
 
+// True when the sentence is written in capitals (a heading, a disclaimer):
+// at least three words of two capitals or more, and no more than a quarter
+// of its words with a small letter.
+bool written_in_capitals(const Sentence* sentence) {
+    int capitals = 0, small = 0;
+    for (const WordNode* w = sentence->first; w != nullptr; w = w->next) {
+        if (w->text == nullptr) continue;
+        if (all_capitals(w->text)) {
+            ++capitals;
+            continue;
+        }
+        for (const char* c = w->text; *c != '\0'; ++c) {
+            if (*c >= 'a' && *c <= 'z') {
+                ++small;
+                break;
+            }
+        }
+    }
+    return capitals >= 3 && small * 3 <= capitals;
+}
+
+// In a sentence written in capitals, a word whose small letters are a
+// function word reads as that word though a key of its capitals exists:
+// OR is or, not ＯＲ; WHO who, not 世界保健機関; FOR for, not 貨車渡し; the
+// forms of be too (IS).
+void prefer_function_word_in_capitals(Sense* sense) {
+    char* key = sense->key;
+    const std::size_t length = std::strlen(key);
+    char* lowered = copy_text(key, length);
+    for (char* c = lowered; *c != '\0'; ++c)
+        if (is_upper(*c)) *c = to_lower(*c);
+    if (look_up(lowered, sense) != 0) {
+        load_sense(sense);
+        const DictEntry* entry = sense->entry;
+        const bool be_form = entry->pos == pos_verb && entry->codes[0] == code_be;
+        if (function_word_pos(entry->pos) || be_form) {
+            std::memcpy(key, lowered, length);
+            std::free(lowered);
+            return;
+        }
+    }
+    std::free(lowered);
+    look_up(key, sense);
+}
+
 }  // namespace
 
 void look_up_word(Sentence* sentence, WordNode* word) {
@@ -286,7 +331,10 @@ void look_up_word(Sentence* sentence, WordNode* word) {
     while (length > 1 && sense->key[length - 1] == '"') sense->key[--length] = '\0';
     if (look_up(sense->key, sense) != 0) {
         // The spell check needs only that the word is registered.
-        if (word == sentence->first && program.run_mode != spell_check) prefer_function_word(sense);
+        if (program.run_mode == spell_check) return;
+        if (word == sentence->first) prefer_function_word(sense);
+        if (all_capitals(sense->key) && written_in_capitals(sentence))
+            prefer_function_word_in_capitals(sense);
         return;
     }
     if (look_up_capitals(sense) != 0) return;

@@ -174,6 +174,31 @@ TEST_F(WordLookup, CapitalisedFunctionWordAtTheStartReadsAsTheFunctionWord) {
     }
 }
 
+TEST_F(WordLookup, InASentenceInCapitalsAFunctionWordReadsAsItself) {
+    // A general dictionary registers abbreviations in capitals (OR, WHO,
+    // WERE); in a sentence written in capitals the function word or the form
+    // of be of the same letters wins, a content word keeps the capitals' key.
+    build({core_rows,
+           {{"or", 8, 0, {90}, "", "か"},
+            {"OR", 1, 0x20, {}, "", "ＯＲ"},
+            {"were", 6, 1, {11, 77}, "be", "0である"},
+            {"WERE", 1, 0x20, {}, "", "ウェア"},
+            {"gnu", 1, 4, {}, "", "ヌー"},
+            {"GNU", 1, 0x20, {}, "", "グヌー"}}});
+    const LookupCase cases[] = {
+        {"THE DOG OR THE BOY RUNS. ", "the@0 dog@0 or@1 the@0 boy@0 run+s@0/0"},
+        {"THE DOGS WERE HERE. ", "the@0 dog+s@0/0 were@1 here@0!u!l"},
+        {"THE GNU AND THE DOG. ", "the@0 GNU@1 and@0!u!l the@0 dog@0"},
+        // in a sentence in small letters the capitals' key is read as written
+        {"the OR is here. ", "the@0 OR@1 is@0 here@0!u!l"},
+    };
+    for (const LookupCase& c : cases) {
+        ReadSentence s(c.input);
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), c.expected) << c.input;
+    }
+}
+
 TEST_F(WordLookup, ContractionAtTheStartStaysLowerAfterTheSplit) {
     build({core_rows});
     ReadSentence s("He's here. ");
