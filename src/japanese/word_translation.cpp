@@ -254,7 +254,8 @@ bool of_before_phrase(WordNode* w, WordNode* stop) {
 }
 
 // The particle of a preposition read after its noun phrase before a noun: の
-// stays, a particle in に or で ends in の instead, any other takes の.
+// stays, ように gives ような, a particle in に or で ends in の instead, any
+// other takes の.
 std::string adnominal_particle(const char* particle) {
     static const char no[] = "の";
     std::string text(particle);
@@ -262,6 +263,12 @@ std::string adnominal_particle(const char* particle) {
     if (text == "に") return "への";
     if (text == "で") return no;
     if (text.size() >= kana && text.compare(text.size() - kana, kana, no) == 0) return text;
+    // like: のような, not のようの.
+    static const char like[] = "ように";
+    const std::size_t like_length = sizeof like - 1;
+    if (text.size() >= like_length &&
+        text.compare(text.size() - like_length, like_length, like) == 0)
+        return text.substr(0, text.size() - kana) + "な";
     if (text.size() > kana && (text.compare(text.size() - kana, kana, "に") == 0 ||
                                text.compare(text.size() - kana, kana, "で") == 0))
         return text.substr(0, text.size() - kana) + no;

@@ -162,7 +162,8 @@ char* modifier_text(const PhraseNode* phrase);
 
 // `text` (owned; consumed), which ends in the preposition's `particle`, with
 // that particle made adnominal: に gives への, によって による, a particle
-// ending in に or で ends in の instead (の上の, なしの), の stays, any
+// ending in ように gives ような, one ending in に or で ends in の instead
+// (の上の, なしの), の stays, any
 // other takes の after it (からの, との). A text that does not end in the
 // particle ends in の. Null is returned as it came.
 char* adnominal_text(char* text, const char* particle);

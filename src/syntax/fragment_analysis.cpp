@@ -98,6 +98,9 @@ char* adnominal_text(char* text, const char* particle) {
     if (ends_with(particle, by)) return replace_tail(text, sizeof by - 1, "による");
     // of, during: 彼の血の, 戦争の間の.
     if (ends_with(particle, no)) return text;
+    // like: 銀鈴のような声, not のようの.
+    static const char like[] = "ように";
+    if (ends_with(particle, like)) return replace_tail(text, kana, "な");
     // on, in front of, for, within: 机の上の, 家の前の, 友達のための, 1マイル以内の;
     // in, at, after, without: 店の, 戦争の後の, 砂糖なしの.
     if (ends_with(particle, ni) || ends_with(particle, de)) return replace_tail(text, kana, no);

@@ -557,6 +557,17 @@ TEST(WordByWord, LocalPhrasesInJapaneseOrder) {
         EXPECT_EQ(clause.str(), "本部屋で上方へ、ある") << sjis_to_utf8(clause.str());
     }
     {
+        // like before its noun phrase: のような, not のようの.
+        Words words;
+        WordNode* voice = words.add("voice", pos_noun, "声");
+        words.add("like", pos_preposition, "のように");
+        words.add("a", pos_article, "", {37});
+        words.add("bell", pos_noun, "鈴");
+        WordRange range{voice, nullptr};
+        Owned got(word_by_word(&range, nullptr));
+        EXPECT_EQ(got.str(), "鈴のような声") << sjis_to_utf8(got.str());
+    }
+    {
         Words words;
         WordNode* duties = words.add("duties", pos_noun, "義務");
         words.add("of", pos_preposition, "の");

@@ -73,6 +73,7 @@ TEST(AdnominalText, EachParticleTakesItsFormBeforeANoun) {
         {"ディケンズによって", "によって", "ディケンズによる"},  // by
         {"猫について", "について", "猫についての"},              // about
         {"帽子と", "と", "帽子との"},                            // with
+        {"銀鈴のように", "のように", "銀鈴のような"},            // like
         {"正午に", "で", "正午にの"},                            // a text the particle does not end
         {"正午の", "で", "正午の"},
     };
