@@ -333,7 +333,9 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         // The spell check needs only that the word is registered.
         if (program.run_mode == spell_check) return;
         if (word == sentence->first) prefer_function_word(sense);
-        if (all_capitals(sense->key) && written_in_capitals(sentence))
+        // The article A too (FOR A PARTICULAR PURPOSE), which is one letter.
+        if ((all_capitals(sense->key) || std::strcmp(sense->key, "A") == 0) &&
+            written_in_capitals(sentence))
             prefer_function_word_in_capitals(sense);
         return;
     }

@@ -180,6 +180,8 @@ TEST_F(WordLookup, InASentenceInCapitalsAFunctionWordReadsAsItself) {
     // of be of the same letters wins, a content word keeps the capitals' key.
     build({core_rows,
            {{"or", 8, 0, {90}, "", "か"},
+            {"a", 2, 0, {}, "", ""},
+            {"A", 1, 0x120, {}, "", "Ａ"},
             {"OR", 1, 0x20, {}, "", "ＯＲ"},
             {"were", 6, 1, {11, 77}, "be", "0である"},
             {"WERE", 1, 0x20, {}, "", "ウェア"},
@@ -187,6 +189,7 @@ TEST_F(WordLookup, InASentenceInCapitalsAFunctionWordReadsAsItself) {
             {"GNU", 1, 0x20, {}, "", "グヌー"}}});
     const LookupCase cases[] = {
         {"THE DOG OR THE BOY RUNS. ", "the@0 dog@0 or@1 the@0 boy@0 run+s@0/0"},
+        {"THE DOG OR A BOY RUNS. ", "the@0 dog@0 or@1 a@1 boy@0 run+s@0/0"},
         {"THE DOGS WERE HERE. ", "the@0 dog+s@0/0 were@1 here@0!u!l"},
         {"THE GNU AND THE DOG. ", "the@0 GNU@1 and@0!u!l the@0 dog@0"},
         // in a sentence in small letters the capitals' key is read as written
