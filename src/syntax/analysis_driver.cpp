@@ -809,6 +809,65 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
     return false;
 }
 
+// True for a phrase led by "by" (by a country: an agent).
+bool by_phrase(const PhraseNode* node) {
+    const WordNode* w = node != nullptr ? node->word : nullptr;
+    return w != nullptr && w->expression == nullptr && w->text != nullptr &&
+           has_pos(w, pos_preposition) && std::strcmp(w->text, "by") == 0;
+}
+
+// A clause fitted with its verb's object left unsaid (mode without
+// object_expected) that may be a noun phrase with a past participle after
+// it instead: the verb alone in its group, a form that is also the past
+// participle, one noun phrase before it whose head is a noun, and either an
+// agent (by ...) after it or a head noun that names no person or animal,
+// which would leave its object unsaid (claims made by a country, a tree
+// highly recommended for its fruitage; not: the guests ate in the garden).
+bool reduced_relative_candidate(const PartLists* parts, const VerbGroup* group) {
+    const WordNode* verb = group->verb;
+    if (verb == nullptr || group->last != verb || verb->expression != nullptr ||
+        !has_code(verb, code_past_participle))
+        return false;
+    // Adverbs may stand before the participle (highly recommended).
+    for (const WordNode* w = group->first; w != verb; w = w->next) {
+        if (w == nullptr || w->expression != nullptr || !has_pos(w, pos_adverb) ||
+            has_code(w, code_negation))
+            return false;
+    }
+    const PhraseLink* subject = parts->list[before_verb].head;
+    if (subject == nullptr || subject->next != nullptr ||
+        subject->node->category != category_noun_phrase)
+        return false;
+    const PhraseNode* last = subject->node;
+    while (last->next != nullptr) last = last->next;
+    const WordNode* head = last->word;
+    if (head == nullptr || head->expression != nullptr || head->sense == nullptr ||
+        head->sense->entry == nullptr || head->sense->entry->pos != pos_noun)
+        return false;
+    for (const PhraseLink* link = parts->list[after_verb].head; link != nullptr;
+         link = link->next) {
+        if (by_phrase(link->node)) return true;
+    }
+    const std::uint16_t kind = head->sense->entry->attr;
+    return kind != 0 && (kind & (attr_human | attr_animal)) == 0;
+}
+
+// The noun phrase read after the clause that modifies it, the clause in its
+// passive (国によって作られた主張): one node for the subject's first word
+// holding the text. Takes both trees.
+PhraseNode* noun_with_relative(PhraseNode* clause, PhraseNode* subject) {
+    char* text = tree_text(nullptr, clause);
+    if (text == nullptr) text = append_text(nullptr, "");
+    coordinated_adjectives(subject);
+    text = tree_text(text, subject);
+    WordNode* first = earliest_word(subject, nullptr);
+    free_phrase_tree(clause);
+    PhraseNode* node =
+        text_node(first != nullptr ? first : subject->word, text, category_noun_phrase);
+    free_phrase_tree(subject);
+    return node;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -922,6 +981,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                   : 0;
                     restrictions_relaxed = false;
                     if (fit != 0) {
+                        const bool reduced_relative = without_object && !(initial_mode & nested) &&
+                                                      reduced_relative_candidate(&parts, group);
                         if (fit == 2) reorder_parts(&parts, &margins);
                         ClauseMode assembly_mode = fitted_mode;
                         if ((mode & nested) && follows_coordinator(range->start))
@@ -930,8 +991,17 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             assembly_mode = assembly_mode | continued;
                         if ((mode & nested) && tense_for_subordinator(range->start, flags))
                             assembly_mode = assembly_mode | non_past;
+                        PhraseNode* subject = nullptr;
+                        if (reduced_relative) {
+                            subject = parts.list[before_verb].head->node;
+                            remove_last_link(&parts.list[before_verb]);
+                            // Done to the thing: 書かれた, whatever the form read.
+                            flags->verb_flags |= ClauseFlags::passive;
+                            flags->clause_flags |= ClauseFlags::past;
+                        }
                         PhraseNode* clause =
                             assemble_clause(&parts, group, flags, assembly_mode, E);
+                        if (subject != nullptr) clause = noun_with_relative(clause, subject);
                         te_form_before_margin(clause, &margins, flags, E);
                         release_span(&detached);
                         release_span(&auxiliary);
