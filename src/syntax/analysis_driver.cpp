@@ -927,10 +927,12 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 // The part after the verb is read with the verb on its verb
                 // sense: a look-ahead from the part before may have left it on
                 // a noun sense (use), and "this" after a noun is no determiner.
+                bool after_failed = false;
                 if (cut) {
                     select_sense(d, verb_m);
                     cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
                                        mode);
+                    after_failed = !cut;
                 }
                 if (parts.list[before_verb].head == nullptr &&
                     state_complement_after_be(range, group, after_start, &parts.list[after_verb],
@@ -1056,6 +1058,15 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                          w = w->next) {
                         if (detachable(w)) apart = w;
                         if (w == group->last) break;
+                    }
+                    // A verb expression in the part after the group that
+                    // left the part uncut is read apart likewise (there is no
+                    // work on the land: the noun work, not 働きかける).
+                    for (WordNode* w = after_start;
+                         after_failed && apart == nullptr && w != nullptr && w != range->stop;
+                         w = w->next) {
+                        memo_note_word(w);
+                        if (detachable(w)) apart = w;
                     }
                     if (apart != nullptr) {
                         detach_span(&detached, apart->expression);

@@ -88,6 +88,9 @@ const std::vector<Row> lexicon = {
     {"door", Entry{1, inanimate, {}, "ドア"}},
     {"open", Entry{6, 3, {75, 76}, "2を開ける", human, things}},
     {"open", Entry{6, 2, {75, 76}, "1開く"}},
+    {"work", Entry{1, 0x0020, {}, "仕事"}},
+    {"work+on+", Entry{6, 3, {75, 76}, "2を働きかける", human, things}},
+    {"on", Entry{9, 0, {}, "の上に"}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -159,6 +162,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // read apart, it is the passive of write and a phrase with in.
         {"The letter was written in English.", "手紙は、英語で書かれた"},
         {"He read the book in English.", "彼は、英語で本を読む"},
+        // A verb expression after the verb group that leaves the part
+        // uncut is read apart too: the noun work and a phrase with on.
+        {"There is work on the book.", "本の上に仕事がある"},
         // A name of capitalised words that the noun-phrase rules cut in two
         // (a noun before an adjective) is one noun phrase; in small letters
         // the words stay two phrases and fit no pattern.
