@@ -817,12 +817,15 @@ bool by_phrase(const PhraseNode* node) {
 }
 
 // A clause fitted with its verb's object left unsaid (mode without
-// object_expected) that may be a noun phrase with a past participle after
-// it instead: the verb alone in its group, a form that is also the past
-// participle, one noun phrase before it whose head is a noun, and either an
-// agent (by ...) after it or a head noun that names no person or animal,
-// which would leave its object unsaid (claims made by a country, a tree
-// highly recommended for its fruitage; not: the guests ate in the garden).
+// object_expected) that is a noun phrase with a past participle after it
+// instead: the verb alone in its group but for adverbs, one noun phrase
+// before it whose head is a noun, and either a form that is only the past
+// participle (the letters written by the boy) or, for a form that is also
+// the past, a head noun that names no person or animal with an agent (by
+// ...) or an adverb before the participle (claims made by a country, a tree
+// highly recommended for its fruitage). Not: the horse won by a neck, the
+// group disintegrated after the leader died, where the verb's intransitive
+// use is missing from its senses.
 bool reduced_relative_candidate(const PartLists* parts, const VerbGroup* group) {
     const WordNode* verb = group->verb;
     if (verb == nullptr || group->last != verb || verb->expression != nullptr ||
@@ -844,12 +847,15 @@ bool reduced_relative_candidate(const PartLists* parts, const VerbGroup* group) 
     if (head == nullptr || head->expression != nullptr || head->sense == nullptr ||
         head->sense->entry == nullptr || head->sense->entry->pos != pos_noun)
         return false;
+    if (!has_code(verb, code_past_form)) return true;
+    const std::uint16_t kind = head->sense->entry->attr;
+    if (kind == 0 || (kind & (attr_human | attr_animal)) != 0) return false;
+    if (group->first != verb) return true;
     for (const PhraseLink* link = parts->list[after_verb].head; link != nullptr;
          link = link->next) {
         if (by_phrase(link->node)) return true;
     }
-    const std::uint16_t kind = head->sense->entry->attr;
-    return kind != 0 && (kind & (attr_human | attr_animal)) == 0;
+    return false;
 }
 
 // The noun phrase read after the clause that modifies it, the clause in its
