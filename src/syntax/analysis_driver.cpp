@@ -933,12 +933,10 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                 // The part after the verb is read with the verb on its verb
                 // sense: a look-ahead from the part before may have left it on
                 // a noun sense (use), and "this" after a noun is no determiner.
-                bool after_failed = false;
                 if (cut) {
                     select_sense(d, verb_m);
                     cut = segment_into(after_start, range->stop, &parts.list[after_verb], flags,
                                        mode);
-                    after_failed = !cut;
                 }
                 if (parts.list[before_verb].head == nullptr &&
                     state_complement_after_be(range, group, after_start, &parts.list[after_verb],
@@ -1064,15 +1062,6 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                          w = w->next) {
                         if (detachable(w)) apart = w;
                         if (w == group->last) break;
-                    }
-                    // A verb expression in the part after the group that
-                    // left the part uncut is read apart likewise (there is no
-                    // work on the land: the noun work, not 働きかける).
-                    for (WordNode* w = after_start;
-                         after_failed && apart == nullptr && w != nullptr && w != range->stop;
-                         w = w->next) {
-                        memo_note_word(w);
-                        if (detachable(w)) apart = w;
                     }
                     if (apart != nullptr) {
                         detach_span(&detached, apart->expression);
@@ -1629,6 +1618,27 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     free_link_list(&list);
     coordinated_adjectives(phrase);
     return phrase;
+}
+
+PhraseNode* analyse_with_inner_apart(const ClauseRange* range, VerbGroup* group,
+                                     ClauseFlags* flags) {
+    if (analysis.exhausted || range->start == nullptr) return nullptr;
+    WordNode* apart = nullptr;
+    for (WordNode* w = range->start->next; w != nullptr && w != range->stop && apart == nullptr;
+         w = w->next) {
+        if (detachable(w)) apart = w;
+    }
+    if (apart == nullptr) return nullptr;
+    DetachedSpan inner;
+    detach_span(&inner, apart->expression);
+    VerbGroup tried;
+    ClauseFlags fresh;
+    PhraseNode* tree = analyse_clause(range, sentence_mode, &tried, &fresh);
+    if (tree == nullptr) return nullptr;
+    release_span(&inner);
+    *group = tried;
+    *flags = fresh;
+    return tree;
 }
 
 PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group,

@@ -162,9 +162,6 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // read apart, it is the passive of write and a phrase with in.
         {"The letter was written in English.", "手紙は、英語で書かれた"},
         {"He read the book in English.", "彼は、英語で本を読む"},
-        // A verb expression after the verb group that leaves the part
-        // uncut is read apart too: the noun work and a phrase with on.
-        {"There is work on the book.", "本の上に仕事がある"},
         // A name of capitalised words that the noun-phrase rules cut in two
         // (a noun before an adjective) is one noun phrase; in small letters
         // the words stay two phrases and fit no pattern.
@@ -178,6 +175,48 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
     for (const Case& c : cases) {
         read(c.english);
         EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
+    }
+}
+
+// A verb expression inside a sentence that leaves every candidate without a
+// fit is read apart by the second analysis: the noun work and a phrase with
+// on. The words stay apart only when that analysis fits; a sentence with no
+// such expression is not analysed again.
+TEST_F(AnalysisDriver, VerbExpressionInsideIsReadApartWhenTheSentenceFails) {
+    struct Case {
+        const char* english;
+        const char* japanese;  // null: no second analysis
+    };
+    const Case cases[] = {
+        {"There is work on the book.", "本の上に仕事がある"},
+        {"He reads work on the book.", "彼は、本の上に仕事を読む"},
+        {"The work on the book.", nullptr},
+        {"He reads the tokyo new book.", nullptr},
+    };
+    for (const Case& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), "") << c.english << ": the first analysis fails";
+        ClauseRange range{sentence.first, nullptr, sentence.first};
+        VerbGroup apart_group;
+        ClauseFlags apart_flags;
+        PhraseNode* tree = analyse_with_inner_apart(&range, &apart_group, &apart_flags);
+        char* text = tree != nullptr ? final_fixups(tree_text(nullptr, tree)) : nullptr;
+        const std::string result = shown(text);
+        std::free(text);
+        free_phrase_tree(tree);
+        if (c.japanese == nullptr) {
+            EXPECT_EQ(tree, nullptr) << c.english;
+        } else {
+            EXPECT_EQ(result, shown(c.japanese)) << c.english;
+            EXPECT_EQ(apart_group.verb, sentence.first->next) << c.english << ": the second word";
+        }
+        // Whatever the second analysis gave, no word is left inside a
+        // released expression on failure: work is back in work on.
+        bool joined = false;
+        for (const WordNode* w = sentence.first; w != nullptr; w = w->next)
+            joined = joined || w->expression != nullptr;
+        EXPECT_EQ(joined, tree == nullptr && std::strstr(c.english, "work on") != nullptr)
+            << c.english;
     }
 }
 
