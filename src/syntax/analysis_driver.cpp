@@ -874,6 +874,55 @@ PhraseNode* noun_with_relative(PhraseNode* clause, PhraseNode* subject) {
     return node;
 }
 
+// True for a noun phrase that measures a time or a distance: its head
+// names a time or a unit (night, hours, miles) and a count or a quantity
+// opens it (two hours, a week, several miles), or it is one expression of
+// time (all night); not one led by the or a possessive (spent the night,
+// liked his summer).
+bool time_measure(const PhraseNode* node) {
+    if (node == nullptr || node->category != category_noun_phrase || node->word == nullptr)
+        return false;
+    const WordNode* first = node->word;
+    // An expression that is one (all night 長夜).
+    if (first->expression != nullptr) {
+        const Sense* whole = first->expression->sense;
+        const DictEntry* entry = whole != nullptr ? whole->entry : nullptr;
+        return first->expression->first == first && entry != nullptr && entry->pos == pos_noun &&
+               (entry->attr & (attr_time | attr_unit)) != 0;
+    }
+    const PhraseNode* last = node;
+    while (last->next != nullptr) last = last->next;
+    const WordNode* head = last->word;
+    if (head == nullptr || head == first || head->expression != nullptr ||
+        first->expression != nullptr || head->sense == nullptr || head->sense->entry == nullptr ||
+        head->sense->entry->pos != pos_noun ||
+        (head->sense->entry->attr & (attr_time | attr_unit)) == 0)
+        return false;
+    // The article of the phrase may have no node of its own.
+    const WordNode* before = first->prev;
+    if (has_code(first, code_definite_article) || has_code(first, code_genitive) ||
+        has_code(first, code_ordinal) ||
+        (before != nullptr && before->expression == nullptr &&
+         (has_code(before, code_definite_article) || has_code(before, code_genitive))))
+        return false;
+    return has_code(first, code_numeral) || has_code(first, code_multiplier) ||
+           has_pos(first, pos_article) || has_code(first, code_determiner) ||
+           senses_are(first, pos_adjective, 0, false);
+}
+
+// Reads every measure of time or distance in the part as an adverbial
+// phrase, which shares the slot before it like a prepositional phrase and
+// takes no particle (2時間続いた). True when one was changed.
+bool time_measures_to_adverbials(LinkList* list) {
+    bool changed = false;
+    for (PhraseLink* link = list->head; link != nullptr; link = link->next) {
+        if (!time_measure(link->node)) continue;
+        link->node->category = category_first_paired;
+        changed = true;
+    }
+    return changed;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -969,6 +1018,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
                 bool fronted_retried = false;
+                bool timed = false;
                 bool relaxed = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
@@ -1029,12 +1079,22 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             n = first_sense;
                         } else if (!relaxed && cut && program.run_mode != interactive &&
                                    select_sense(group->verb, first_sense)) {
-                            // Last, every sense once more by the structure
+                            // Then every sense once more by the structure
                             // alone: a subject or object of a kind no sense
                             // names (an idea as the subject of take) still
                             // leaves the clause its verb. A user choosing
                             // the senses sees the restriction fail instead.
                             relaxed = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else if (!timed && cut &&
+                                   time_measures_to_adverbials(&parts.list[after_verb]) &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Last of all, every sense once more with the
+                            // measures of time or distance after the verb
+                            // read as adverbials (stayed a week, slept two
+                            // hours), restrictions relaxed as they are.
+                            timed = true;
                             without_object = false;
                             n = first_sense;
                         } else {
