@@ -1498,6 +1498,52 @@ PhraseNode* preposition_before_gerund(WordNode* w, const WordRange* range) {
     return phrase;
 }
 
+// A sentence that opens with a verb in -ing and its object led by a
+// determiner (Reading the book was fun, Driving a car is easy) has a gerund
+// for its subject: the clause the -ing form begins, up to the verb, read with
+// こと (本を読むことは), not a participle before a noun (読む本). Null when
+// the words do not open so or no such clause reaches the verb.
+PhraseNode* gerund_subject(WordNode* w, const WordRange* range, ClauseMode mode) {
+    const std::size_t length = w->text != nullptr ? std::strlen(w->text) : 0;
+    if ((mode & nested) || w->prev != nullptr || w->expression != nullptr || length < 5 ||
+        std::strcmp(w->text + length - 3, "ing") != 0)
+        return nullptr;
+    WordNode* next = w->next;
+    memo_note_word(next);
+    if (next == nullptr || next == range->stop || next->expression != nullptr ||
+        !(has_pos(next, pos_article) || has_code(next, code_genitive) ||
+          has_code(next, code_determiner)))
+        return nullptr;
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(w, m); ++m)
+        verb = has_pos(w, pos_verb) && has_code(w, code_present_participle);
+    if (!verb) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    ClauseFlags fresh{};
+    syntax.rule_start = w;
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_present_participle)};
+    PhraseNode* clause = match_category(range, request, &fresh);
+    // The clause is the whole subject: it reaches the verb (or the end of a
+    // fragment), and no comma sets it off (Closing the door, he left).
+    const WordNode* end = clause != nullptr ? syntax.cursor : nullptr;
+    if (end != nullptr &&
+        (end->expression != nullptr || (end->flags & comma) || end->next != range->stop)) {
+        free_phrase_tree(clause);
+        clause = nullptr;
+    }
+    char* text = clause != nullptr ? tree_text(nullptr, clause) : nullptr;
+    free_phrase_tree(clause);
+    if (text == nullptr) {
+        select_sense(w, 0);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    return text_node(w, append_text(text, "こと"), category_noun_phrase);
+}
+
 // The node of the phrase's tree that holds the given word, or null.
 PhraseNode* node_of_word(PhraseNode* node, const WordNode* word) {
     for (PhraseNode* n = node; n != nullptr; n = n->next) {
@@ -1570,6 +1616,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
             phrase = preposition_before_gerund(w, range);
+            if (phrase == nullptr) phrase = gerund_subject(w, range, mode);
             if (phrase == nullptr) phrase = negated_infinitive(w, range, flags);
             for (int m = 0; phrase == nullptr && select_sense(w, m); ++m) {
                 syntax.rule_start = w;

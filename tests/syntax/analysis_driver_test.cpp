@@ -91,6 +91,8 @@ const std::vector<Row> lexicon = {
     {"work", Entry{1, 0x0020, {}, "仕事"}},
     {"work+on+", Entry{6, 3, {75, 76}, "2を働きかける", human, things}},
     {"on", Entry{9, 0, {}, "の上に"}},
+    {"reading", Entry{1, 0x0020, {}, "読書"}},
+    {"reading", Entry{6, 3, {79}, "1を読む", human, things}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -218,6 +220,19 @@ TEST_F(AnalysisDriver, VerbExpressionInsideIsReadApartWhenTheSentenceFails) {
         EXPECT_EQ(joined, tree == nullptr && std::strstr(c.english, "work on") != nullptr)
             << c.english;
     }
+}
+
+// A sentence opened by a verb in -ing with its object (a key of its own that
+// reads first as a noun) has the gerund's clause for its subject, with こと;
+// set off by a comma the words are no subject.
+TEST_F(AnalysisDriver, GerundWithItsObjectOpeningTheSentenceIsTheSubject) {
+    read("Reading the book is a student.");
+    EXPECT_EQ(analyse(), shown("本を読むことは、学生である"));
+    read("Reading the book, he swims.");
+    EXPECT_EQ(analyse().find(shown("本を読むことは")), std::string::npos);
+    // Without a determiner the words may be a noun phrase (reading books).
+    read("Reading book is a student.");
+    EXPECT_EQ(analyse().find(shown("こと")), std::string::npos);
 }
 
 TEST_F(AnalysisDriver, PresentParticipleIsACandidateOnlyInANestedClause) {
