@@ -1406,6 +1406,18 @@ bool plain_compound_noun(WordNode* w) {
            !has_code(w, code_superlative);
 }
 
+// True when the word ends the sentence, carries no ending, and has a sense
+// that is a plain noun; that sense is then selected.
+bool noun_sense_at_end(WordNode* w, const WordRange* range) {
+    if (range->stop != nullptr || w->next != nullptr || w->suffix != nullptr ||
+        w->expression != nullptr)
+        return false;
+    for (int m = 1; select_sense(w, m); ++m) {
+        if (plain_compound_noun(w)) return true;
+    }
+    return false;
+}
+
 // The noun-phrase rules end a phrase of adjectives at its first noun (the
 // new computer | model), though English runs nouns together after
 // adjectives as it does after an article (the computer model): nouns that
@@ -1439,7 +1451,14 @@ void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
             (entry != nullptr && (entry->attr & (attr_human | attr_animal))))
             return;
         memo_note_word(next);
-        if (!select_sense(next, 0) || !plain_compound_noun(next)) return;
+        if (!select_sense(next, 0)) return;
+        // The sentence's last word, read first as a verb, ends the compound
+        // on its noun sense when it has one (his customary morning walk):
+        // nothing follows that it could be the verb of.
+        if (!plain_compound_noun(next) && !noun_sense_at_end(next, range)) {
+            select_sense(next, 0);
+            return;
+        }
         NodeList chain{phrase, tail, tail};
         tail = append_word_node(next, &chain);
         syntax.cursor = next;

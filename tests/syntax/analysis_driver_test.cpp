@@ -169,6 +169,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // the words stay two phrases and fit no pattern.
         {"He reads the Tokyo New Book.", "彼は、東京新しい本を読む"},
         {"He reads the tokyo new book.", ""},
+        // The sentence's last word, a verb first, joins the compound after
+        // an adjective and a noun on its noun sense.
+        {"He reads the new book issue.", "彼は、新しい本問題を読む"},
         // An adverb and a comma that open the sentence, where no pattern
         // takes them with the clause, stand in the front margin.
         {"Finally, the letter was written slowly by the man.",
