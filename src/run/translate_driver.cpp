@@ -475,6 +475,11 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         } else if (char* pieces = piecewise_japanese(sentence)) {
             std::free(text);
             text = pieces;
+        } else if (PhraseNode* apart = analyse_with_inner_apart(&range, &group, &flags)) {
+            read = true;
+            std::free(text);
+            text = final_fixups(tree_text(nullptr, apart));
+            free_phrase_tree(apart);
         } else {
             TraceEvent fallback;
             fallback.kind = TraceKind::word_by_word;

@@ -128,6 +128,14 @@ PhraseNode* analyse_fragment(const ClauseRange* range);
 // `group` and `flags` describe the clause found.
 PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group, ClauseFlags* flags);
 
+// A sentence whose every candidate failed, analysed once more with its first
+// verb expression after the first word read apart, its words as themselves
+// (there is no work on the land: the noun work and a phrase with on, not
+// 働きかける). Null, the words as they were and the group and flags
+// untouched, when no such expression stands there or the analysis fails.
+PhraseNode* analyse_with_inner_apart(const ClauseRange* range, VerbGroup* group,
+                                     ClauseFlags* flags);
+
 // A range no reading takes whole with an adverbial conjunction (if,
 // because, when) inside it, read in two parts: the clause after the
 // conjunction on its own before the conjunction's Japanese, then the rest

@@ -811,6 +811,120 @@ bool state_complement_after_be(const ClauseRange* range, const VerbGroup* group,
     return false;
 }
 
+// True for a phrase led by "by" (by a country: an agent).
+bool by_phrase(const PhraseNode* node) {
+    const WordNode* w = node != nullptr ? node->word : nullptr;
+    return w != nullptr && w->expression == nullptr && w->text != nullptr &&
+           has_pos(w, pos_preposition) && std::strcmp(w->text, "by") == 0;
+}
+
+// A clause fitted with its verb's object left unsaid (mode without
+// object_expected) that is a noun phrase with a past participle after it
+// instead: the verb alone in its group but for adverbs, one noun phrase
+// before it whose head is a noun, and either a form that is only the past
+// participle (the letters written by the boy) or, for a form that is also
+// the past, a head noun that names no person or animal with an agent (by
+// ...) or an adverb before the participle (claims made by a country, a tree
+// highly recommended for its fruitage). Not: the horse won by a neck, the
+// group disintegrated after the leader died, where the verb's intransitive
+// use is missing from its senses.
+bool reduced_relative_candidate(const PartLists* parts, const VerbGroup* group) {
+    const WordNode* verb = group->verb;
+    if (verb == nullptr || group->last != verb || verb->expression != nullptr ||
+        !has_code(verb, code_past_participle))
+        return false;
+    // Adverbs may stand before the participle (highly recommended).
+    for (const WordNode* w = group->first; w != verb; w = w->next) {
+        if (w == nullptr || w->expression != nullptr || !has_pos(w, pos_adverb) ||
+            has_code(w, code_negation))
+            return false;
+    }
+    const PhraseLink* subject = parts->list[before_verb].head;
+    if (subject == nullptr || subject->next != nullptr ||
+        subject->node->category != category_noun_phrase)
+        return false;
+    const PhraseNode* last = subject->node;
+    while (last->next != nullptr) last = last->next;
+    const WordNode* head = last->word;
+    if (head == nullptr || head->expression != nullptr || head->sense == nullptr ||
+        head->sense->entry == nullptr || head->sense->entry->pos != pos_noun)
+        return false;
+    if (!has_code(verb, code_past_form)) return true;
+    const std::uint16_t kind = head->sense->entry->attr;
+    if (kind == 0 || (kind & (attr_human | attr_animal)) != 0) return false;
+    if (group->first != verb) return true;
+    for (const PhraseLink* link = parts->list[after_verb].head; link != nullptr;
+         link = link->next) {
+        if (by_phrase(link->node)) return true;
+    }
+    return false;
+}
+
+// The noun phrase read after the clause that modifies it, the clause in its
+// passive (国によって作られた主張): one node for the subject's first word
+// holding the text. Takes both trees.
+PhraseNode* noun_with_relative(PhraseNode* clause, PhraseNode* subject) {
+    char* text = tree_text(nullptr, clause);
+    if (text == nullptr) text = append_text(nullptr, "");
+    coordinated_adjectives(subject);
+    text = tree_text(text, subject);
+    WordNode* first = earliest_word(subject, nullptr);
+    free_phrase_tree(clause);
+    PhraseNode* node =
+        text_node(first != nullptr ? first : subject->word, text, category_noun_phrase);
+    free_phrase_tree(subject);
+    return node;
+}
+
+// True for a noun phrase that measures a time or a distance: its head
+// names a time or a unit (night, hours, miles) and a count or a quantity
+// opens it (two hours, a week, several miles), or it is one expression of
+// time (all night); not one led by the or a possessive (spent the night,
+// liked his summer).
+bool time_measure(const PhraseNode* node) {
+    if (node == nullptr || node->category != category_noun_phrase || node->word == nullptr)
+        return false;
+    const WordNode* first = node->word;
+    // An expression that is one (all night 長夜).
+    if (first->expression != nullptr) {
+        const Sense* whole = first->expression->sense;
+        const DictEntry* entry = whole != nullptr ? whole->entry : nullptr;
+        return first->expression->first == first && entry != nullptr && entry->pos == pos_noun &&
+               (entry->attr & (attr_time | attr_unit)) != 0;
+    }
+    const PhraseNode* last = node;
+    while (last->next != nullptr) last = last->next;
+    const WordNode* head = last->word;
+    if (head == nullptr || head == first || head->expression != nullptr ||
+        first->expression != nullptr || head->sense == nullptr || head->sense->entry == nullptr ||
+        head->sense->entry->pos != pos_noun ||
+        (head->sense->entry->attr & (attr_time | attr_unit)) == 0)
+        return false;
+    // The article of the phrase may have no node of its own.
+    const WordNode* before = first->prev;
+    if (has_code(first, code_definite_article) || has_code(first, code_genitive) ||
+        has_code(first, code_ordinal) ||
+        (before != nullptr && before->expression == nullptr &&
+         (has_code(before, code_definite_article) || has_code(before, code_genitive))))
+        return false;
+    return has_code(first, code_numeral) || has_code(first, code_multiplier) ||
+           has_pos(first, pos_article) || has_code(first, code_determiner) ||
+           senses_are(first, pos_adjective, 0, false);
+}
+
+// Reads every measure of time or distance in the part as an adverbial
+// phrase, which shares the slot before it like a prepositional phrase and
+// takes no particle (2時間続いた). True when one was changed.
+bool time_measures_to_adverbials(LinkList* list) {
+    bool changed = false;
+    for (PhraseLink* link = list->head; link != nullptr; link = link->next) {
+        if (!time_measure(link->node)) continue;
+        link->node->category = category_first_paired;
+        changed = true;
+    }
+    return changed;
+}
+
 PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGroup* group,
                                ClauseFlags* flags) {
     char answer = 'y';
@@ -906,6 +1020,7 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                         (mode & object_expected) && !be_with_participle(group);
                 bool without_object = false;
                 bool fronted_retried = false;
+                bool timed = false;
                 bool relaxed = false;
                 for (;;) {
                     const DictEntry* E = verb_entry(group->verb);
@@ -924,6 +1039,8 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                                   : 0;
                     restrictions_relaxed = false;
                     if (fit != 0) {
+                        const bool reduced_relative = without_object && !(initial_mode & nested) &&
+                                                      reduced_relative_candidate(&parts, group);
                         if (fit == 2) reorder_parts(&parts, &margins);
                         ClauseMode assembly_mode = fitted_mode;
                         if ((mode & nested) && follows_coordinator(range->start))
@@ -932,8 +1049,17 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             assembly_mode = assembly_mode | continued;
                         if ((mode & nested) && tense_for_subordinator(range->start, flags))
                             assembly_mode = assembly_mode | non_past;
+                        PhraseNode* subject = nullptr;
+                        if (reduced_relative) {
+                            subject = parts.list[before_verb].head->node;
+                            remove_last_link(&parts.list[before_verb]);
+                            // Done to the thing: 書かれた, whatever the form read.
+                            flags->verb_flags |= ClauseFlags::passive;
+                            flags->clause_flags |= ClauseFlags::past;
+                        }
                         PhraseNode* clause =
                             assemble_clause(&parts, group, flags, assembly_mode, E);
+                        if (subject != nullptr) clause = noun_with_relative(clause, subject);
                         te_form_before_margin(clause, &margins, flags, E);
                         release_span(&detached);
                         release_span(&auxiliary);
@@ -955,12 +1081,22 @@ PhraseNode* analyse_candidates(const ClauseRange* range, ClauseMode mode, VerbGr
                             n = first_sense;
                         } else if (!relaxed && cut && program.run_mode != interactive &&
                                    select_sense(group->verb, first_sense)) {
-                            // Last, every sense once more by the structure
+                            // Then every sense once more by the structure
                             // alone: a subject or object of a kind no sense
                             // names (an idea as the subject of take) still
                             // leaves the clause its verb. A user choosing
                             // the senses sees the restriction fail instead.
                             relaxed = true;
+                            without_object = false;
+                            n = first_sense;
+                        } else if (!timed && cut &&
+                                   time_measures_to_adverbials(&parts.list[after_verb]) &&
+                                   select_sense(group->verb, first_sense)) {
+                            // Last of all, every sense once more with the
+                            // measures of time or distance after the verb
+                            // read as adverbials (stayed a week, slept two
+                            // hours), restrictions relaxed as they are.
+                            timed = true;
                             without_object = false;
                             n = first_sense;
                         } else {
@@ -1272,6 +1408,18 @@ bool plain_compound_noun(WordNode* w) {
            !has_code(w, code_superlative);
 }
 
+// True when the word ends the sentence, carries no ending, and has a sense
+// that is a plain noun; that sense is then selected.
+bool noun_sense_at_end(WordNode* w, const WordRange* range) {
+    if (range->stop != nullptr || w->next != nullptr || w->suffix != nullptr ||
+        w->expression != nullptr)
+        return false;
+    for (int m = 1; select_sense(w, m); ++m) {
+        if (plain_compound_noun(w)) return true;
+    }
+    return false;
+}
+
 // The noun-phrase rules end a phrase of adjectives at its first noun (the
 // new computer | model), though English runs nouns together after
 // adjectives as it does after an article (the computer model): nouns that
@@ -1305,7 +1453,14 @@ void join_compound_nouns(PhraseNode* phrase, const WordRange* range) {
             (entry != nullptr && (entry->attr & (attr_human | attr_animal))))
             return;
         memo_note_word(next);
-        if (!select_sense(next, 0) || !plain_compound_noun(next)) return;
+        if (!select_sense(next, 0)) return;
+        // The sentence's last word, read first as a verb, ends the compound
+        // on its noun sense when it has one (his customary morning walk):
+        // nothing follows that it could be the verb of.
+        if (!plain_compound_noun(next) && !noun_sense_at_end(next, range)) {
+            select_sense(next, 0);
+            return;
+        }
         NodeList chain{phrase, tail, tail};
         tail = append_word_node(next, &chain);
         syntax.cursor = next;
@@ -1362,6 +1517,52 @@ PhraseNode* preposition_before_gerund(WordNode* w, const WordRange* range) {
     // The category of a prepositional phrase.
     phrase->category = category_first_paired;
     return phrase;
+}
+
+// A sentence that opens with a verb in -ing and its object led by a
+// determiner (Reading the book was fun, Driving a car is easy) has a gerund
+// for its subject: the clause the -ing form begins, up to the verb, read with
+// こと (本を読むことは), not a participle before a noun (読む本). Null when
+// the words do not open so or no such clause reaches the verb.
+PhraseNode* gerund_subject(WordNode* w, const WordRange* range, ClauseMode mode) {
+    const std::size_t length = w->text != nullptr ? std::strlen(w->text) : 0;
+    if ((mode & nested) || w->prev != nullptr || w->expression != nullptr || length < 5 ||
+        std::strcmp(w->text + length - 3, "ing") != 0)
+        return nullptr;
+    WordNode* next = w->next;
+    memo_note_word(next);
+    if (next == nullptr || next == range->stop || next->expression != nullptr ||
+        !(has_pos(next, pos_article) || has_code(next, code_genitive) ||
+          has_code(next, code_determiner)))
+        return nullptr;
+    bool verb = false;
+    for (int m = 0; !verb && select_sense(w, m); ++m)
+        verb = has_pos(w, pos_verb) && has_code(w, code_present_participle);
+    if (!verb) {
+        select_sense(w, 0);
+        return nullptr;
+    }
+    ClauseFlags fresh{};
+    syntax.rule_start = w;
+    const CategoryRequest request{request_by_trigger,
+                                  static_cast<std::int16_t>(code_present_participle)};
+    PhraseNode* clause = match_category(range, request, &fresh);
+    // The clause is the whole subject: it reaches the verb (or the end of a
+    // fragment), and no comma sets it off (Closing the door, he left).
+    const WordNode* end = clause != nullptr ? syntax.cursor : nullptr;
+    if (end != nullptr &&
+        (end->expression != nullptr || (end->flags & comma) || end->next != range->stop)) {
+        free_phrase_tree(clause);
+        clause = nullptr;
+    }
+    char* text = clause != nullptr ? tree_text(nullptr, clause) : nullptr;
+    free_phrase_tree(clause);
+    if (text == nullptr) {
+        select_sense(w, 0);
+        syntax.rule_start = syntax.cursor = w;
+        return nullptr;
+    }
+    return text_node(w, append_text(text, "こと"), category_noun_phrase);
 }
 
 // The node of the phrase's tree that holds the given word, or null.
@@ -1436,6 +1637,7 @@ bool segment_part(const WordRange* range, LinkList* list, ClauseFlags* flags, Cl
         // First try: a phrase of the categories 20 to 29.
         if (depth == 0) {
             phrase = preposition_before_gerund(w, range);
+            if (phrase == nullptr) phrase = gerund_subject(w, range, mode);
             if (phrase == nullptr) phrase = negated_infinitive(w, range, flags);
             for (int m = 0; phrase == nullptr && select_sense(w, m); ++m) {
                 syntax.rule_start = w;
@@ -1544,6 +1746,27 @@ PhraseNode* analyse_fragment(const ClauseRange* range) {
     free_link_list(&list);
     coordinated_adjectives(phrase);
     return phrase;
+}
+
+PhraseNode* analyse_with_inner_apart(const ClauseRange* range, VerbGroup* group,
+                                     ClauseFlags* flags) {
+    if (analysis.exhausted || range->start == nullptr) return nullptr;
+    WordNode* apart = nullptr;
+    for (WordNode* w = range->start->next; w != nullptr && w != range->stop && apart == nullptr;
+         w = w->next) {
+        if (detachable(w)) apart = w;
+    }
+    if (apart == nullptr) return nullptr;
+    DetachedSpan inner;
+    detach_span(&inner, apart->expression);
+    VerbGroup tried;
+    ClauseFlags fresh;
+    PhraseNode* tree = analyse_clause(range, sentence_mode, &tried, &fresh);
+    if (tree == nullptr) return nullptr;
+    release_span(&inner);
+    *group = tried;
+    *flags = fresh;
+    return tree;
 }
 
 PhraseNode* analyse_without_subject(const ClauseRange* range, VerbGroup* group,

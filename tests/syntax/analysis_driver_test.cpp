@@ -88,6 +88,11 @@ const std::vector<Row> lexicon = {
     {"door", Entry{1, inanimate, {}, "ドア"}},
     {"open", Entry{6, 3, {75, 76}, "2を開ける", human, things}},
     {"open", Entry{6, 2, {75, 76}, "1開く"}},
+    {"work", Entry{1, 0x0020, {}, "仕事"}},
+    {"work+on+", Entry{6, 3, {75, 76}, "2を働きかける", human, things}},
+    {"on", Entry{9, 0, {}, "の上に"}},
+    {"reading", Entry{1, 0x0020, {}, "読書"}},
+    {"reading", Entry{6, 3, {79}, "1を読む", human, things}},
 };
 
 class AnalysisDriver : public LexiconTest {
@@ -164,6 +169,9 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         // the words stay two phrases and fit no pattern.
         {"He reads the Tokyo New Book.", "彼は、東京新しい本を読む"},
         {"He reads the tokyo new book.", ""},
+        // The sentence's last word, a verb first, joins the compound after
+        // an adjective and a noun on its noun sense.
+        {"He reads the new book issue.", "彼は、新しい本問題を読む"},
         // An adverb and a comma that open the sentence, where no pattern
         // takes them with the clause, stand in the front margin.
         {"Finally, the letter was written slowly by the man.",
@@ -173,6 +181,61 @@ TEST_F(AnalysisDriver, SentencesThroughTheWholeAnalysis) {
         read(c.english);
         EXPECT_EQ(analyse(), shown(c.japanese)) << c.english;
     }
+}
+
+// A verb expression inside a sentence that leaves every candidate without a
+// fit is read apart by the second analysis: the noun work and a phrase with
+// on. The words stay apart only when that analysis fits; a sentence with no
+// such expression is not analysed again.
+TEST_F(AnalysisDriver, VerbExpressionInsideIsReadApartWhenTheSentenceFails) {
+    struct Case {
+        const char* english;
+        const char* japanese;  // null: no second analysis
+    };
+    const Case cases[] = {
+        {"There is work on the book.", "本の上に仕事がある"},
+        {"He reads work on the book.", "彼は、本の上に仕事を読む"},
+        {"The work on the book.", nullptr},
+        {"He reads the tokyo new book.", nullptr},
+    };
+    for (const Case& c : cases) {
+        read(c.english);
+        EXPECT_EQ(analyse(), "") << c.english << ": the first analysis fails";
+        ClauseRange range{sentence.first, nullptr, sentence.first};
+        VerbGroup apart_group;
+        ClauseFlags apart_flags;
+        PhraseNode* tree = analyse_with_inner_apart(&range, &apart_group, &apart_flags);
+        char* text = tree != nullptr ? final_fixups(tree_text(nullptr, tree)) : nullptr;
+        const std::string result = shown(text);
+        std::free(text);
+        free_phrase_tree(tree);
+        if (c.japanese == nullptr) {
+            EXPECT_EQ(tree, nullptr) << c.english;
+        } else {
+            EXPECT_EQ(result, shown(c.japanese)) << c.english;
+            EXPECT_EQ(apart_group.verb, sentence.first->next) << c.english << ": the second word";
+        }
+        // Whatever the second analysis gave, no word is left inside a
+        // released expression on failure: work is back in work on.
+        bool joined = false;
+        for (const WordNode* w = sentence.first; w != nullptr; w = w->next)
+            joined = joined || w->expression != nullptr;
+        EXPECT_EQ(joined, tree == nullptr && std::strstr(c.english, "work on") != nullptr)
+            << c.english;
+    }
+}
+
+// A sentence opened by a verb in -ing with its object (a key of its own that
+// reads first as a noun) has the gerund's clause for its subject, with こと;
+// set off by a comma the words are no subject.
+TEST_F(AnalysisDriver, GerundWithItsObjectOpeningTheSentenceIsTheSubject) {
+    read("Reading the book is a student.");
+    EXPECT_EQ(analyse(), shown("本を読むことは、学生である"));
+    read("Reading the book, he swims.");
+    EXPECT_EQ(analyse().find(shown("本を読むことは")), std::string::npos);
+    // Without a determiner the words may be a noun phrase (reading books).
+    read("Reading book is a student.");
+    EXPECT_EQ(analyse().find(shown("こと")), std::string::npos);
 }
 
 TEST_F(AnalysisDriver, PresentParticipleIsACandidateOnlyInANestedClause) {
