@@ -83,6 +83,32 @@ const char* listed_counter(const DictEntry* entry) {
 // noun.
 constexpr const char* text_how_many = "いくつ";
 
+// True when the words between the preposition and its time noun are an
+// article or a quantity, then adjectives or adverbs describing the length
+// (for a very long time, for long hours, for several long weeks): the
+// phrase is a length of time, 長い時間の間. An ordinal (for the first time)
+// or a possessive tells which time, not how long.
+bool described_length(const WordNode* preposition, const WordNode* object) {
+    const WordNode* w = object->prev;
+    bool described = false;
+    while (w != nullptr && w != preposition) {
+        if (w->flags & comma) return false;
+        if (has_code(w, code_ordinal) || has_code(w, code_genitive)) return false;
+        const bool modifier = (has_pos(w, pos_adjective) && !has_code(w, code_numeral) &&
+                               !has_code(w, code_determiner)) ||
+                              has_pos(w, pos_adverb);
+        if (!modifier) break;
+        if (has_pos(w, pos_adjective)) described = true;
+        w = w->prev;
+    }
+    if (!described || w == nullptr) return false;
+    if (w == preposition) return true;
+    if (w->prev != preposition) return false;
+    // One article or quantity opens the phrase: a, an, many, several.
+    if (has_pos(w, pos_article)) return !has_code(w, code_definite_article);
+    return has_code(w, code_numeral) || has_code(w, code_determiner);
+}
+
 }  // namespace
 
 char* counted_question_text(const WordNode* question, const WordNode* counted) {
@@ -179,7 +205,10 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         // unit that says 間 itself takes nothing more (2時間, 3週間).
         const DictEntry* entry = sense_entry(object);
         if (entry == nullptr || entry->pos != pos_noun) return nullptr;
-        if (!(entry->attr & attr_time) || !(entry->attr & attr_unit)) return nullptr;
+        if (!(entry->attr & attr_time)) return nullptr;
+        if (described_length(preposition, object))
+            return append_text(append_text(nullptr, text_possessive), text_duration);
+        if (!(entry->attr & attr_unit)) return nullptr;
         // Counted by a number or by "a" (for an hour: 1時間).
         const WordNode* count = object->prev;
         const bool one = count != nullptr && has_pos(count, pos_article) &&
@@ -271,6 +300,9 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return counter_suffix(append_entry_text(nullptr, japanese_text(w)), counted);
         }
         case 2:
+            // An ordinal standing alone (the 9th, the first) is the one in
+            // that place, not people: 9番目, 最初.
+            if (has_code(w, code_ordinal)) return ordinal_text(own_text(w), false);
             return append_text(own_text(w), text_people);
         case 3: {
             const DictEntry* before = sense_entry(w->prev);
