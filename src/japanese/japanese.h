@@ -109,6 +109,12 @@ char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 // string.
 char* time_preposition_text(const WordNode* preposition, const WordNode* object);
 
+// The particle of an of-phrase that says what the verb's object is freed of
+// (freed him of his debts, cured her of the habit): から for a verb whose
+// Japanese takes that from which (解放する, 取り除く, 治す); null for any
+// other verb (warned him of the danger reads について).
+const char* removal_particle(const DictEntry* verb);
+
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.
 char* plural_number_text(const WordNode* w);

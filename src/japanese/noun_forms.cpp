@@ -264,6 +264,22 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
     return append_text(nullptr, text_time_particle);
 }
 
+const char* removal_particle(const DictEntry* verb) {
+    // Japanese verbs of freeing and clearing that name what is taken away
+    // with から: 借金から解放する, 癖から治す, 疑いから晴らす.
+    static constexpr const char* verbs[] = {
+        "解放する", "自由にする", "取り除く", "除く",     "取り去る", "治す",   "治療する",
+        "救う",     "片付ける",   "空にする", "免除する", "清める",   "晴らす", "覚ます",
+        "軽減する", "追い払う",   "一掃する", "浄化する", "解く",     "外す"};
+    if (verb == nullptr || verb->pos != pos_verb) return nullptr;
+    const std::size_t length = strnlen(verb->japanese, sizeof verb->japanese);
+    const std::string_view text(verb->japanese, length);
+    for (const char* own : verbs) {
+        if (text.ends_with(own)) return "から";
+    }
+    return nullptr;
+}
+
 char* plural_number_text(const WordNode* w) {
     if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
     if (!has_code(w, code_multiplier)) return nullptr;

@@ -1001,7 +1001,9 @@ void one_of(PartLists* parts) {
 // pronoun the phrase is the verb's (warned him of the danger, reminded me
 // of my promise, robbed them of their money) and says what about:
 // 危険について彼に (not 危険の彼に).
-void of_after_pronoun(PartLists* parts) {
+void of_after_pronoun(PartLists* parts, const DictEntry* E) {
+    // freed him of his debts: what he is freed of, 借金から.
+    const char* removal = removal_particle(E);
     for (PhraseLink* link = parts->list[after_verb].head; link != nullptr && link->next != nullptr;
          link = link->next) {
         PhraseLink* of = link->next;
@@ -1013,7 +1015,7 @@ void of_after_pronoun(PartLists* parts) {
             !same_word(of->node->word->text, "of") || of->node->first_child == nullptr)
             continue;
         std::free(of->node->text);
-        of->node->text = append_text(nullptr, "について");
+        of->node->text = append_text(nullptr, removal != nullptr ? removal : "について");
     }
 }
 
@@ -1323,7 +1325,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     from_to_span(parts);
     containers_of(parts);
     one_of(parts);
-    of_after_pronoun(parts);
+    of_after_pronoun(parts, E);
     wh_adverb_first(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);

@@ -356,6 +356,30 @@ TEST_F(NounForms, ForBeforeADescribedLengthOfTimeReadsNoAida) {
     }
 }
 
+TEST_F(NounForms, AVerbOfFreeingTakesWhatIsTakenAwayInKara) {
+    struct Case {
+        int pos;
+        int type;
+        const char* japanese;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {pos_verb, verb_svo, "4を解放する", "から"},    // freed him of his debts
+        {pos_verb, verb_svo, "1を取り除く", "から"},    // rid them of the dogs
+        {pos_verb, verb_svo, "1を治す", "から"},        // cured her of the habit
+        {pos_verb, verb_svo, "4に警告する", "<null>"},  // warned him of the danger
+        {pos_verb, verb_svo, "1を話す", "<null>"},      // told me of the plan
+        {pos_noun, 0, "治す", "<null>"},                // no verb
+    };
+    for (const Case& c : cases) {
+        Words one;
+        WordNode* w = one.add("verb", c.pos, c.japanese, {}, static_cast<std::uint16_t>(c.type));
+        const char* got = removal_particle(w->sense->entry);
+        EXPECT_STREQ(got != nullptr ? got : "<null>", c.expected) << sjis_to_utf8(c.japanese);
+    }
+    EXPECT_EQ(removal_particle(nullptr), nullptr);
+}
+
 TEST_F(NounForms, FormThreeWithoutAPreviousWordIsAThing) {
     WordNode* poor = words.add("poor", pos_adjective, "貧乏");
     ASSERT_EQ(poor->prev, nullptr);
