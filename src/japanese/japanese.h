@@ -115,6 +115,11 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
 // other verb (warned him of the danger reads について).
 const char* removal_particle(const DictEntry* verb);
 
+// True when the causative verb is the "let" of "let's" (the contraction's
+// words keep its text as read): the clause suggests doing it together (行こう),
+// not letting us do it (私達を行かせる).
+bool suggestion_of_lets(const WordNode* verb);
+
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.
 char* plural_number_text(const WordNode* w);

@@ -280,6 +280,16 @@ const char* removal_particle(const DictEntry* verb) {
     return nullptr;
 }
 
+bool suggestion_of_lets(const WordNode* verb) {
+    if (verb == nullptr || verb->text == nullptr || !has_code(verb, code_causative_verb))
+        return false;
+    static constexpr char lets[] = "let's";
+    std::size_t i = 0;
+    for (; lets[i] != '\0'; ++i)
+        if (verb->text[i] == '\0' || (verb->text[i] | 0x20) != lets[i]) return false;
+    return verb->text[i] == '\0';
+}
+
 char* plural_number_text(const WordNode* w) {
     if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
     if (!has_code(w, code_multiplier)) return nullptr;
