@@ -85,8 +85,9 @@ char* counter_suffix(char* s, const WordNode* counted);
 char* counted_question_text(const WordNode* question, const WordNode* counted);
 
 // The ordinal of `number` (owned, may be null; consumed): 2番目, 2番目の when
-// attributive; the first is 最初, 最初の. New string.
-char* ordinal_text(char* number, bool attributive);
+// attributive; the first is 最初, 最初の; before a century (the counted
+// noun, may be null) the number alone, 19世紀. New string.
+char* ordinal_text(char* number, bool attributive, const WordNode* counted = nullptr);
 
 // A number of containers of something (three cups of coffee): the number
 // from `number_text` (its leading digits) with the container's counter, 3杯の,

@@ -22,6 +22,7 @@ constexpr const char* text_thing = "もの";
 constexpr const char* text_ordinal = "番目";
 constexpr const char* text_ordinal_attributive = "番目の";
 constexpr const char* text_first = "最初";
+constexpr const char* text_century = "世紀";
 constexpr const char* text_first_attributive = "最初の";
 constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
@@ -124,7 +125,13 @@ char* counted_question_text(const WordNode* question, const WordNode* counted) {
     return counter_suffix(append_text(nullptr, "何"), counted);
 }
 
-char* ordinal_text(char* number, bool attributive) {
+char* ordinal_text(char* number, bool attributive, const WordNode* counted) {
+    // A century is counted by its ordinal itself: the 19th century is
+    // 19世紀, not 19番目の世紀.
+    if (number != nullptr && counted != nullptr && has_pos(counted, pos_noun)) {
+        const char* noun = japanese_text(counted);
+        if (noun != nullptr && std::strcmp(noun, text_century) == 0) return number;
+    }
     // The first is 最初, not 1番目.
     if (number != nullptr && std::strcmp(number, "1") == 0) {
         std::free(number);
@@ -346,7 +353,7 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
         case 5:
         case 6: {
             char* number = own_text(w);
-            return ordinal_text(number, n == 6);
+            return ordinal_text(number, n == 6, w->next);
         }
         case 7:
             // An unregistered possessor keeps its English name (Bobの).

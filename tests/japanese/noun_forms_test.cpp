@@ -239,6 +239,19 @@ TEST_F(NounForms, OrdinalsAndTheFirst) {
     }
     Owned none(ordinal_text(nullptr, false));
     EXPECT_EQ(none.str(), "番目");
+    // Before a century the number alone counts it (19世紀); any other noun
+    // keeps 番目.
+    WordNode* century = words.add("century", pos_noun, "世紀", {}, attr_time | attr_unit);
+    WordNode* book = words.add("book", pos_noun, "本", {}, attr_inanimate);
+    WordNode* century_adjective = words.add("century", pos_adjective, "世紀");
+    Owned nineteenth(ordinal_text(append_text(nullptr, "19"), true, century));
+    Owned eighteenth(ordinal_text(append_text(nullptr, "18"), false, century));
+    Owned second_book(ordinal_text(append_text(nullptr, "2"), true, book));
+    Owned not_a_noun(ordinal_text(append_text(nullptr, "3"), true, century_adjective));
+    EXPECT_EQ(nineteenth.str(), "19");
+    EXPECT_EQ(eighteenth.str(), "18");
+    EXPECT_EQ(second_book.str(), "2番目の");
+    EXPECT_EQ(not_a_noun.str(), "3番目の");
 }
 
 TEST_F(NounForms, ContainersCountWhatTheyHold) {
