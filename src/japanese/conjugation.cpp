@@ -1,7 +1,7 @@
 // Conjugation of verbs and the adverbial form of adjectives, on Shift-JIS
 // bytes, by the paradigm table and a fixed sequence of steps whose order fixes
 // the order of the auxiliaries: causative, passive or potential, negative,
-// permission, obligation, then the imperative, or past, possibility,
+// permission, obligation, then the volitional or the imperative, or past, possibility,
 // certainty and the terminal form.
 #include <cstring>
 
@@ -18,6 +18,10 @@ constexpr const char* piece_permission_voiced = "でもよ";
 constexpr const char* piece_permission = "てもよ";
 constexpr const char* piece_obligation = "なければなら";
 constexpr const char* piece_imperative = "こと";
+constexpr const char* piece_volitional = "よう";
+constexpr const char* piece_volitional_godan = "う";
+constexpr const char* piece_being_volitional = "あろう";
+constexpr const char* piece_negative_suggestion = "ようにしよう";  // after ない
 constexpr const char* piece_possibility = "かもしれ";
 constexpr const char* piece_prohibition = "はいけ";   // after the て-form: "must not"
 constexpr const char* piece_suru_potential = "でき";  // する can: できる
@@ -155,6 +159,35 @@ bool put_euphonic_continuative(ConjugationArea* area, VerbState* state) {
 // The て-form: 書いて, 泳いで, 行って, 食べて, して, であって.
 void put_te_form(ConjugationArea* area, VerbState* state) {
     put(area, put_euphonic_continuative(area, state) ? te_voiced : te);
+}
+
+// The volitional of the current row: a godan verb turns its irrealis kana to
+// the o-row and adds う (書か: 書こう), ある and である give あろう, the
+// negative ないように and しよう, every other row its irrealis and よう.
+void put_volitional(ConjugationArea* area, const VerbState& state) {
+    static constexpr const char* o_row[][2] = {{"か", "こ"}, {"が", "ご"}, {"さ", "そ"},
+                                               {"た", "と"}, {"な", "の"}, {"ば", "ぼ"},
+                                               {"ま", "も"}, {"ら", "ろ"}, {"わ", "お"}};
+    if (state.after_negative) {
+        put(area, cell(state, 2));
+        put(area, piece_negative_suggestion);
+        return;
+    }
+    if (state.verb_class == '0' && state.consonant_stem) {
+        put(area, piece_being_volitional);
+        return;
+    }
+    const char* irrealis = cell(state, 0);
+    if (state.consonant_stem) {
+        for (const auto& pair : o_row) {
+            if (std::strcmp(irrealis, pair[0]) != 0) continue;
+            put(area, pair[1]);
+            put(area, piece_volitional_godan);
+            return;
+        }
+    }
+    put(area, irrealis);
+    put(area, piece_volitional);
 }
 
 }  // namespace
@@ -298,7 +331,13 @@ void verb_form(ConjugationArea* area, const ClauseFlags* flags) {
         state.row = row_negative;
         state.consonant_stem = state.suru_stem = state.after_negative = false;
     }
-    // 7. The nominal imperative completes the form.
+    // 7. A suggestion (let's) completes the form with the volitional: 書こう,
+    // 食べよう, しよう; negated, ないようにしよう.
+    if (verb_flags & ClauseFlags::suggestion) {
+        put_volitional(area, state);
+        return;
+    }
+    // The nominal imperative completes the form.
     if (clause_flags & ClauseFlags::imperative) {
         put(area, cell(state, 3));
         put(area, piece_imperative);

@@ -85,8 +85,9 @@ char* counter_suffix(char* s, const WordNode* counted);
 char* counted_question_text(const WordNode* question, const WordNode* counted);
 
 // The ordinal of `number` (owned, may be null; consumed): 2番目, 2番目の when
-// attributive; the first is 最初, 最初の. New string.
-char* ordinal_text(char* number, bool attributive);
+// attributive; the first is 最初, 最初の; before a century (the counted
+// noun, may be null) the number alone, 19世紀. New string.
+char* ordinal_text(char* number, bool attributive, const WordNode* counted = nullptr);
 
 // A number of containers of something (three cups of coffee): the number
 // from `number_text` (its leading digits) with the container's counter, 3杯の,
@@ -108,6 +109,17 @@ char* determiner_pronoun_text(const WordNode* determiner, const WordNode* noun);
 // preposition, a length of time after in (in two hours) or a place. New
 // string.
 char* time_preposition_text(const WordNode* preposition, const WordNode* object);
+
+// The particle of an of-phrase that says what the verb's object is freed of
+// (freed him of his debts, cured her of the habit): から for a verb whose
+// Japanese takes that from which (解放する, 取り除く, 治す); null for any
+// other verb (warned him of the danger reads について).
+const char* removal_particle(const DictEntry* verb);
+
+// True when the causative verb is the "let" of "let's" (the contraction's
+// words keep its text as read): the clause suggests doing it together (行こう),
+// not letting us do it (私達を行かせる).
+bool suggestion_of_lets(const WordNode* verb);
 
 // The Japanese of a plural number word ("thousands", "hundreds"): not that
 // number but many of it, 何千も, 何百も. Null for any other word. New string.

@@ -22,6 +22,7 @@ constexpr const char* text_thing = "もの";
 constexpr const char* text_ordinal = "番目";
 constexpr const char* text_ordinal_attributive = "番目の";
 constexpr const char* text_first = "最初";
+constexpr const char* text_century = "世紀";
 constexpr const char* text_first_attributive = "最初の";
 constexpr const char* text_possessive = "の";
 constexpr const char* text_possessive_pronoun = "のもの";
@@ -83,6 +84,32 @@ const char* listed_counter(const DictEntry* entry) {
 // noun.
 constexpr const char* text_how_many = "いくつ";
 
+// True when the words between the preposition and its time noun are an
+// article or a quantity, then adjectives or adverbs describing the length
+// (for a very long time, for long hours, for several long weeks): the
+// phrase is a length of time, 長い時間の間. An ordinal (for the first time)
+// or a possessive tells which time, not how long.
+bool described_length(const WordNode* preposition, const WordNode* object) {
+    const WordNode* w = object->prev;
+    bool described = false;
+    while (w != nullptr && w != preposition) {
+        if (w->flags & comma) return false;
+        if (has_code(w, code_ordinal) || has_code(w, code_genitive)) return false;
+        const bool modifier = (has_pos(w, pos_adjective) && !has_code(w, code_numeral) &&
+                               !has_code(w, code_determiner)) ||
+                              has_pos(w, pos_adverb);
+        if (!modifier) break;
+        if (has_pos(w, pos_adjective)) described = true;
+        w = w->prev;
+    }
+    if (!described || w == nullptr) return false;
+    if (w == preposition) return true;
+    if (w->prev != preposition) return false;
+    // One article or quantity opens the phrase: a, an, many, several.
+    if (has_pos(w, pos_article)) return !has_code(w, code_definite_article);
+    return has_code(w, code_numeral) || has_code(w, code_determiner);
+}
+
 }  // namespace
 
 char* counted_question_text(const WordNode* question, const WordNode* counted) {
@@ -98,7 +125,13 @@ char* counted_question_text(const WordNode* question, const WordNode* counted) {
     return counter_suffix(append_text(nullptr, "何"), counted);
 }
 
-char* ordinal_text(char* number, bool attributive) {
+char* ordinal_text(char* number, bool attributive, const WordNode* counted) {
+    // A century is counted by its ordinal itself: the 19th century is
+    // 19世紀, not 19番目の世紀.
+    if (number != nullptr && counted != nullptr && has_pos(counted, pos_noun)) {
+        const char* noun = japanese_text(counted);
+        if (noun != nullptr && std::strcmp(noun, text_century) == 0) return number;
+    }
     // The first is 最初, not 1番目.
     if (number != nullptr && std::strcmp(number, "1") == 0) {
         std::free(number);
@@ -179,7 +212,10 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
         // unit that says 間 itself takes nothing more (2時間, 3週間).
         const DictEntry* entry = sense_entry(object);
         if (entry == nullptr || entry->pos != pos_noun) return nullptr;
-        if (!(entry->attr & attr_time) || !(entry->attr & attr_unit)) return nullptr;
+        if (!(entry->attr & attr_time)) return nullptr;
+        if (described_length(preposition, object))
+            return append_text(append_text(nullptr, text_possessive), text_duration);
+        if (!(entry->attr & attr_unit)) return nullptr;
         // Counted by a number or by "a" (for an hour: 1時間).
         const WordNode* count = object->prev;
         const bool one = count != nullptr && has_pos(count, pos_article) &&
@@ -235,6 +271,32 @@ char* time_preposition_text(const WordNode* preposition, const WordNode* object)
     return append_text(nullptr, text_time_particle);
 }
 
+const char* removal_particle(const DictEntry* verb) {
+    // Japanese verbs of freeing and clearing that name what is taken away
+    // with から: 借金から解放する, 癖から治す, 疑いから晴らす.
+    static constexpr const char* verbs[] = {
+        "解放する", "自由にする", "取り除く", "除く",     "取り去る", "治す",   "治療する",
+        "救う",     "片付ける",   "空にする", "免除する", "清める",   "晴らす", "覚ます",
+        "軽減する", "追い払う",   "一掃する", "浄化する", "解く",     "外す"};
+    if (verb == nullptr || verb->pos != pos_verb) return nullptr;
+    const std::size_t length = strnlen(verb->japanese, sizeof verb->japanese);
+    const std::string_view text(verb->japanese, length);
+    for (const char* own : verbs) {
+        if (text.ends_with(own)) return "から";
+    }
+    return nullptr;
+}
+
+bool suggestion_of_lets(const WordNode* verb) {
+    if (verb == nullptr || verb->text == nullptr || !has_code(verb, code_causative_verb))
+        return false;
+    static constexpr char lets[] = "let's";
+    std::size_t i = 0;
+    for (; lets[i] != '\0'; ++i)
+        if (verb->text[i] == '\0' || (verb->text[i] | 0x20) != lets[i]) return false;
+    return verb->text[i] == '\0';
+}
+
 char* plural_number_text(const WordNode* w) {
     if (w == nullptr || w->suffix == nullptr || (w->flags & literal)) return nullptr;
     if (!has_code(w, code_multiplier)) return nullptr;
@@ -271,6 +333,9 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
             return counter_suffix(append_entry_text(nullptr, japanese_text(w)), counted);
         }
         case 2:
+            // An ordinal standing alone (the 9th, the first) is the one in
+            // that place, not people: 9番目, 最初.
+            if (has_code(w, code_ordinal)) return ordinal_text(own_text(w), false);
             return append_text(own_text(w), text_people);
         case 3: {
             const DictEntry* before = sense_entry(w->prev);
@@ -288,7 +353,7 @@ char* noun_form(WordNode* w, int n, const WordNode* counted) {
         case 5:
         case 6: {
             char* number = own_text(w);
-            return ordinal_text(number, n == 6);
+            return ordinal_text(number, n == 6, w->next);
         }
         case 7:
             // An unregistered possessor keeps its English name (Bobの).

@@ -90,8 +90,9 @@ struct ClauseFlags {
         obligation = 0x0100,
         possibility = 0x0200,
         certainty = 0x0400,
-        advice = 0x1000,     // should: 読むべきである
-        intention = 0x2000,  // be going to: 読むつもりである
+        advice = 0x1000,      // should: 読むべきである
+        intention = 0x2000,   // be going to: 読むつもりである
+        suggestion = 0x8000,  // let's: 読もう, 読まないようにしよう
     };
     // Bits of `clause_flags`.
     enum ClauseBits : std::uint16_t {

@@ -607,7 +607,7 @@ char* causative_text(PhraseNode* complement, const VerbGroup* group, ClauseFlags
     own.verb_flags &= static_cast<std::uint16_t>(~ClauseFlags::causative);
     // The adverbs of the group; the tense is decided from its words.
     char* adverbs = translate_verb_group(group, &own, nullptr);
-    own.verb_flags |= ClauseFlags::causative;
+    if (!(own.verb_flags & ClauseFlags::suggestion)) own.verb_flags |= ClauseFlags::causative;
     VerbGroup inner{};
     const WordNode* verb = complement->word;
     inner.first = inner.last = inner.verb = complement->word;
@@ -1001,7 +1001,9 @@ void one_of(PartLists* parts) {
 // pronoun the phrase is the verb's (warned him of the danger, reminded me
 // of my promise, robbed them of their money) and says what about:
 // 危険について彼に (not 危険の彼に).
-void of_after_pronoun(PartLists* parts) {
+void of_after_pronoun(PartLists* parts, const DictEntry* E) {
+    // freed him of his debts: what he is freed of, 借金から.
+    const char* removal = removal_particle(E);
     for (PhraseLink* link = parts->list[after_verb].head; link != nullptr && link->next != nullptr;
          link = link->next) {
         PhraseLink* of = link->next;
@@ -1013,7 +1015,7 @@ void of_after_pronoun(PartLists* parts) {
             !same_word(of->node->word->text, "of") || of->node->first_child == nullptr)
             continue;
         std::free(of->node->text);
-        of->node->text = append_text(nullptr, "について");
+        of->node->text = append_text(nullptr, removal != nullptr ? removal : "について");
     }
 }
 
@@ -1288,6 +1290,14 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     char* causative = nullptr;
     char* complement_text = nullptr;
     int causee_slot = -1;
+    // let's go: 行こう; the us of the contraction is not said.
+    const bool suggestion = complement != nullptr && suggestion_of_lets(group->verb);
+    if (suggestion) {
+        flags->clause_flags &= static_cast<std::uint16_t>(~ClauseFlags::imperative);
+        flags->verb_flags |= ClauseFlags::suggestion;
+        if (complement->prev != nullptr && complement->prev->node->word == group->verb->next)
+            std::free(take_out_phrase(&parts->list[after_verb], complement->prev));
+    }
     if (complement != nullptr) {
         // The complement's verb ends the clause, just before the (silent)
         // causative verb: 私を行かせた. When that verb has an object of its
@@ -1297,6 +1307,11 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
             causee_slot = complement->prev->slot;
         causative = causative_text(complement->node, group, flags);
         complement_text = take_out_phrase(&parts->list[after_verb], complement);
+        if (suggestion) {
+            causative = append_text(causative, complement_text);
+            std::free(complement_text);
+            complement_text = nullptr;
+        }
     }
     past_by_time_word(parts, group, flags, E);
     // want to go, began to cry: the infinitive's verb ends the clause.
@@ -1324,7 +1339,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     from_to_span(parts);
     containers_of(parts);
     one_of(parts);
-    of_after_pronoun(parts);
+    of_after_pronoun(parts, E);
     wh_adverb_first(parts);
     plain_comparatives_after_than(parts);
     char* front = side_text(&parts->list[before_verb], true, mode, flags);

@@ -194,7 +194,7 @@ PhraseNode* numeral_phrase(NodeList* list) {
         char number[24] = "";
         if (total != 0) std::snprintf(number, sizeof number, "%lld", total);
         if (ordinal) {
-            char* ordinal = ordinal_text(append_text(nullptr, number), true);
+            char* ordinal = ordinal_text(append_text(nullptr, number), true, syntax.cursor);
             current->text = append_text(current->text, ordinal);
             std::free(ordinal);
         } else {

@@ -26,6 +26,7 @@ constexpr std::uint16_t INT = ClauseFlags::intention;
 constexpr std::uint16_t DES = ClauseFlags::desire;
 constexpr std::uint16_t PAST = ClauseFlags::past;
 constexpr std::uint16_t IMP = ClauseFlags::imperative;
+constexpr std::uint16_t SUG = ClauseFlags::suggestion;
 
 struct VerbCase {
     const char* input;
@@ -176,6 +177,24 @@ const VerbCase verb_cases[] = {
     {"1燃ゆ", 0, 0, "燃る"},
     {"1燃ゆ", NEG, PAST, "燃なかった"},
     {"1帰る", NEG, 0, "帰らない"},
+    // A suggestion (let's) is the volitional, before the imperative and the
+    // tense: godan rows to the o-row and う, ichidan, 来る and する with よう.
+    {"1書く", SUG, IMP, "書こう"},
+    {"1泳ぐ", SUG, 0, "泳ごう"},
+    {"1話す", SUG, 0, "話そう"},
+    {"1待つ", SUG, 0, "待とう"},
+    {"1死ぬ", SUG, 0, "死のう"},
+    {"1遊ぶ", SUG, 0, "遊ぼう"},
+    {"1読む", SUG, PAST, "読もう"},
+    {"1帰る", SUG, 0, "帰ろう"},
+    {"1会う", SUG, 0, "会おう"},
+    {"1行く", SUG, 0, "行こう"},
+    {"2食べる", SUG, 0, "食べよう"},
+    {"3来る", SUG, 0, "来よう"},
+    {"4勉強する", SUG, 0, "勉強しよう"},
+    {"1書く", SUG | CAU, 0, "書かせよう"},
+    {"1書く", SUG | NEG, 0, "書かないようにしよう"},
+    {"0ある", SUG, 0, "あろう"},
     // Bits the conjugation does not read change nothing.
     {"1書く", 0x0008 | 0x0010 | 0x0020 | 0x0800, 0x0001 | 0x0200 | 0x0800, "書く"},
     // Texts without a class digit, or shorter than their ending, are copied

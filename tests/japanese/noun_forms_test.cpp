@@ -1,6 +1,9 @@
 // Noun-phrase forms and counters of words built in memory.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "japanese/japanese.h"
 #include "japanese/word_fixture.h"
 #include "platform/platform.h"
@@ -236,6 +239,19 @@ TEST_F(NounForms, OrdinalsAndTheFirst) {
     }
     Owned none(ordinal_text(nullptr, false));
     EXPECT_EQ(none.str(), "番目");
+    // Before a century the number alone counts it (19世紀); any other noun
+    // keeps 番目.
+    WordNode* century = words.add("century", pos_noun, "世紀", {}, attr_time | attr_unit);
+    WordNode* book = words.add("book", pos_noun, "本", {}, attr_inanimate);
+    WordNode* century_adjective = words.add("century", pos_adjective, "世紀");
+    Owned nineteenth(ordinal_text(append_text(nullptr, "19"), true, century));
+    Owned eighteenth(ordinal_text(append_text(nullptr, "18"), false, century));
+    Owned second_book(ordinal_text(append_text(nullptr, "2"), true, book));
+    Owned not_a_noun(ordinal_text(append_text(nullptr, "3"), true, century_adjective));
+    EXPECT_EQ(nineteenth.str(), "19");
+    EXPECT_EQ(eighteenth.str(), "18");
+    EXPECT_EQ(second_book.str(), "2番目の");
+    EXPECT_EQ(not_a_noun.str(), "3番目の");
 }
 
 TEST_F(NounForms, ContainersCountWhatTheyHold) {
@@ -284,6 +300,97 @@ TEST_F(NounForms, FormsTwoToEight) {
         EXPECT_EQ(got.str(), c.expected)
             << sjis_to_utf8(c.word->text) << " form " << c.form << ": " << sjis_to_utf8(got.str());
     }
+}
+
+TEST_F(NounForms, AnOrdinalStandingAloneIsTheOneInThatPlace) {
+    // the 9th, the first, the third: the place, not people (9人達).
+    WordNode* ninth = words.add("9th", pos_adjective, "9", {51, 58});
+    WordNode* first = words.add("first", pos_adjective, "1", {51, 58});
+    WordNode* rich = words.add("rich", pos_adjective, "金持ち");
+    Owned got_ninth(noun_form(ninth, 2));
+    Owned got_first(noun_form(first, 2));
+    Owned got_rich(noun_form(rich, 2));
+    EXPECT_EQ(got_ninth.str(), "9番目");
+    EXPECT_EQ(got_first.str(), "最初");
+    EXPECT_EQ(got_rich.str(), "金持ち人達");
+}
+
+TEST_F(NounForms, ForBeforeADescribedLengthOfTimeReadsNoAida) {
+    // for + an article or a quantity + adjectives or adverbs + a time noun
+    // is how long: の間. An ordinal, a possessive, "the" or no adjective at
+    // all tells which time or what for, and keeps the other readings.
+    struct Word {
+        const char* english;
+        int pos;
+        const char* japanese;
+        int code;  // 0: none
+        int second_code;
+        std::uint16_t attr;
+    };
+    constexpr std::uint16_t time = attr_time | attr_abstract;
+    constexpr std::uint16_t unit_time = attr_time | attr_unit;
+    const Word a = {"a", pos_article, "", 0, 0, 0};
+    const Word the = {"the", pos_article, "", 37, 0, 0};
+    const Word very = {"very", pos_adverb, "とても", 60, 0, 0};
+    const Word long_ = {"long", pos_adjective, "長い", 0, 0, 0};
+    const Word first = {"first", pos_adjective, "1", 51, 58, 0};
+    const Word his = {"his", pos_pronoun, "彼の", 40, 46, attr_human};
+    const Word several = {"several", pos_adjective, "いくつかの", 50, 0, 0};
+    const Word new_ = {"new", pos_adjective, "新しい", 0, 0, 0};
+    const Word time_noun = {"time", pos_noun, "時間", 0, 0, time};
+    const Word hours = {"hours", pos_noun, "時間", 0, 0, unit_time};
+    const Word car = {"car", pos_noun, "車", 0, 0, attr_inanimate};
+    struct Case {
+        std::vector<Word> phrase;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{a, very, long_, time_noun}, "の間"},
+        {{long_, hours}, "の間"},
+        {{several, long_, hours}, "の間"},
+        {{a, long_, time_noun}, "の間"},
+        {{the, first, time_noun}, "<null>"},
+        {{his, long_, time_noun}, "<null>"},
+        {{the, long_, hours}, "<null>"},
+        {{a, time_noun}, "<null>"},
+        {{a, new_, car}, "<null>"},
+    };
+    for (const Case& c : cases) {
+        Words phrase;
+        WordNode* for_word = phrase.add("for", pos_preposition, "のために");
+        WordNode* object = nullptr;
+        std::string shown = "for";
+        for (const Word& w : c.phrase) {
+            object = phrase.add(w.english, w.pos, w.japanese, {w.code, w.second_code}, w.attr);
+            shown += std::string(" ") + w.english;
+        }
+        Owned got(time_preposition_text(for_word, object));
+        EXPECT_EQ(got.str(), c.expected) << shown;
+    }
+}
+
+TEST_F(NounForms, AVerbOfFreeingTakesWhatIsTakenAwayInKara) {
+    struct Case {
+        int pos;
+        int type;
+        const char* japanese;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {pos_verb, verb_svo, "4を解放する", "から"},    // freed him of his debts
+        {pos_verb, verb_svo, "1を取り除く", "から"},    // rid them of the dogs
+        {pos_verb, verb_svo, "1を治す", "から"},        // cured her of the habit
+        {pos_verb, verb_svo, "4に警告する", "<null>"},  // warned him of the danger
+        {pos_verb, verb_svo, "1を話す", "<null>"},      // told me of the plan
+        {pos_noun, 0, "治す", "<null>"},                // no verb
+    };
+    for (const Case& c : cases) {
+        Words one;
+        WordNode* w = one.add("verb", c.pos, c.japanese, {}, static_cast<std::uint16_t>(c.type));
+        const char* got = removal_particle(w->sense->entry);
+        EXPECT_STREQ(got != nullptr ? got : "<null>", c.expected) << sjis_to_utf8(c.japanese);
+    }
+    EXPECT_EQ(removal_particle(nullptr), nullptr);
 }
 
 TEST_F(NounForms, FormThreeWithoutAPreviousWordIsAThing) {

@@ -27,6 +27,7 @@
 #include "dict/dict.h"
 #include "dict/grammar_codes.h"
 #include "english/english.h"
+#include "japanese/japanese.h"
 
 namespace ej::presence {
 
@@ -104,6 +105,12 @@ inline bool shows_up(WordNode* w, const std::string& japanese) {
         // causative ending of its complement's verb (行かせた).
         if (has_code(w, code_causative_verb) && japanese.find("せ") != std::string::npos)
             return true;
+        // let's is carried by the volitional of its verb (行こう, しよう).
+        if (suggestion_of_lets(w)) {
+            for (const char* volitional :
+                 {"よう", "こう", "ごう", "そう", "とう", "のう", "ぼう", "もう", "ろう", "おう"})
+                if (japanese.find(volitional) != std::string::npos) return true;
+        }
         // "please" asking politely is carried by 下さい (手伝って下さい).
         if (has_code(w, code_polite_request) && japanese.find("下さい") != std::string::npos)
             return true;
