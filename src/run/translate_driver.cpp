@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -316,6 +317,8 @@ void take_reading(Reading* reading, Sentence* sentence, ClauseRange* range, Verb
 PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
                                       ClauseFlags* flags) {
     if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
+    // The words show more senses now: what the memo holds of them is stale.
+    memo_forget();
     Reading again;
     again.words = words_as_read(sentence);
     if (again.words.first == nullptr) return nullptr;
@@ -426,9 +429,15 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     range.stop = nullptr;
     VerbGroup group;
     ClauseFlags flags;
+    // One memo for every reading of the sentence's words: the readings after
+    // the analysis gives up ask many of its requests again. A reading of new
+    // words has its own; the memo closes when they take the sentence's place.
+    std::optional<MemoScope> memo_scope(std::in_place, sentence->first);
+    WordNode* const first_word = sentence->first;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
     if (tree == nullptr) tree = analyse_with_later_senses(sentence, &range, &group, &flags);
     if (tree == nullptr) tree = analyse_with_implied_that(sentence, &range, &group, &flags);
+    if (sentence->first != first_word) memo_scope.reset();
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));
