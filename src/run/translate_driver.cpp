@@ -458,16 +458,17 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
-        // One memo for the later readings of a long sentence: the fragment,
-        // the clause without a subject and the pieces ask many requests
-        // alike. In a short one they ask few twice, and remembering them
-        // costs more than it spares.
+        // The sentence's memo stays open for the later readings of a long
+        // sentence: the fragment, the clause without a subject and the pieces
+        // ask many requests alike, and many the analysis asked. In a short
+        // one they ask few twice, and remembering them costs more than it
+        // spares.
         constexpr int long_sentence = 16;  // words
         int words_in_sentence = 0;
         for (const WordNode* w = range.start; w != nullptr && words_in_sentence < long_sentence;
              w = w->next)
             ++words_in_sentence;
-        MemoScope readings(words_in_sentence >= long_sentence ? range.start : nullptr);
+        if (words_in_sentence < long_sentence) memo_scope.reset();
         // A clause read without its subject keeps the question (Was in the
         // room? 部屋にいたか); a noun phrase and the words read one by one
         // do not.
