@@ -29,8 +29,9 @@ namespace {
 // into one value (block, slot, expression block, expression slot; -1 for a
 // word of no expression), and its flags.
 struct WordState {
-    std::uint64_t places = 0;
-    std::uint64_t flags = 0;  // a whole word, so that runs of states compare as bytes
+    // No initialisers: a trivial type, so that runs of states copy as bytes.
+    std::uint64_t places;
+    std::uint64_t flags;  // a whole word, so that runs of states compare as bytes
     bool operator==(const WordState&) const = default;
 
     static std::uint64_t pack(std::int16_t block, std::int16_t slot) {
@@ -71,7 +72,7 @@ std::uint64_t tail_hash(const WordState* first, const WordState* last) {
 }
 
 [[gnu::always_inline]] inline WordState state_of(const WordNode* word) {
-    WordState s;
+    WordState s{};
     const Sense* own = word->sense;
     std::uint64_t expression = 0xFFFFFFFFull;  // -1, -1
     if (word->expression != nullptr && word->expression->sense != nullptr) {
@@ -229,23 +230,36 @@ struct WordIndex {
         }
         cells.assign(size, {nullptr, 0});
         mask = size - 1;
+        last = nullptr;
+        last_at = -1;
         for (std::size_t i = 0; i < words.size(); ++i) {
             std::size_t c = spread(words[i]) & mask;
             while (cells[c].first != nullptr) c = (c + 1) & mask;
             cells[c] = {words[i], static_cast<int>(i)};
         }
     }
+    // The word found last and its position: the matcher reads one word
+    // many times over.
+    mutable const WordNode* last = nullptr;
+    mutable int last_at = -1;
     // The word's position, or -1 when it is not one of the sentence's.
     int find(const WordNode* w) const {
+        if (w == last && w != nullptr) return last_at;
         if (cells.empty() || w == nullptr) return -1;
         for (std::size_t c = spread(w) & mask;; c = (c + 1) & mask) {
-            if (cells[c].first == w) return cells[c].second;
+            if (cells[c].first == w) {
+                last = w;
+                last_at = cells[c].second;
+                return last_at;
+            }
             if (cells[c].first == nullptr) return -1;
         }
     }
     void clear() {
         cells.clear();
         mask = 0;
+        last = nullptr;
+        last_at = -1;
     }
 };
 
