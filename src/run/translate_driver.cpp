@@ -463,7 +463,7 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         // ask many requests alike, and many the analysis asked. In a short
         // one they ask few twice, and remembering them costs more than it
         // spares.
-        constexpr int long_sentence = 16;  // words
+        constexpr int long_sentence = 8;  // words
         int words_in_sentence = 0;
         for (const WordNode* w = range.start; w != nullptr && words_in_sentence < long_sentence;
              w = w->next)
