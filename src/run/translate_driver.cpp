@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -316,6 +317,8 @@ void take_reading(Reading* reading, Sentence* sentence, ClauseRange* range, Verb
 PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, VerbGroup* group,
                                       ClauseFlags* flags) {
     if (analysis.exhausted || show_later_senses(sentence) == 0) return nullptr;
+    // The words show more senses now: what the memo holds of them is stale.
+    memo_forget();
     Reading again;
     again.words = words_as_read(sentence);
     if (again.words.first == nullptr) return nullptr;
@@ -426,9 +429,15 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
     range.stop = nullptr;
     VerbGroup group;
     ClauseFlags flags;
+    // One memo for every reading of the sentence's words: the readings after
+    // the analysis gives up ask many of its requests again. A reading of new
+    // words has its own; the memo closes when they take the sentence's place.
+    std::optional<MemoScope> memo_scope(std::in_place, sentence->first);
+    WordNode* const first_word = sentence->first;
     PhraseNode* tree = analyse_clause(&range, sentence_mode, &group, &flags);
     if (tree == nullptr) tree = analyse_with_later_senses(sentence, &range, &group, &flags);
     if (tree == nullptr) tree = analyse_with_implied_that(sentence, &range, &group, &flags);
+    if (sentence->first != first_word) memo_scope.reset();
     char* text;
     if (tree != nullptr) {
         text = final_fixups(tree_text(nullptr, tree));
@@ -449,16 +458,17 @@ char* sentence_japanese(Sentence* sentence, const char* end_mark) {
         words.stop = range.stop;
         first_senses_outside(words, group);
         text = word_by_word(&words, &group);
-        // One memo for the later readings of a long sentence: the fragment,
-        // the clause without a subject and the pieces ask many requests
-        // alike. In a short one they ask few twice, and remembering them
-        // costs more than it spares.
-        constexpr int long_sentence = 16;  // words
+        // The sentence's memo stays open for the later readings of a long
+        // sentence: the fragment, the clause without a subject and the pieces
+        // ask many requests alike, and many the analysis asked. In a short
+        // one they ask few twice, and remembering them costs more than it
+        // spares.
+        constexpr int long_sentence = 8;  // words
         int words_in_sentence = 0;
         for (const WordNode* w = range.start; w != nullptr && words_in_sentence < long_sentence;
              w = w->next)
             ++words_in_sentence;
-        MemoScope readings(words_in_sentence >= long_sentence ? range.start : nullptr);
+        if (words_in_sentence < long_sentence) memo_scope.reset();
         // A clause read without its subject keeps the question (Was in the
         // room? 部屋にいたか); a noun phrase and the words read one by one
         // do not.

@@ -1346,6 +1346,7 @@ PhraseNode* assemble_clause(PartLists* parts, const VerbGroup* group, ClauseFlag
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "に", 3);
     char* back = side_text(&parts->list[after_verb], false, mode, flags);
     if (causee_slot >= 0) std::memcpy(syntax.pattern_slots[causee_slot].particle, "を", 3);
+    if (causee_slot >= 0) syntax.particle_writes += 2;
     if (complement_text != nullptr) {
         back = append_text(back, complement_text);
         std::free(complement_text);

@@ -136,6 +136,7 @@ bool check_restriction(const DictEntry* E, int n, const PhraseLink* link) {
 
 void store_particle(int slot, const DictEntry* E) {
     char* particle = syntax.pattern_slots[slot].particle;
+    ++syntax.particle_writes;
     // Bytes after an empty text are not significant: such a verb has no
     // particle to give.
     if (E->japanese[0] == '\0') {

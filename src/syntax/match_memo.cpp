@@ -29,8 +29,9 @@ namespace {
 // into one value (block, slot, expression block, expression slot; -1 for a
 // word of no expression), and its flags.
 struct WordState {
-    std::uint64_t places = 0;
-    std::uint64_t flags = 0;  // a whole word, so that runs of states compare as bytes
+    // No initialisers: a trivial type, so that runs of states copy as bytes.
+    std::uint64_t places;
+    std::uint64_t flags;  // a whole word, so that runs of states compare as bytes
     bool operator==(const WordState&) const = default;
 
     static std::uint64_t pack(std::int16_t block, std::int16_t slot) {
@@ -71,7 +72,7 @@ std::uint64_t tail_hash(const WordState* first, const WordState* last) {
 }
 
 [[gnu::always_inline]] inline WordState state_of(const WordNode* word) {
-    WordState s;
+    WordState s{};
     const Sense* own = word->sense;
     std::uint64_t expression = 0xFFFFFFFFull;  // -1, -1
     if (word->expression != nullptr && word->expression->sense != nullptr) {
@@ -121,6 +122,7 @@ bool same_particles(const std::vector<ParticleChange>& pool, Particles a, Partic
 }
 
 void set_particles(const std::vector<ParticleChange>& pool, Particles changes) {
+    ++syntax.particle_writes;
     for (int i = 0; i < pattern_slot_count; ++i) {
         char* live = syntax.pattern_slots[i].particle;
         const char* built = initial_pattern_slots[i].particle;
@@ -188,21 +190,24 @@ constexpr std::size_t max_remembered_words = 4u << 20;  // word states kept
 // nor stores for the rest of the sentence.
 constexpr std::size_t max_particle_changes = 1u << 20;
 
-// What a request is remembered under: its start word, its range's stop and
-// the request itself.
+// What a request is remembered under: its start word, its range's stop,
+// the request itself, and whether the verb's restrictions were relaxed (a
+// clause fitted by its structure alone may take what its senses refuse).
 struct Key {
     const WordNode* start;
     const WordNode* stop;
     std::int16_t mode;
     std::int16_t category;
+    bool relaxed;
     bool operator==(const Key&) const = default;
 };
 struct KeyHash {
     std::size_t operator()(const Key& k) const {
         std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.start),
                               reinterpret_cast<std::uintptr_t>(k.stop));
-        return mix(
-            h, static_cast<std::uint32_t>(k.mode) << 16 | static_cast<std::uint16_t>(k.category));
+        return mix(h, static_cast<std::uint64_t>(k.relaxed) << 32 |
+                          static_cast<std::uint32_t>(k.mode) << 16 |
+                          static_cast<std::uint16_t>(k.category));
     }
 };
 
@@ -225,23 +230,36 @@ struct WordIndex {
         }
         cells.assign(size, {nullptr, 0});
         mask = size - 1;
+        last = nullptr;
+        last_at = -1;
         for (std::size_t i = 0; i < words.size(); ++i) {
             std::size_t c = spread(words[i]) & mask;
             while (cells[c].first != nullptr) c = (c + 1) & mask;
             cells[c] = {words[i], static_cast<int>(i)};
         }
     }
+    // The word found last and its position: the matcher reads one word
+    // many times over.
+    mutable const WordNode* last = nullptr;
+    mutable int last_at = -1;
     // The word's position, or -1 when it is not one of the sentence's.
     int find(const WordNode* w) const {
+        if (w == last && w != nullptr) return last_at;
         if (cells.empty() || w == nullptr) return -1;
         for (std::size_t c = spread(w) & mask;; c = (c + 1) & mask) {
-            if (cells[c].first == w) return cells[c].second;
+            if (cells[c].first == w) {
+                last = w;
+                last_at = cells[c].second;
+                return last_at;
+            }
             if (cells[c].first == nullptr) return -1;
         }
     }
     void clear() {
         cells.clear();
         mask = 0;
+        last = nullptr;
+        last_at = -1;
     }
 };
 
@@ -293,6 +311,7 @@ struct Memo {
     bool pool_full = false;
     std::size_t particle_limit = max_particle_changes;
     bool scanned_valid = false;
+    std::uint64_t scanned_writes = 0;  // syntax.particle_writes at the last scan
     MemoCounts counts;
     // The rules holding a sub-phrase or clause element, for the tables below.
     const RuleHeader* rules_of = nullptr;
@@ -305,17 +324,20 @@ struct Memo {
 };
 Memo memo;
 
-// The particles that differ from the built table now; the table is scanned
-// again only when some byte of it changed since the last scan.
+// The particles that differ from the built table now; the table is compared
+// with its last scan only after a write to it, and scanned again only when
+// some byte of it changed.
 Particles particles_now() {
     if (memo.particle_pool.size() > memo.particle_limit) memo.pool_full = true;
     if (memo.pool_full) return Particles{};
+    if (memo.scanned_valid && memo.scanned_writes == syntax.particle_writes) return memo.scanned;
     if (!memo.scanned_valid || std::memcmp(memo.scanned_slots.data(), syntax.pattern_slots.data(),
                                            sizeof(PatternSlot) * pattern_slot_count) != 0) {
         memo.scanned = scan_particles(&memo.particle_pool);
         memo.scanned_slots = syntax.pattern_slots;
         memo.scanned_valid = true;
     }
+    memo.scanned_writes = syntax.particle_writes;
     return memo.scanned;
 }
 
@@ -352,6 +374,7 @@ bool replay_events(std::size_t first, std::size_t end) {
         e.entry = r.has_entry ? &r.entry : nullptr;
         e.text = r.has_text ? r.text.c_str() : nullptr;
         for (std::size_t k = 0; k < r.particles.size(); ++k) {
+            ++syntax.particle_writes;
             std::copy_n(r.particles[k].begin(), 3,
                         syntax.pattern_slots[e.first_slot + static_cast<int>(k)].particle);
             particles = true;
@@ -528,7 +551,8 @@ void refresh_nested() {
     memo.wanted.fill(-1);
 }
 
-void drop_memo() {
+// Forgets the remembered requests; the sentence's words stay.
+void forget_remembered() {
     for (auto& [key, list] : memo.remembered) {
         for (Remembered& r : list) free_result(r.result);
     }
@@ -536,25 +560,49 @@ void drop_memo() {
     memo.states.clear();
     memo.changes.clear();
     memo.events.clear();
-    memo.words.clear();
-    memo.index.clear();
     memo.kept_words = 0;
     memo.answered = 0;
     memo.cancel_due = false;
-    memo.starts.clear();
-    memo.open_frames = 0;
     memo.particle_pool.clear();
     memo.pool_full = false;
     memo.scanned_valid = false;
 }
 
+void drop_memo() {
+    forget_remembered();
+    memo.words.clear();
+    memo.index.clear();
+    memo.starts.clear();
+    memo.open_frames = 0;
+}
+
+// The memos set aside by the scopes of other readings, the innermost last.
+std::vector<Memo> set_aside_memos;
+
 }  // namespace
 
 MemoScope::MemoScope(WordNode* first) {
-    if (memo.open || first == nullptr) return;
-    memo.counts = MemoCounts{};
-    if (!memo.enabled || program.run_mode == interactive) return;
+    if (first == nullptr) return;
     while (first->prev != nullptr) first = first->prev;
+    if (memo.open) {
+        // Another reading's words, while the open memo tries no request:
+        // they get a memo of their own.
+        if (memo.open_frames != 0 || memo.words.front() == first) return;
+        if (memo.tracing) trace_hook = memo.observer;
+        Memo fresh;
+        fresh.enabled = memo.enabled;
+        fresh.particle_limit = memo.particle_limit;
+        fresh.rules_of = memo.rules_of;
+        fresh.elements_of = memo.elements_of;
+        fresh.nested = memo.nested;
+        fresh.wanted = memo.wanted;
+        set_aside_memos.push_back(std::move(memo));
+        memo = std::move(fresh);
+        set_aside = true;
+    } else {
+        memo.counts = MemoCounts{};
+        if (!memo.enabled || program.run_mode == interactive) return;
+    }
     for (WordNode* w = first; w != nullptr; w = w->next) memo.words.push_back(w);
     memo.index.build(memo.words);
     memo.tracing = trace_hook.observe != nullptr;
@@ -573,6 +621,19 @@ MemoScope::~MemoScope() {
     memo.tracing = false;
     drop_memo();
     memo.open = false;
+    if (set_aside) {
+        // The counts are the sentence's, over every reading.
+        const MemoCounts counts = memo.counts;
+        memo = std::move(set_aside_memos.back());
+        set_aside_memos.pop_back();
+        memo.counts.remembered += counts.remembered;
+        memo.counts.replayed += counts.replayed;
+        if (memo.tracing) trace_hook = TraceHook{record_event, nullptr};
+    }
+}
+
+void memo_forget() {
+    if (memo.open && memo.open_frames == 0) forget_remembered();
 }
 
 namespace {
@@ -609,7 +670,7 @@ PhraseNode* remembered_match(const WordRange* range, CategoryRequest request, Cl
     // real up to the place where it cancels.
     if (memo.answered > 0 || memo.cancel_due || memo.pool_full)
         return try_category_rules(range, request, flags);
-    const Key key{start, range->stop, request.mode, request.category};
+    const Key key{start, range->stop, request.mode, request.category, restrictions_relaxed};
     auto list = memo.remembered.find(key);
     Particles particles_before = particles_now();
     // Whether memo.current holds the states from the start word on.

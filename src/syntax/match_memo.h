@@ -26,14 +26,22 @@ namespace ej {
 
 // Opens the memo for the sentence of `first` (any word of it) on
 // construction and drops it, with everything it remembered, on destruction.
-// A scope opened while one is open does nothing.
+// A scope opened while one is open for the same sentence does nothing; one
+// opened for the words of another reading, while no request is being tried,
+// sets the open memo aside and gives it back on destruction.
 struct MemoScope {
     explicit MemoScope(WordNode* first);
     ~MemoScope();
     MemoScope(const MemoScope&) = delete;
     MemoScope& operator=(const MemoScope&) = delete;
     bool opened = false;
+    bool set_aside = false;  // an outer memo waits for this one to close
 };
+
+// Forgets every request the open memo remembered, keeping it open: called
+// where the sentence changes in a way the words' states do not show (more
+// senses of its keys made visible).
+void memo_forget();
 
 // Answers the request from the memo, or tries the rules (try_category_rules)
 // and remembers what that did.

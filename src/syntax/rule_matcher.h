@@ -37,6 +37,10 @@ struct SyntaxState {
     std::array<PatternSlot, pattern_slot_count> pattern_slots = initial_pattern_slots;
     const RuleHeader* rule_table = rule_headers.data();
     const RuleElement* element_table = rule_elements.data();
+    // Counts the writes to the slot particles: whatever writes one adds 1,
+    // so that a reader holding a copy of the table knows whether to compare
+    // it again.
+    std::uint64_t particle_writes = 0;
 };
 extern SyntaxState syntax;
 // Clears both position words, restores every slot particle and the built-in

@@ -67,6 +67,8 @@ const char* const sentences[] = {
 // their commas, or as a clause with its subordinate clause read apart. Their
 // readings share one memo (the pieces one over all of them) and read the
 // word before a clause (after, and) and the words before a verb candidate.
+// A long one keeps its analysis's memo for them; a reading of new words (with
+// that understood, with the later senses) has a memo of its own meanwhile.
 const char* const fallback_sentences[] = {
     "the wateriness of his blood.",
     "a man who lives in Tokyo.",
@@ -83,6 +85,11 @@ const char* const fallback_sentences[] = {
     "Each licensee is addressed as you, licensees and recipients may be individuals or "
     "organizations, and to modify a work means to copy from or adapt all or part of the work.",
     "a deflection from his goal, a thin smile, the final sounds of the long walk.",
+    "I don't think the boy is happy.",
+    "I think the man who lives in the house that I built last year reads the book that she gave "
+    "him.",
+    "We know the licenses for most software and other practical works are designed to take away "
+    "your freedom to share and change the works.",
 };
 
 // The English sentences of the sentence table.
