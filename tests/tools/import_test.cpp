@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -443,6 +446,74 @@ TEST(Import, ACapitalisedWordOfAnExpressionIsWrittenAsTheLookupFindsIt) {
     EXPECT_EQ(senses(lexicon, "run+Island+"), (Senses{"noun 0x0020 - - - 蘭島"}));
     EXPECT_TRUE(senses(lexicon, "New+York+").empty());
     EXPECT_TRUE(senses(lexicon, "Ran+Island+").empty());
+}
+
+// The import of a fixture of its own: EDICT lines (written here in UTF-8,
+// stored in EUC-JP) and WordNet files by name (index.verb, data.adj,
+// cntlist.rev, verb.exc, ...; the index and data files not given are empty).
+Lexicon import_small(const std::string& edict, const std::map<std::string, std::string>& wordnet,
+                     const Lexicon& hand = {}, const std::set<std::string>& known = {}) {
+    ScratchFolder folder;
+    write_file(folder.file("edict"), to_euc_jp(edict));
+    const std::string dir = folder.file("wordnet");
+    mkdir(dir.c_str(), 0700);
+    for (const char* pos : {"noun", "verb", "adj", "adv"})
+        for (const std::string kind : {"index.", "data."}) write_file(dir + "/" + kind + pos, "");
+    write_file(dir + "/cntlist.rev", "");
+    for (const auto& [name, text] : wordnet) write_file(dir + "/" + name, text);
+    long skipped = 0;
+    const std::vector<EdictEntry> entries = read_edict(folder.file("edict"), &skipped);
+    WordNet wn;
+    read_wordnet(dir, &wn);
+    ImportStats stats;
+    return build_lexicon(entries, wn, hand, known, &stats);
+}
+
+// bar is a verb (締め出す, a common entry's "to bar") and a noun; its
+// adjective barred shares a synset with marked (著しい); line's only verb is
+// the する of 行列 (n,vs), whose gloss is the noun.
+const std::string participle_edict =
+    "締め出す [しめだす] /(v5s,vt) to shut out/to bar/to exclude/(P)/\n"
+    "著しい [いちじるしい] /(adj-i) marked/remarkable/(P)/\n"
+    "酒場 [さかば] /(n) bar/(P)/\n"
+    "行列 [ぎょうれつ] /(n,vs) line/queue/(P)/\n"
+    "線 [せん] /(n) line/(P)/\n";
+const std::map<std::string, std::string> participle_wordnet = {
+    {"index.verb",
+     "bar v 1 0 1 1 00000050  \nline v 1 0 1 1 00000051  \nexclude v 1 0 1 1 00000050  \n"},
+    {"data.verb",
+     "00000050 41 v 02 bar 0 exclude 0 000 01 + 08 00 | prevent from entering\n"
+     "00000051 35 v 01 line 0 000 01 + 08 00 | cover the interior of\n"},
+    {"index.noun", "bar n 1 0 1 1 00000060  \nline n 1 0 1 1 00000061  \n"},
+    {"data.noun",
+     "00000060 06 n 01 bar 0 000 | a room where drinks are served\n"
+     "00000061 25 n 01 line 0 000 | a mark that is long relative to its width\n"},
+    {"index.adj",
+     "barred a 1 0 1 1 00000070  \nmarked a 1 0 1 1 00000070  \nlined a 1 0 1 1 00000071  \n"},
+    {"data.adj",
+     "00000070 00 a 02 barred 0 marked 0 000 | having stripes or bands\n"
+     "00000071 00 a 02 lined 0 marked 0 000 | having lines\n"},
+    {"verb.exc", "barred bar\nbarring bar\n"},
+    {"cntlist.rev", "bar%2:41:00:: 1 9\nline%2:35:00:: 1 6\nbar%1:06:00:: 1 20\n"}};
+
+TEST(Import, AParticipleOfATablesNounTakesTheImportsVerbNotASynonymsAdjective) {
+    // The hand table gives bar and line as nouns only. barred is bar's past
+    // all the same: the import's verb (was barred from 締め出された), not the
+    // adjective its synset shares with marked (著しい).
+    Lexicon hand;
+    hand["bar"] = {LexEntry{"bar", "noun", "0x0210", "-", "-", "-", "-", "-", "酒場"}};
+    hand["line"] = {LexEntry{"line", "noun", "0x0010", "-", "-", "-", "-", "-", "線"}};
+    const Lexicon lexicon = import_small(participle_edict, participle_wordnet, hand);
+    EXPECT_EQ(senses(lexicon, "barred"), (Senses{"verb 3 - 77,78 bar 1を締め出す"}));
+    EXPECT_EQ(senses(lexicon, "barring"), (Senses{"verb 3 - 79 bar 1を締め出す"}));
+    EXPECT_EQ(senses(lexicon, "bar"), (Senses{"noun 0x0210 - - - 酒場"}));
+    // A する verb made from the noun's gloss is the noun's sense (行列する for
+    // "to line"): lined keeps what it had.
+    for (const std::string& sense : senses(lexicon, "lined"))
+        EXPECT_EQ(sense.find("行列"), std::string::npos) << sense;
+    // Without the table, bar is the import's verb and noun, and barred its past.
+    const Lexicon plain = import_small(participle_edict, participle_wordnet);
+    EXPECT_EQ(senses(plain, "barred"), (Senses{"verb 3 - 77,78 bar 1を締め出す"}));
 }
 
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {

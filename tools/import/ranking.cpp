@@ -31,6 +31,13 @@ constexpr int participle_noun_floor = 50;
 // has entries (see choose_senses).
 constexpr int plural_noun_floor = 100;
 constexpr int plural_margin = 40;
+// The least SemCor count of a verb whose participles take the import's verb
+// senses where a table gives the word no verb (see untabled_verbs).
+constexpr int untabled_verb_uses = 3;
+// ... and the least score of its gloss: a common entry's (締め出す for "to
+// bar"); a rarer entry's verb is mostly a narrow one (camp イモる, subject
+// 会す), and the table's noun through the ending rules reads no worse.
+constexpr int untabled_verb_score = 80;
 // The code byte of a sense that the lookup shows only when the analysis gave
 // the sentence up with the key's earlier senses (the program's
 // code_later_sense).
@@ -1373,10 +1380,36 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (found == best_noun.end()) return -1;
         return std::min(found->second - plural_margin, plural_noun_floor);
     };
+    // The import's own verb senses of a word whose entries in the tables
+    // given are no verb (bar: 酒場, 棒 in the hand table; EDICT's "to bar"
+    // 締め出す): the word keeps the table's senses, but its participles are
+    // the verb's (was barred from 締め出された), not an adjective that a
+    // synonym of the participle brings (著しい, from marked).
+    std::unordered_map<std::string, std::vector<LexEntry>> untabled_verbs;
+    auto table_entries = [&](const std::string& key) -> const std::vector<LexEntry>* {
+        const auto given = hand.find(key);
+        return given != hand.end() ? &given->second : nullptr;
+    };
     for (auto& [key, cands] : candidates) {
         if (known.count(key)) {
             std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
             if (!senses.empty()) later[key] = std::move(senses);
+        }
+        if (hand.count(key) && !known.count(key) && plain_word(key) &&
+            wn.tag_count(key, wn_verb) >= untabled_verb_uses &&
+            !has_pos(*table_entries(key), "verb")) {
+            // Only a gloss "to VERB" of a common entry speaks for the verb: a
+            // する verb made from the noun's gloss is mostly the noun's sense
+            // (line 行列する, fashion 流行する).
+            std::vector<Candidate> glossed;
+            for (const Candidate& c : cands)
+                if (c.pos == p_verb && !c.from_vs && c.score >= untabled_verb_score)
+                    glossed.push_back(c);
+            std::unordered_map<std::string, std::string> unused;
+            std::vector<LexEntry> verbs;
+            for (LexEntry& e : choose_senses(key, glossed, wn, &unused))
+                if (e.pos == "verb") verbs.push_back(std::move(e));
+            if (!verbs.empty()) untabled_verbs[key] = std::move(verbs);
         }
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
@@ -1444,7 +1477,7 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // the hand tables or in the dictionaries before us.
     auto verb_of_participle = [&](const std::string& word) {
         for (const std::string& base : participle_bases(wn, word)) {
-            if (known.count(base)) return true;
+            if (known.count(base) || untabled_verbs.count(base)) return true;
             const std::vector<LexEntry>* entries = entries_of(base);
             if (entries && first_of(entries, "verb")) return true;
         }
@@ -1702,7 +1735,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         // A base whose past is irregular; an -ing form alone (dying) is not.
         if (!ends_with(form, "ing")) irregular_bases.insert(base);
         const auto* entries = base_entries(base);
-        if (!entries || !has_pos(*entries, "verb")) continue;
+        if (!entries || !has_pos(*entries, "verb")) {
+            // A table's word that is no verb there lends its import verbs
+            // (barred, listed for its doubled r).
+            const auto untabled = untabled_verbs.find(base);
+            if (untabled == untabled_verbs.end()) continue;
+            entries = &untabled->second;
+        }
         const auto existing = lexicon.find(form);
         if (existing != lexicon.end() && has_pos(existing->second, "verb")) continue;
         add_form(form,
@@ -1757,6 +1796,20 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 ends_with(key, "man") ? key.substr(0, key.size() - 3) + "men" : third_person(key);
             if (!keys.count(plural) && lookup_target(plural, keys) != key)
                 forms.emplace_back(plural, copies(entries, "noun", plural, "", "", ""));
+        }
+    }
+    // The past and -ing forms of a table's word that is no verb there take
+    // the import's verb senses (barred 締め出された); an -ing form that
+    // WordNet has as a noun and no gloss names is left to the ending rules,
+    // which reach the table's noun (a noun reading is the likelier one).
+    for (const auto& [base, verbs] : untabled_verbs) {
+        std::vector<std::pair<std::string, std::string>> regular = {{ing_form(base), "79"}};
+        if (!irregular_bases.count(base)) regular.emplace_back(past_form(base), "77,78");
+        for (const auto& [form, codes] : regular) {
+            const auto own = lexicon.find(form);
+            if (own != lexicon.end() && has_pos(own->second, "verb")) continue;
+            if (own == lexicon.end() && codes == "79" && wn.has(form, wn_noun)) continue;
+            forms.emplace_back(form, copies(verbs, "verb", form, codes, base, ""));
         }
     }
     for (auto& [form, senses] : forms) add_form(form, std::move(senses));
