@@ -516,6 +516,34 @@ TEST(Import, AParticipleOfATablesNounTakesTheImportsVerbNotASynonymsAdjective) {
     EXPECT_EQ(senses(plain, "barred"), (Senses{"verb 3 - 77,78 bar 1を締め出す"}));
 }
 
+TEST(Import, AWordGlossedOnlyAsANounTakesTheVerbThatWordNetUsesItMostAs) {
+    // EDICT glosses cope only as 笠石 (the coping stone) and hammer as 金槌,
+    // but WordNet's tagged text has cope as a verb in all its uses: it takes
+    // the verb of its synonym manage (処す), first. hammer is mostly a noun:
+    // it keeps the noun alone.
+    const std::string edict =
+        "笠石 [かさいし] /(n) cope/coping stone/\n"
+        "処す [しょす] /(v5s) to manage/(P)/\n"
+        "金槌 [かなづち] /(n) hammer/(P)/\n"
+        "打つ [うつ] /(v5t) to hit/(P)/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.verb",
+         "cope v 1 0 1 1 00000080  \nmanage v 1 0 1 0 00000080  \n"
+         "hammer v 1 0 1 1 00000081  \nhit v 1 0 1 0 00000081  \n"},
+        {"data.verb",
+         "00000080 41 v 02 cope 0 manage 0 000 01 + 02 00 | come to terms with\n"
+         "00000081 35 v 02 hammer 0 hit 0 000 01 + 08 00 | beat with a hammer\n"},
+        {"index.noun", "cope n 1 0 1 0 00000090  \nhammer n 1 0 1 1 00000091  \n"},
+        {"data.noun",
+         "00000090 06 n 01 cope 0 000 | a brick layer on top of a wall\n"
+         "00000091 06 n 01 hammer 0 000 | a hand tool with a heavy head\n"},
+        {"cntlist.rev", "cope%2:41:00:: 1 5\nhammer%1:06:00:: 1 10\nhammer%2:35:00:: 1 2\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_EQ(senses(lexicon, "cope"),
+              (Senses{"verb 2 - 75,76 cope 1処す", "noun 0x0010 - - - 笠石"}));
+    EXPECT_EQ(senses(lexicon, "hammer"), (Senses{"noun 0x0010 - - - 金槌"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -34,6 +34,9 @@ constexpr int plural_margin = 40;
 // The least SemCor count of a verb whose participles take the import's verb
 // senses where a table gives the word no verb (see untabled_verbs).
 constexpr int untabled_verb_uses = 3;
+// The least SemCor count of a word's main use that the glosses left out
+// (see main_use_missing).
+constexpr int main_use_floor = 2;
 // ... and the least score of its gloss: a common entry's (締め出す for "to
 // bar"); a rarer entry's verb is mostly a narrow one (camp イモる, subject
 // 会す), and the table's noun through the ending rules reads no worse.
@@ -1423,10 +1426,29 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (!known.count(key)) lexicon[key] = entries;
     stats->hand_keys = static_cast<long>(hand.size());
 
+    // True when the import gave a word glosses in other parts of speech only,
+    // while WordNet's tagged text uses it mostly as a verb (cope, glossed
+    // only as 笠石, the coping stone, is a verb in 5 of 5 uses; clamp 締め具
+    // in 8 of 8): the verb is taken from the word's WordNet relations below,
+    // as for a word no gloss names, and comes first. Not for a table's word.
+    // (A noun taken so for a word glossed as a verb or an adjective is too
+    // often the other word of a compound: anionic 洗剤, corral ペン.)
+    auto main_use_missing = [&](const std::string& lemma, int pos) {
+        const auto have = lexicon.find(lemma);
+        if (have == lexicon.end() || hand.count(lemma) || known.count(lemma)) return false;
+        if (pos != p_verb) return false;
+        const int uses = wn.tag_count(lemma, pos);
+        if (uses < main_use_floor) return false;
+        for (const LexEntry& e : have->second)
+            if (pos_number(e.pos) == pos || wn.tag_count(lemma, pos_number(e.pos)) > uses)
+                return false;
+        return true;
+    };
     // Verbs no gloss names, from their derivationally related noun with a
     // する entry (explode: explosion 爆発 → 爆発する).
     for (const auto& [lemma, index] : wn.index[wn_verb]) {
-        if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+        if (!plain_word(lemma) || known.count(lemma)) continue;
+        if (lexicon.count(lemma) && !main_use_missing(lemma, p_verb)) continue;
         std::string noun;
         for (std::size_t s = 0; s < index.synsets.size() && s < 2 && noun.empty(); ++s) {
             const auto synset = wn.data[wn_verb].find(index.synsets[s]);
@@ -1454,7 +1476,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         const VerbFrames f = verb_frames(wn, lemma);
         LexEntry e =
             verb_entry(lemma, f.transitive >= f.intransitive ? 3 : 2, c, f.person_object_only);
-        if (fits(e.japanese, 31)) lexicon[lemma] = {e};
+        if (!fits(e.japanese, 31)) continue;
+        std::vector<LexEntry>& entries = lexicon[lemma];
+        entries.insert(entries.begin(), e);
+        if (entries.size() > 3) entries.pop_back();
     }
     // The entries of a word here or in the hand tables: as WordNet writes it
     // (Rome) or in lower case.
@@ -1600,14 +1625,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         std::vector<std::pair<std::string, LexEntry>> found;
         for (int pos = 0; pos < 4; ++pos) {
             for (const auto& [lemma, index] : wn.index[pos]) {
-                if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
-                    index.synsets.empty())
-                    continue;
+                if (!plain_word(lemma) || known.count(lemma) || index.synsets.empty()) continue;
+                if (lexicon.count(lemma) && !main_use_missing(lemma, pos)) continue;
                 // An adjective or noun that is a participle takes the verb's
                 // senses (moved is no synonym's 病気の: touched, but move +
                 // ed; getting is get + ing, not acquiring's 行為).
                 if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) {
-                    bare.insert(lemma);
+                    if (!lexicon.count(lemma)) bare.insert(lemma);
                     continue;
                 }
                 // A plural of a noun with entries takes the singular's senses
@@ -1663,8 +1687,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 }
             }
         }
-        for (auto& [lemma, e] : found)
-            if (!lexicon.count(lemma)) lexicon[lemma] = {e};
+        for (auto& [lemma, e] : found) {
+            std::vector<LexEntry>& entries = lexicon[lemma];
+            if (!entries.empty() && !main_use_missing(lemma, pos_number(e.pos))) continue;
+            // The main use goes first (cope: 処す before 笠石, the coping stone).
+            entries.insert(entries.begin(), e);
+            if (entries.size() > 3) entries.pop_back();
+        }
     }
 
     // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
