@@ -1643,8 +1643,12 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 // The synonyms first, then the words of the sense's hypernym
                 // (champagne: wine), which is near enough in running text.
                 std::vector<std::string> words = synset->second.words;
+                // A verb added beside the glosses' other parts of speech
+                // comes from a synonym only: the hypernym is too far from a
+                // word the glosses know (articulate: express, not supply).
+                const bool beside_glosses = lexicon.count(lemma) != 0;
                 for (const WnPointer& p : synset->second.pointers)
-                    if (p.symbol == "@" && p.target_pos == pos) {
+                    if (p.symbol == "@" && p.target_pos == pos && !beside_glosses) {
                         const auto up = wn.data[pos].find(p.target);
                         if (up != wn.data[pos].end())
                             words.insert(words.end(), up->second.words.begin(),
