@@ -520,28 +520,38 @@ TEST(Import, AWordGlossedOnlyAsANounTakesTheVerbThatWordNetUsesItMostAs) {
     // EDICT glosses cope only as 笠石 (the coping stone) and hammer as 金槌,
     // but WordNet's tagged text has cope as a verb in all its uses: it takes
     // the verb of its synonym manage (処す), first. hammer is mostly a noun:
-    // it keeps the noun alone.
+    // it keeps the noun alone. mottle is a verb in all its uses, but only its
+    // hypernym hit has a Japanese: too far from the glossed noun (斑 is no
+    // 打つ).
     const std::string edict =
         "笠石 [かさいし] /(n) cope/coping stone/\n"
         "処す [しょす] /(v5s) to manage/(P)/\n"
         "金槌 [かなづち] /(n) hammer/(P)/\n"
-        "打つ [うつ] /(v5t) to hit/(P)/\n";
+        "打つ [うつ] /(v5t) to hit/(P)/\n"
+        "斑 [まだら] /(n) mottle/\n";
     const std::map<std::string, std::string> wordnet = {
         {"index.verb",
          "cope v 1 0 1 1 00000080  \nmanage v 1 0 1 0 00000080  \n"
-         "hammer v 1 0 1 1 00000081  \nhit v 1 0 1 0 00000081  \n"},
+         "hammer v 1 0 1 1 00000081  \nhit v 1 0 1 0 00000081  \n"
+         "mottle v 1 1 @ 1 1 00000082  \n"},
         {"data.verb",
          "00000080 41 v 02 cope 0 manage 0 000 01 + 02 00 | come to terms with\n"
-         "00000081 35 v 02 hammer 0 hit 0 000 01 + 08 00 | beat with a hammer\n"},
-        {"index.noun", "cope n 1 0 1 0 00000090  \nhammer n 1 0 1 1 00000091  \n"},
+         "00000081 35 v 02 hammer 0 hit 0 000 01 + 08 00 | beat with a hammer\n"
+         "00000082 35 v 01 mottle 0 001 @ 00000081 v 0000 01 + 08 00 | mark with spots\n"},
+        {"index.noun",
+         "cope n 1 0 1 0 00000090  \nhammer n 1 0 1 1 00000091  \nmottle n 1 0 1 0 00000092  \n"},
         {"data.noun",
          "00000090 06 n 01 cope 0 000 | a brick layer on top of a wall\n"
-         "00000091 06 n 01 hammer 0 000 | a hand tool with a heavy head\n"},
-        {"cntlist.rev", "cope%2:41:00:: 1 5\nhammer%1:06:00:: 1 10\nhammer%2:35:00:: 1 2\n"}};
+         "00000091 06 n 01 hammer 0 000 | a hand tool with a heavy head\n"
+         "00000092 07 n 01 mottle 0 000 | a pattern of spots\n"},
+        {"cntlist.rev",
+         "cope%2:41:00:: 1 5\nhammer%1:06:00:: 1 10\nhammer%2:35:00:: 1 2\nmottle%2:35:00:: 1 "
+         "3\n"}};
     const Lexicon lexicon = import_small(edict, wordnet);
     EXPECT_EQ(senses(lexicon, "cope"),
               (Senses{"verb 2 - 75,76 cope 1処す", "noun 0x0010 - - - 笠石"}));
     EXPECT_EQ(senses(lexicon, "hammer"), (Senses{"noun 0x0010 - - - 金槌"}));
+    EXPECT_EQ(senses(lexicon, "mottle"), (Senses{"noun 0x0020 - - - 斑"}));
 }
 
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
