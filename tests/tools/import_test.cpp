@@ -554,6 +554,26 @@ TEST(Import, AWordGlossedOnlyAsANounTakesTheVerbThatWordNetUsesItMostAs) {
     EXPECT_EQ(senses(lexicon, "mottle"), (Senses{"noun 0x0020 - - - 斑"}));
 }
 
+TEST(Import, APossessiveOfACommonNounIsLeftToTheGrammar) {
+    // women's and tailor's would read ウィメンズの and 洋服屋 where the text
+    // means the women's, the tailor's (女達の, 仕立屋の); a name's possessive
+    // is a name of its own.
+    const std::string edict =
+        "ウィメンズ /(adj-no) women's/\n"
+        "洋服屋 [ようふくや] /(n) tailor's/tailor/\n"
+        "マック /(n) McDonald's/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.noun", "tailor n 1 0 1 0 00000093  \n"},
+        {"data.noun",
+         "00000093 18 n 01 tailor 0 000 | a person whose occupation is making "
+         "clothes\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_TRUE(senses(lexicon, "women's").empty());
+    EXPECT_TRUE(senses(lexicon, "tailor's").empty());
+    EXPECT_EQ(senses(lexicon, "tailor"), (Senses{"noun 0x0002 - - - 洋服屋"}));
+    EXPECT_EQ(senses(lexicon, "McDonald's"), (Senses{"noun 0x0020 - - - マック"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -655,6 +655,13 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     if (wide_latin(entry.headword) != initials) continue;
                 }
                 if (v.pos == p_verb && copula_and_adjective(wn, phrase)) continue;
+                // A possessive of a common noun (women's ウィメンズの, men's
+                // 男持ち, tailor's 洋服屋): the grammar reads the noun and its
+                // の (女達の権利); a name keeps its own (McDonald's マック).
+                if (phrase.find(' ') == std::string::npos &&
+                    std::islower(static_cast<unsigned char>(phrase[0])) &&
+                    (ends_with(phrase, "'s") || ends_with(phrase, "s'")))
+                    continue;
                 const std::string lemma = lemma_of(phrase);
                 const bool multi = phrase.find(' ') != std::string::npos;
                 int score = 0;
