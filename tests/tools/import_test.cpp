@@ -574,6 +574,36 @@ TEST(Import, APossessiveOfACommonNounIsLeftToTheGrammar) {
     EXPECT_EQ(senses(lexicon, "McDonald's"), (Senses{"noun 0x0020 - - - マック"}));
 }
 
+TEST(Import, AClusterHeadGivesItsJapaneseOnlyWhereItsFirstSenseIsTheClusters) {
+    // godforsaken and desolate hang on the head wild of "remote and
+    // uninhabited", while wild's first sense (and its 野生の) is "in a natural
+    // state": godforsaken takes its synonym desolate's 荒涼な. untroubled
+    // hangs on calm, whose first sense that is: it takes 穏やかな. lonesome
+    // hangs on wild too and has no synonym with a Japanese: the head's stays.
+    const std::string edict =
+        "野生 [やせい] /(adj-no) wild/(P)/\n"
+        "荒涼 [こうりょう] /(adj-na) desolate/\n"
+        "穏やか [おだやか] /(adj-na) calm/(P)/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.adj",
+         "wild a 2 1 & 2 1 00000100 00000101  \ngodforsaken a 1 1 & 1 0 00000110  \n"
+         "desolate a 1 1 & 1 0 00000110  \ncalm a 1 1 & 1 1 00000102  \n"
+         "untroubled a 1 1 & 1 0 00000111  \nlonesome a 1 1 & 1 0 00000112  \n"},
+        {"data.adj",
+         "00000100 00 a 01 wild 0 000 | in a natural state\n"
+         "00000101 00 a 01 wild 0 002 & 00000110 s 0000 & 00000112 s 0000 | remote\n"
+         "00000102 00 a 01 calm 0 001 & 00000111 s 0000 | not agitated\n"
+         "00000110 00 s 02 godforsaken 0 desolate 0 001 & 00000101 a 0000 | remote and "
+         "uninhabited\n"
+         "00000111 00 s 01 untroubled 0 001 & 00000102 a 0000 | free from trouble\n"
+         "00000112 00 s 01 lonesome 0 001 & 00000101 a 0000 | far from others\n"},
+        {"cntlist.rev", "wild%3:00:00:: 1 10\ncalm%3:00:00:: 1 5\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_EQ(senses(lexicon, "godforsaken"), (Senses{"adjective - - - - 荒涼な"}));
+    EXPECT_EQ(senses(lexicon, "untroubled"), (Senses{"adjective - - - - 穏やかな"}));
+    EXPECT_EQ(senses(lexicon, "lonesome"), (Senses{"adjective - - - - 野生の"}));
+}
+
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {
     ScratchFolder folder;
     const std::string out = folder.file("general.tsv");

@@ -1527,7 +1527,11 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // Adjectives no gloss names: from the noun they pertain to or are derived
     // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
     // from the head of their similarity cluster (untroubled: calm).
+    // A head whose own first sense is another (wild: 野生の, for godforsaken)
+    // gives its Japanese only after the synonyms below have been tried.
+    std::map<std::string, std::string> cluster_heads;
     {
+        std::map<std::string, std::string>& fallback = cluster_heads;
         std::vector<std::pair<std::string, LexEntry>> found;
         for (const auto& [lemma, index] : wn.index[wn_adj]) {
             if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
@@ -1563,8 +1567,22 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                                 const LexEntry* e = first_of(entries_of(w), "noun");
                                 if (e) japanese = e->japanese + "の";
                             } else if (target_pos == wn_adj) {
+                                // The head's Japanese is that of its own most
+                                // frequent sense: only where that is the
+                                // cluster's (godforsaken is no 野生の, the
+                                // first sense of wild).
+                                const auto head = wn.index[wn_adj].find(lower(w));
                                 const LexEntry* e = first_of(entries_of(w), "adjective");
-                                if (e) japanese = e->japanese;
+                                if (!e) continue;
+                                if (head == wn.index[wn_adj].end() ||
+                                    head->second.synsets.empty() ||
+                                    head->second.synsets[0] != p.target) {
+                                    // Taken only where nothing else gives
+                                    // one (see cluster_heads below).
+                                    if (!fallback.count(lemma)) fallback[lemma] = e->japanese;
+                                    continue;
+                                }
+                                japanese = e->japanese;
                             }
                             if (!japanese.empty()) break;
                         }
@@ -1705,6 +1723,15 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
             entries.insert(entries.begin(), e);
             if (entries.size() > 3) entries.pop_back();
         }
+    }
+
+    for (const auto& [lemma, japanese] : cluster_heads) {
+        if (lexicon.count(lemma) || !fits(japanese, 31)) continue;
+        LexEntry a;
+        a.key = lemma;
+        a.pos = "adjective";
+        a.japanese = japanese;
+        lexicon[lemma] = {a};
     }
 
     // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
