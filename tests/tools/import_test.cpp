@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -443,6 +446,162 @@ TEST(Import, ACapitalisedWordOfAnExpressionIsWrittenAsTheLookupFindsIt) {
     EXPECT_EQ(senses(lexicon, "run+Island+"), (Senses{"noun 0x0020 - - - 蘭島"}));
     EXPECT_TRUE(senses(lexicon, "New+York+").empty());
     EXPECT_TRUE(senses(lexicon, "Ran+Island+").empty());
+}
+
+// The import of a fixture of its own: EDICT lines (written here in UTF-8,
+// stored in EUC-JP) and WordNet files by name (index.verb, data.adj,
+// cntlist.rev, verb.exc, ...; the index and data files not given are empty).
+Lexicon import_small(const std::string& edict, const std::map<std::string, std::string>& wordnet,
+                     const Lexicon& hand = {}, const std::set<std::string>& known = {}) {
+    ScratchFolder folder;
+    write_file(folder.file("edict"), to_euc_jp(edict));
+    const std::string dir = folder.file("wordnet");
+    mkdir(dir.c_str(), 0700);
+    for (const char* pos : {"noun", "verb", "adj", "adv"})
+        for (const std::string kind : {"index.", "data."}) write_file(dir + "/" + kind + pos, "");
+    write_file(dir + "/cntlist.rev", "");
+    for (const auto& [name, text] : wordnet) write_file(dir + "/" + name, text);
+    long skipped = 0;
+    const std::vector<EdictEntry> entries = read_edict(folder.file("edict"), &skipped);
+    WordNet wn;
+    read_wordnet(dir, &wn);
+    ImportStats stats;
+    return build_lexicon(entries, wn, hand, known, &stats);
+}
+
+// bar is a verb (締め出す, a common entry's "to bar") and a noun; its
+// adjective barred shares a synset with marked (著しい); line's only verb is
+// the する of 行列 (n,vs), whose gloss is the noun.
+const std::string participle_edict =
+    "締め出す [しめだす] /(v5s,vt) to shut out/to bar/to exclude/(P)/\n"
+    "著しい [いちじるしい] /(adj-i) marked/remarkable/(P)/\n"
+    "酒場 [さかば] /(n) bar/(P)/\n"
+    "行列 [ぎょうれつ] /(n,vs) line/queue/(P)/\n"
+    "線 [せん] /(n) line/(P)/\n";
+const std::map<std::string, std::string> participle_wordnet = {
+    {"index.verb",
+     "bar v 1 0 1 1 00000050  \nline v 1 0 1 1 00000051  \nexclude v 1 0 1 1 00000050  \n"},
+    {"data.verb",
+     "00000050 41 v 02 bar 0 exclude 0 000 01 + 08 00 | prevent from entering\n"
+     "00000051 35 v 01 line 0 000 01 + 08 00 | cover the interior of\n"},
+    {"index.noun", "bar n 1 0 1 1 00000060  \nline n 1 0 1 1 00000061  \n"},
+    {"data.noun",
+     "00000060 06 n 01 bar 0 000 | a room where drinks are served\n"
+     "00000061 25 n 01 line 0 000 | a mark that is long relative to its width\n"},
+    {"index.adj",
+     "barred a 1 0 1 1 00000070  \nmarked a 1 0 1 1 00000070  \nlined a 1 0 1 1 00000071  \n"},
+    {"data.adj",
+     "00000070 00 a 02 barred 0 marked 0 000 | having stripes or bands\n"
+     "00000071 00 a 02 lined 0 marked 0 000 | having lines\n"},
+    {"verb.exc", "barred bar\nbarring bar\n"},
+    {"cntlist.rev", "bar%2:41:00:: 1 9\nline%2:35:00:: 1 6\nbar%1:06:00:: 1 20\n"}};
+
+TEST(Import, AParticipleOfATablesNounTakesTheImportsVerbNotASynonymsAdjective) {
+    // The hand table gives bar and line as nouns only. barred is bar's past
+    // all the same: the import's verb (was barred from 締め出された), not the
+    // adjective its synset shares with marked (著しい).
+    Lexicon hand;
+    hand["bar"] = {LexEntry{"bar", "noun", "0x0210", "-", "-", "-", "-", "-", "酒場"}};
+    hand["line"] = {LexEntry{"line", "noun", "0x0010", "-", "-", "-", "-", "-", "線"}};
+    const Lexicon lexicon = import_small(participle_edict, participle_wordnet, hand);
+    EXPECT_EQ(senses(lexicon, "barred"), (Senses{"verb 3 - 77,78 bar 1を締め出す"}));
+    EXPECT_EQ(senses(lexicon, "barring"), (Senses{"verb 3 - 79 bar 1を締め出す"}));
+    EXPECT_EQ(senses(lexicon, "bar"), (Senses{"noun 0x0210 - - - 酒場"}));
+    // A する verb made from the noun's gloss is the noun's sense (行列する for
+    // "to line"): lined keeps what it had.
+    for (const std::string& sense : senses(lexicon, "lined"))
+        EXPECT_EQ(sense.find("行列"), std::string::npos) << sense;
+    // Without the table, bar is the import's verb and noun, and barred its past.
+    const Lexicon plain = import_small(participle_edict, participle_wordnet);
+    EXPECT_EQ(senses(plain, "barred"), (Senses{"verb 3 - 77,78 bar 1を締め出す"}));
+}
+
+TEST(Import, AWordGlossedOnlyAsANounTakesTheVerbThatWordNetUsesItMostAs) {
+    // EDICT glosses cope only as 笠石 (the coping stone) and hammer as 金槌,
+    // but WordNet's tagged text has cope as a verb in all its uses: it takes
+    // the verb of its synonym manage (処す), first. hammer is mostly a noun:
+    // it keeps the noun alone. mottle is a verb in all its uses, but only its
+    // hypernym hit has a Japanese: too far from the glossed noun (斑 is no
+    // 打つ).
+    const std::string edict =
+        "笠石 [かさいし] /(n) cope/coping stone/\n"
+        "処す [しょす] /(v5s) to manage/(P)/\n"
+        "金槌 [かなづち] /(n) hammer/(P)/\n"
+        "打つ [うつ] /(v5t) to hit/(P)/\n"
+        "斑 [まだら] /(n) mottle/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.verb",
+         "cope v 1 0 1 1 00000080  \nmanage v 1 0 1 0 00000080  \n"
+         "hammer v 1 0 1 1 00000081  \nhit v 1 0 1 0 00000081  \n"
+         "mottle v 1 1 @ 1 1 00000082  \n"},
+        {"data.verb",
+         "00000080 41 v 02 cope 0 manage 0 000 01 + 02 00 | come to terms with\n"
+         "00000081 35 v 02 hammer 0 hit 0 000 01 + 08 00 | beat with a hammer\n"
+         "00000082 35 v 01 mottle 0 001 @ 00000081 v 0000 01 + 08 00 | mark with spots\n"},
+        {"index.noun",
+         "cope n 1 0 1 0 00000090  \nhammer n 1 0 1 1 00000091  \nmottle n 1 0 1 0 00000092  \n"},
+        {"data.noun",
+         "00000090 06 n 01 cope 0 000 | a brick layer on top of a wall\n"
+         "00000091 06 n 01 hammer 0 000 | a hand tool with a heavy head\n"
+         "00000092 07 n 01 mottle 0 000 | a pattern of spots\n"},
+        {"cntlist.rev",
+         "cope%2:41:00:: 1 5\nhammer%1:06:00:: 1 10\nhammer%2:35:00:: 1 2\nmottle%2:35:00:: 1 "
+         "3\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_EQ(senses(lexicon, "cope"),
+              (Senses{"verb 2 - 75,76 cope 1処す", "noun 0x0010 - - - 笠石"}));
+    EXPECT_EQ(senses(lexicon, "hammer"), (Senses{"noun 0x0010 - - - 金槌"}));
+    EXPECT_EQ(senses(lexicon, "mottle"), (Senses{"noun 0x0020 - - - 斑"}));
+}
+
+TEST(Import, APossessiveOfACommonNounIsLeftToTheGrammar) {
+    // women's and tailor's would read ウィメンズの and 洋服屋 where the text
+    // means the women's, the tailor's (女達の, 仕立屋の); a name's possessive
+    // is a name of its own.
+    const std::string edict =
+        "ウィメンズ /(adj-no) women's/\n"
+        "洋服屋 [ようふくや] /(n) tailor's/tailor/\n"
+        "マック /(n) McDonald's/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.noun", "tailor n 1 0 1 0 00000093  \n"},
+        {"data.noun",
+         "00000093 18 n 01 tailor 0 000 | a person whose occupation is making "
+         "clothes\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_TRUE(senses(lexicon, "women's").empty());
+    EXPECT_TRUE(senses(lexicon, "tailor's").empty());
+    EXPECT_EQ(senses(lexicon, "tailor"), (Senses{"noun 0x0002 - - - 洋服屋"}));
+    EXPECT_EQ(senses(lexicon, "McDonald's"), (Senses{"noun 0x0020 - - - マック"}));
+}
+
+TEST(Import, AClusterHeadGivesItsJapaneseOnlyWhereItsFirstSenseIsTheClusters) {
+    // godforsaken and desolate hang on the head wild of "remote and
+    // uninhabited", while wild's first sense (and its 野生の) is "in a natural
+    // state": godforsaken takes its synonym desolate's 荒涼な. untroubled
+    // hangs on calm, whose first sense that is: it takes 穏やかな. lonesome
+    // hangs on wild too and has no synonym with a Japanese: the head's stays.
+    const std::string edict =
+        "野生 [やせい] /(adj-no) wild/(P)/\n"
+        "荒涼 [こうりょう] /(adj-na) desolate/\n"
+        "穏やか [おだやか] /(adj-na) calm/(P)/\n";
+    const std::map<std::string, std::string> wordnet = {
+        {"index.adj",
+         "wild a 2 1 & 2 1 00000100 00000101  \ngodforsaken a 1 1 & 1 0 00000110  \n"
+         "desolate a 1 1 & 1 0 00000110  \ncalm a 1 1 & 1 1 00000102  \n"
+         "untroubled a 1 1 & 1 0 00000111  \nlonesome a 1 1 & 1 0 00000112  \n"},
+        {"data.adj",
+         "00000100 00 a 01 wild 0 000 | in a natural state\n"
+         "00000101 00 a 01 wild 0 002 & 00000110 s 0000 & 00000112 s 0000 | remote\n"
+         "00000102 00 a 01 calm 0 001 & 00000111 s 0000 | not agitated\n"
+         "00000110 00 s 02 godforsaken 0 desolate 0 001 & 00000101 a 0000 | remote and "
+         "uninhabited\n"
+         "00000111 00 s 01 untroubled 0 001 & 00000102 a 0000 | free from trouble\n"
+         "00000112 00 s 01 lonesome 0 001 & 00000101 a 0000 | far from others\n"},
+        {"cntlist.rev", "wild%3:00:00:: 1 10\ncalm%3:00:00:: 1 5\n"}};
+    const Lexicon lexicon = import_small(edict, wordnet);
+    EXPECT_EQ(senses(lexicon, "godforsaken"), (Senses{"adjective - - - - 荒涼な"}));
+    EXPECT_EQ(senses(lexicon, "untroubled"), (Senses{"adjective - - - - 穏やかな"}));
+    EXPECT_EQ(senses(lexicon, "lonesome"), (Senses{"adjective - - - - 野生の"}));
 }
 
 TEST(ImportMain, WritesTheLexiconSourceTheToolReads) {

@@ -31,6 +31,16 @@ constexpr int participle_noun_floor = 50;
 // has entries (see choose_senses).
 constexpr int plural_noun_floor = 100;
 constexpr int plural_margin = 40;
+// The least SemCor count of a verb whose participles take the import's verb
+// senses where a table gives the word no verb (see untabled_verbs).
+constexpr int untabled_verb_uses = 3;
+// The least SemCor count of a word's main use that the glosses left out
+// (see main_use_missing).
+constexpr int main_use_floor = 2;
+// ... and the least score of its gloss: a common entry's (締め出す for "to
+// bar"); a rarer entry's verb is mostly a narrow one (camp イモる, subject
+// 会す), and the table's noun through the ending rules reads no worse.
+constexpr int untabled_verb_score = 80;
 // The code byte of a sense that the lookup shows only when the analysis gave
 // the sentence up with the key's earlier senses (the program's
 // code_later_sense).
@@ -645,6 +655,13 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     if (wide_latin(entry.headword) != initials) continue;
                 }
                 if (v.pos == p_verb && copula_and_adjective(wn, phrase)) continue;
+                // A possessive of a common noun (women's ウィメンズの, men's
+                // 男持ち, tailor's 洋服屋): the grammar reads the noun and its
+                // の (女達の権利); a name keeps its own (McDonald's マック).
+                if (phrase.find(' ') == std::string::npos &&
+                    std::islower(static_cast<unsigned char>(phrase[0])) &&
+                    (ends_with(phrase, "'s") || ends_with(phrase, "s'")))
+                    continue;
                 const std::string lemma = lemma_of(phrase);
                 const bool multi = phrase.find(' ') != std::string::npos;
                 int score = 0;
@@ -1373,10 +1390,36 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (found == best_noun.end()) return -1;
         return std::min(found->second - plural_margin, plural_noun_floor);
     };
+    // The import's own verb senses of a word whose entries in the tables
+    // given are no verb (bar: 酒場, 棒 in the hand table; EDICT's "to bar"
+    // 締め出す): the word keeps the table's senses, but its participles are
+    // the verb's (was barred from 締め出された), not an adjective that a
+    // synonym of the participle brings (著しい, from marked).
+    std::unordered_map<std::string, std::vector<LexEntry>> untabled_verbs;
+    auto table_entries = [&](const std::string& key) -> const std::vector<LexEntry>* {
+        const auto given = hand.find(key);
+        return given != hand.end() ? &given->second : nullptr;
+    };
     for (auto& [key, cands] : candidates) {
         if (known.count(key)) {
             std::vector<LexEntry> senses = later_senses(key, cands, wn, hand);
             if (!senses.empty()) later[key] = std::move(senses);
+        }
+        if (hand.count(key) && !known.count(key) && plain_word(key) &&
+            wn.tag_count(key, wn_verb) >= untabled_verb_uses &&
+            !has_pos(*table_entries(key), "verb")) {
+            // Only a gloss "to VERB" of a common entry speaks for the verb: a
+            // する verb made from the noun's gloss is mostly the noun's sense
+            // (line 行列する, fashion 流行する).
+            std::vector<Candidate> glossed;
+            for (const Candidate& c : cands)
+                if (c.pos == p_verb && !c.from_vs && c.score >= untabled_verb_score)
+                    glossed.push_back(c);
+            std::unordered_map<std::string, std::string> unused;
+            std::vector<LexEntry> verbs;
+            for (LexEntry& e : choose_senses(key, glossed, wn, &unused))
+                if (e.pos == "verb") verbs.push_back(std::move(e));
+            if (!verbs.empty()) untabled_verbs[key] = std::move(verbs);
         }
         if (known.count(key) || hand.count(key)) continue;
         if (sjis_length(key) > 31) continue;
@@ -1390,10 +1433,29 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         if (!known.count(key)) lexicon[key] = entries;
     stats->hand_keys = static_cast<long>(hand.size());
 
+    // True when the import gave a word glosses in other parts of speech only,
+    // while WordNet's tagged text uses it mostly as a verb (cope, glossed
+    // only as 笠石, the coping stone, is a verb in 5 of 5 uses; clamp 締め具
+    // in 8 of 8): the verb is taken from the word's WordNet relations below,
+    // as for a word no gloss names, and comes first. Not for a table's word.
+    // (A noun taken so for a word glossed as a verb or an adjective is too
+    // often the other word of a compound: anionic 洗剤, corral ペン.)
+    auto main_use_missing = [&](const std::string& lemma, int pos) {
+        const auto have = lexicon.find(lemma);
+        if (have == lexicon.end() || hand.count(lemma) || known.count(lemma)) return false;
+        if (pos != p_verb) return false;
+        const int uses = wn.tag_count(lemma, pos);
+        if (uses < main_use_floor) return false;
+        for (const LexEntry& e : have->second)
+            if (pos_number(e.pos) == pos || wn.tag_count(lemma, pos_number(e.pos)) > uses)
+                return false;
+        return true;
+    };
     // Verbs no gloss names, from their derivationally related noun with a
     // する entry (explode: explosion 爆発 → 爆発する).
     for (const auto& [lemma, index] : wn.index[wn_verb]) {
-        if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
+        if (!plain_word(lemma) || known.count(lemma)) continue;
+        if (lexicon.count(lemma) && !main_use_missing(lemma, p_verb)) continue;
         std::string noun;
         for (std::size_t s = 0; s < index.synsets.size() && s < 2 && noun.empty(); ++s) {
             const auto synset = wn.data[wn_verb].find(index.synsets[s]);
@@ -1421,7 +1483,10 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         const VerbFrames f = verb_frames(wn, lemma);
         LexEntry e =
             verb_entry(lemma, f.transitive >= f.intransitive ? 3 : 2, c, f.person_object_only);
-        if (fits(e.japanese, 31)) lexicon[lemma] = {e};
+        if (!fits(e.japanese, 31)) continue;
+        std::vector<LexEntry>& entries = lexicon[lemma];
+        entries.insert(entries.begin(), e);
+        if (entries.size() > 3) entries.pop_back();
     }
     // The entries of a word here or in the hand tables: as WordNet writes it
     // (Rome) or in lower case.
@@ -1444,7 +1509,7 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // the hand tables or in the dictionaries before us.
     auto verb_of_participle = [&](const std::string& word) {
         for (const std::string& base : participle_bases(wn, word)) {
-            if (known.count(base)) return true;
+            if (known.count(base) || untabled_verbs.count(base)) return true;
             const std::vector<LexEntry>* entries = entries_of(base);
             if (entries && first_of(entries, "verb")) return true;
         }
@@ -1462,7 +1527,11 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
     // Adjectives no gloss names: from the noun they pertain to or are derived
     // from (solar: sun 太陽 → 太陽の; protective: protection 保護 → 保護の), or
     // from the head of their similarity cluster (untroubled: calm).
+    // A head whose own first sense is another (wild: 野生の, for godforsaken)
+    // gives its Japanese only after the synonyms below have been tried.
+    std::map<std::string, std::string> cluster_heads;
     {
+        std::map<std::string, std::string>& fallback = cluster_heads;
         std::vector<std::pair<std::string, LexEntry>> found;
         for (const auto& [lemma, index] : wn.index[wn_adj]) {
             if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma)) continue;
@@ -1498,8 +1567,22 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                                 const LexEntry* e = first_of(entries_of(w), "noun");
                                 if (e) japanese = e->japanese + "の";
                             } else if (target_pos == wn_adj) {
+                                // The head's Japanese is that of its own most
+                                // frequent sense: only where that is the
+                                // cluster's (godforsaken is no 野生の, the
+                                // first sense of wild).
+                                const auto head = wn.index[wn_adj].find(lower(w));
                                 const LexEntry* e = first_of(entries_of(w), "adjective");
-                                if (e) japanese = e->japanese;
+                                if (!e) continue;
+                                if (head == wn.index[wn_adj].end() ||
+                                    head->second.synsets.empty() ||
+                                    head->second.synsets[0] != p.target) {
+                                    // Taken only where nothing else gives
+                                    // one (see cluster_heads below).
+                                    if (!fallback.count(lemma)) fallback[lemma] = e->japanese;
+                                    continue;
+                                }
+                                japanese = e->japanese;
                             }
                             if (!japanese.empty()) break;
                         }
@@ -1567,14 +1650,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         std::vector<std::pair<std::string, LexEntry>> found;
         for (int pos = 0; pos < 4; ++pos) {
             for (const auto& [lemma, index] : wn.index[pos]) {
-                if (!plain_word(lemma) || lexicon.count(lemma) || known.count(lemma) ||
-                    index.synsets.empty())
-                    continue;
+                if (!plain_word(lemma) || known.count(lemma) || index.synsets.empty()) continue;
+                if (lexicon.count(lemma) && !main_use_missing(lemma, pos)) continue;
                 // An adjective or noun that is a participle takes the verb's
                 // senses (moved is no synonym's 病気の: touched, but move +
                 // ed; getting is get + ing, not acquiring's 行為).
                 if ((pos == wn_adj || pos == wn_noun) && verb_of_participle(lemma)) {
-                    bare.insert(lemma);
+                    if (!lexicon.count(lemma)) bare.insert(lemma);
                     continue;
                 }
                 // A plural of a noun with entries takes the singular's senses
@@ -1586,8 +1668,12 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 // The synonyms first, then the words of the sense's hypernym
                 // (champagne: wine), which is near enough in running text.
                 std::vector<std::string> words = synset->second.words;
+                // A verb added beside the glosses' other parts of speech
+                // comes from a synonym only: the hypernym is too far from a
+                // word the glosses know (articulate: express, not supply).
+                const bool beside_glosses = lexicon.count(lemma) != 0;
                 for (const WnPointer& p : synset->second.pointers)
-                    if (p.symbol == "@" && p.target_pos == pos) {
+                    if (p.symbol == "@" && p.target_pos == pos && !beside_glosses) {
                         const auto up = wn.data[pos].find(p.target);
                         if (up != wn.data[pos].end())
                             words.insert(words.end(), up->second.words.begin(),
@@ -1630,8 +1716,22 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 }
             }
         }
-        for (auto& [lemma, e] : found)
-            if (!lexicon.count(lemma)) lexicon[lemma] = {e};
+        for (auto& [lemma, e] : found) {
+            std::vector<LexEntry>& entries = lexicon[lemma];
+            if (!entries.empty() && !main_use_missing(lemma, pos_number(e.pos))) continue;
+            // The main use goes first (cope: 処す before 笠石, the coping stone).
+            entries.insert(entries.begin(), e);
+            if (entries.size() > 3) entries.pop_back();
+        }
+    }
+
+    for (const auto& [lemma, japanese] : cluster_heads) {
+        if (lexicon.count(lemma) || !fits(japanese, 31)) continue;
+        LexEntry a;
+        a.key = lemma;
+        a.pos = "adjective";
+        a.japanese = japanese;
+        lexicon[lemma] = {a};
     }
 
     // Names (York, Shakespeare, Princeton) that no gloss gives a Japanese:
@@ -1702,7 +1802,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
         // A base whose past is irregular; an -ing form alone (dying) is not.
         if (!ends_with(form, "ing")) irregular_bases.insert(base);
         const auto* entries = base_entries(base);
-        if (!entries || !has_pos(*entries, "verb")) continue;
+        if (!entries || !has_pos(*entries, "verb")) {
+            // A table's word that is no verb there lends its import verbs
+            // (barred, listed for its doubled r).
+            const auto untabled = untabled_verbs.find(base);
+            if (untabled == untabled_verbs.end()) continue;
+            entries = &untabled->second;
+        }
         const auto existing = lexicon.find(form);
         if (existing != lexicon.end() && has_pos(existing->second, "verb")) continue;
         add_form(form,
@@ -1757,6 +1863,20 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 ends_with(key, "man") ? key.substr(0, key.size() - 3) + "men" : third_person(key);
             if (!keys.count(plural) && lookup_target(plural, keys) != key)
                 forms.emplace_back(plural, copies(entries, "noun", plural, "", "", ""));
+        }
+    }
+    // The past and -ing forms of a table's word that is no verb there take
+    // the import's verb senses (barred 締め出された); an -ing form that
+    // WordNet has as a noun and no gloss names is left to the ending rules,
+    // which reach the table's noun (a noun reading is the likelier one).
+    for (const auto& [base, verbs] : untabled_verbs) {
+        std::vector<std::pair<std::string, std::string>> regular = {{ing_form(base), "79"}};
+        if (!irregular_bases.count(base)) regular.emplace_back(past_form(base), "77,78");
+        for (const auto& [form, codes] : regular) {
+            const auto own = lexicon.find(form);
+            if (own != lexicon.end() && has_pos(own->second, "verb")) continue;
+            if (own == lexicon.end() && codes == "79" && wn.has(form, wn_noun)) continue;
+            forms.emplace_back(form, copies(verbs, "verb", form, codes, base, ""));
         }
     }
     for (auto& [form, senses] : forms) add_form(form, std::move(senses));
