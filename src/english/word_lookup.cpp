@@ -428,6 +428,29 @@ int show_later_senses(Sentence* sentence) {
     return shown;
 }
 
+void withdraw_later_past_verbs(Sentence* sentence) {
+    for (WordNode* word = sentence->first; word != nullptr; word = word->next) {
+        Sense* sense = word->sense;
+        if (sense == nullptr || !senses_valid(sense)) continue;
+        SenseList* list = sense->senses;
+        int own = 0;
+        while (own < list->stored && !later_sense(list->entries[own])) ++own;
+        if (own == 0 || own >= list->count) continue;
+        bool own_verb = false;
+        for (int n = 0; n < own; ++n) own_verb = own_verb || list->entries[n].pos == pos_verb;
+        bool past_verbs = true;
+        for (int n = own; n < list->count; ++n) {
+            const DictEntry& entry = list->entries[n];
+            bool past = false;
+            for (std::uint8_t code : entry.codes) past = past || code == code_past_form;
+            past_verbs = past_verbs && entry.pos == pos_verb && past;
+        }
+        if (own_verb || !past_verbs) continue;
+        if (list->current >= own) select_sense(word, 0);
+        list->count = own;
+    }
+}
+
 int select_sense(WordNode* word, int n) {
     if (word == nullptr) return 0;
     if (program.run_mode == interactive && n != 0) return 0;

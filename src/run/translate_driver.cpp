@@ -327,15 +327,18 @@ PhraseNode* analyse_with_later_senses(Sentence* sentence, ClauseRange* range, Ve
     PhraseNode* tree = analyse_reading(&again);
     // A later verb sense makes a clause of many a noun phrase (hardback books:
     // ハードカバーは予約する): it is taken only after an auxiliary (could not
-    // face) or a subject pronoun (they face), which ask for a verb.
+    // face) or a subject pronoun (they face), which ask for a verb, or in a
+    // form that is only a verb's past (the soil needed water: needed is no
+    // noun).
     const WordNode* verb = again.group.verb;
     if (tree != nullptr && verb != nullptr && has_code(verb, code_later_sense) != 0 &&
-        again.group.first == verb && !after_subject(verb)) {
+        again.group.first == verb && !after_subject(verb) && has_code(verb, code_past_form) == 0) {
         free_phrase_tree(tree);
         tree = nullptr;
     }
     if (tree == nullptr) {
         free_words(again.words.first);
+        withdraw_later_past_verbs(sentence);
         return nullptr;
     }
     take_reading(&again, sentence, range, group, flags);

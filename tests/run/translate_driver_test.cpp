@@ -258,6 +258,40 @@ TEST_F(WordByWordSenses, AVerblessNounPhraseReadsAsThePhrase) {
     for (const auto& c : cases) EXPECT_EQ(batch_run(c.english), c.japanese) << c.english;
 }
 
+// A verb among a word's later senses (code 99) is read when the sentence is
+// given up without it; after a noun subject only in a form that is only a
+// verb's past (the soil needed water), not in one a noun shares (school
+// books stays a noun phrase, no 学校は予約する); where no clause reads it,
+// a past written as an adjective stays the adjective.
+class LaterVerbSenses : public WordByWordSenses {
+  protected:
+    void SetUp() override {
+        LexiconTest::SetUp();
+        delay_scale(0);
+        build({{
+            {"$$$$$", 1, 0x3E, {}, "", ""},
+            {"the", 2, 0, {37}, "", ""},
+            {"soil", 1, 0x10, {}, "", "土"},
+            {"water", 1, 0x10, {}, "", "水"},
+            {"needed", 4, 0, {}, "", "必要な"},
+            {"needed", 6, 3, {77, 78, 99}, "need", "4を必要とする"},
+            {"school", 1, 0x210, {}, "", "学校"},
+            {"books", 1, 0x10, {}, "", "本"},
+            {"books", 6, 3, {76, 99}, "book", "4を予約する"},
+            {"s", 0, 0, {76}, "", ""},
+            {"ed", 0, 0, {77, 78}, "", ""},
+        }});
+    }
+};
+
+TEST_F(LaterVerbSenses, APastFormAfterANounSubjectIsItsVerb) {
+    EXPECT_EQ(batch_run("The soil needed water.\n"), "土は、水を必要とした。\n");
+    EXPECT_EQ(batch_run("school books.\n"), "学校本。\n");
+    // Given up with its verb too, a participle written as an adjective is
+    // the adjective again, not the verb's participle (必要とされた水).
+    EXPECT_EQ(batch_run("the needed water.\n"), "必要な水。\n");
+}
+
 // Text with "+" between words or letters is translated like any other: one
 // line per sentence, the "+" kept as a literal word.
 TEST_F(TranslateFile, PlusSignsBetweenWords) {
