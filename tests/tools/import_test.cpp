@@ -246,6 +246,16 @@ TEST(Import, APluralsWeakOwnGlossGivesWayToItsSingular) {
     EXPECT_TRUE(senses(with_hand, "aliens").empty());
 }
 
+TEST(Import, APluralOfANounOnlyGetsNoAdjectiveFromTheNoForm) {
+    // 羽毛 (n,adj-no) glosses "feathers", which WordNet has only as the plural
+    // of the noun feather: the の form would make the plural an adjective
+    // (the feathers read as people); the noun is kept.
+    const Lexicon lexicon = import_fixtures();
+    for (const std::string& sense : senses(lexicon, "feathers"))
+        EXPECT_EQ(sense.rfind("adjective", 0), std::string::npos) << sense;
+    EXPECT_EQ(senses(lexicon, "feathers"), (Senses{"noun 0x0020 - - - 羽毛"}));
+}
+
 TEST(Import, ATitlesWeakGlossGivesWayToTheLowerCaseWord) {
     const Lexicon lexicon = import_fixtures();
     // マザー glosses the title "Mother" in an entry that is not common:

@@ -527,6 +527,20 @@ std::vector<Variant> variants(const EdictSense& sense, const std::string& text) 
     return out;
 }
 
+// True when the phrase is one word that is the regular plural of a WordNet
+// noun and no WordNet adjective (negotiations, feathers; not arms, which is
+// a noun of its own, nor a word WordNet has as an adjective).
+bool plural_noun_only(const WordNet& wn, const std::string& phrase) {
+    const std::string word = lower(phrase);
+    if (word.find(' ') != std::string::npos || !ends_with(word, "s") || word.size() < 4)
+        return false;
+    if (wn.has(word, wn_adj) || wn.has(word, wn_noun)) return false;
+    const std::string stem = word.substr(0, word.size() - 1);
+    if (wn.has(stem, wn_noun)) return true;
+    if (ends_with(word, "es") && wn.has(word.substr(0, word.size() - 2), wn_noun)) return true;
+    return ends_with(word, "ies") && wn.has(word.substr(0, word.size() - 3) + "y", wn_noun);
+}
+
 // "be quiet", "be full": the copula and an adjective, which the grammar reads
 // itself (静かである); as an expression the EDICT verb (落ち着く, to calm
 // down) would take every "is quiet". A participle stays (be born 生まれる).
@@ -655,6 +669,12 @@ void add_candidates(const EdictEntry& entry, const WordNet& wn,
                     if (wide_latin(entry.headword) != initials) continue;
                 }
                 if (v.pos == p_verb && copula_and_adjective(wn, phrase)) continue;
+                // "negotiations" (交渉の), "feathers" (羽毛の): the の form of a
+                // noun glossed by a plural that WordNet has only as a noun
+                // would make the plural an adjective (the negotiations read
+                // as people, 交渉の人達); the noun stays.
+                if (v.pos == p_adj && v.japanese == text + "の" && plural_noun_only(wn, phrase))
+                    continue;
                 // A possessive of a common noun (women's ウィメンズの, men's
                 // 男持ち, tailor's 洋服屋): the grammar reads the noun and its
                 // の (女達の権利); a name keeps its own (McDonald's マック).
