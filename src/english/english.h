@@ -160,10 +160,10 @@ void look_up_sentence(Sentence* sentence);
 // 1 when some word gained a sense. Nothing changes in interactive mode.
 int show_later_senses(Sentence* sentence);
 // Takes back the later senses of a word whose own senses have no verb and
-// whose later ones are only a verb's past (a participle written as an
-// adjective: fixed 固定した, then the verb's 修理した): outside a clause that
-// reads it as its verb the adjective is the word (a fixed resistor). A word
-// on such a sense goes back to its first.
+// whose later ones are only a verb's past or -ing form (a participle written
+// as an adjective: fixed 固定した, then the verb's 修理した): outside a clause
+// that reads it as its verb the adjective is the word (a fixed resistor). A
+// word on such a sense goes back to its first.
 void withdraw_later_past_verbs(Sentence* sentence);
 // Links one word's sense and suffix, or links it to "$$$$$" and flags it
 // literal and unregistered.

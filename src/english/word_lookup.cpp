@@ -442,7 +442,8 @@ void withdraw_later_past_verbs(Sentence* sentence) {
         for (int n = own; n < list->count; ++n) {
             const DictEntry& entry = list->entries[n];
             bool past = false;
-            for (std::uint8_t code : entry.codes) past = past || code == code_past_form;
+            for (std::uint8_t code : entry.codes)
+                past = past || code == code_past_form || code == code_present_participle;
             past_verbs = past_verbs && entry.pos == pos_verb && past;
         }
         if (own_verb || !past_verbs) continue;

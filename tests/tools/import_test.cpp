@@ -297,18 +297,21 @@ TEST(Import, HandTableWinsAndKnownKeysAreLeftOut) {
 TEST(Import, AHandTableParticipleWrittenAsAnAdjectiveTakesTheVerbAsLaterSenses) {
     // The table writes "fixed" as an adjective only: its senses stay first and
     // the verb's past follows with the later-sense code, so that "She fixed
-    // the car" can still read the verb; a form with a verb of its own, or a
-    // third-person form, gets nothing.
+    // the car" can still read the verb (an -ing form likewise); a form with a
+    // verb of its own, or a third-person form, gets nothing.
     Lexicon hand;
     hand["fix"] = {LexEntry{"fix", "verb", "3", "-", "-", "-", "75,76", "fix", "4を修理する"}};
     hand["fixed"] = {LexEntry{"fixed", "adjective", "-", "-", "-", "-", "-", "-", "固定した"}};
     hand["fixes"] = {LexEntry{"fixes", "noun", "0x0020", "-", "-", "-", "-", "-", "苦境"}};
+    hand["fixing"] = {LexEntry{"fixing", "noun", "0x0010", "-", "-", "-", "-", "-", "付属品"}};
     hand["cook"] = {LexEntry{"cook", "verb", "3", "-", "-", "-", "75,76", "cook", "1を焼く"}};
     hand["cooked"] = {
         LexEntry{"cooked", "verb", "3", "-", "-", "-", "77,78", "cook", "4を料理する"}};
     const Lexicon lexicon = import_fixtures(hand);
     EXPECT_EQ(senses(lexicon, "fixed"),
               (Senses{"adjective - - - - 固定した", "verb 3 - 77,78,99 fix 4を修理する"}));
+    EXPECT_EQ(senses(lexicon, "fixing"),
+              (Senses{"noun 0x0010 - - - 付属品", "verb 3 - 79,99 fix 4を修理する"}));
     EXPECT_EQ(senses(lexicon, "fixes"), (Senses{"noun 0x0020 - - - 苦境"}));
     EXPECT_EQ(senses(lexicon, "cooked"), (Senses{"verb 3 - 77,78 cook 4を料理する"}));
 }

@@ -1862,13 +1862,13 @@ Lexicon build_lexicon(const std::vector<EdictEntry>& edict, const WordNet& wn, c
                 if (own != lexicon.end()) {
                     if (!has_pos(own->second, "verb") && !hand.count(form))
                         forms.emplace_back(form, copies(entries, "verb", form, codes, key, ""));
-                    // A table's past participle written as an adjective only
-                    // (developed 発達した, fixed 固定した) keeps its senses
+                    // A table's participle written as an adjective only
+                    // (developed 発達した, following 次の) keeps its senses
                     // and takes the verb's as later senses (code 99), read
                     // where the sentence needs a verb (He developed a
                     // method) while the adjective keeps its place (the
                     // developed countries, the price is fixed).
-                    if (hand.count(form) && !known.count(form) && codes == "77,78" &&
+                    if (hand.count(form) && !known.count(form) && codes != "76" &&
                         !has_pos(own->second, "verb")) {
                         for (LexEntry& e :
                              copies(entries, "verb", form, codes + "," + later_sense_code, key, ""))
