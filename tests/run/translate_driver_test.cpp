@@ -187,7 +187,11 @@ class WordByWordSenses : public LexiconTest {
     void SetUp() override {
         LexiconTest::SetUp();
         delay_scale(0);
-        build({{
+        build({rows()});
+    }
+    // The fixture's dictionary.
+    virtual std::vector<Row> rows() const {
+        return {
             {"$$$$$", 1, 0x3E, {}, "", ""},
             {"a", 2, 0, {}, "", ""},
             {"an", 2, 0, {}, "", ""},
@@ -208,7 +212,7 @@ class WordByWordSenses : public LexiconTest {
             {"s", 0, 0, {76}, "", ""},
             {"ed", 0, 0, {77, 78}, "", ""},
             {"he", 3, 2, {40, 45}, "", "彼"},
-        }});
+        };
     }
     void TearDown() override {
         delay_scale(1);
@@ -265,10 +269,8 @@ TEST_F(WordByWordSenses, AVerblessNounPhraseReadsAsThePhrase) {
 // a past written as an adjective stays the adjective.
 class LaterVerbSenses : public WordByWordSenses {
   protected:
-    void SetUp() override {
-        LexiconTest::SetUp();
-        delay_scale(0);
-        build({{
+    std::vector<Row> rows() const override {
+        return {
             {"$$$$$", 1, 0x3E, {}, "", ""},
             {"the", 2, 0, {37}, "", ""},
             {"soil", 1, 0x10, {}, "", "土"},
@@ -280,7 +282,7 @@ class LaterVerbSenses : public WordByWordSenses {
             {"books", 6, 3, {76, 99}, "book", "4を予約する"},
             {"s", 0, 0, {76}, "", ""},
             {"ed", 0, 0, {77, 78}, "", ""},
-        }});
+        };
     }
 };
 
