@@ -49,7 +49,30 @@ const char* base_or_key(const WordNode* word) {
 
 // The form of the first word of a candidate.
 const char* first_form(const WordNode* word) {
+    // A word no dictionary holds is looked for as written: the first word of
+    // a name (Los Angeles, Hong Kong) is often no key of its own, and the
+    // ending rules may have cut its key (Lo + s).
+    if ((word->flags & unregistered) && word->text != nullptr) return word->text;
     return pos_of(word) == pos_verb ? base_or_key(word) : word->sense->key;
+}
+
+// For a first word no dictionary holds, the cursor is put where an
+// expression it begins would be (the first dictionary holding a key that
+// begins with "word+"); it stays at the placeholder when there is none.
+void seek_unregistered_start(const char* search, DictPosition* cursor) {
+    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
+         ++d) {
+        select_dictionary(static_cast<std::int16_t>(d));
+        IndexPosition position{0, 0};
+        if (seek_key(search, &position) == 0) continue;
+        char key[key_bytes];
+        std::strncpy(key, position_key(position), key_bytes - 1);
+        key[key_bytes - 1] = 0;
+        if (std::strncmp(key, search, std::strlen(search)) != 0) continue;
+        *cursor = DictPosition{static_cast<std::int16_t>(d), position.block, position.slot};
+        return;
+    }
+    select_dictionary(cursor->dict);
 }
 
 // The form of a later word of a candidate.
@@ -223,6 +246,8 @@ void find_expressions(Sentence* sentence) {
         }
         std::memcpy(c.split, before, text_bytes);
         append_piece(c.split, form, '~');
+        if (c.length == 1 && (w->flags & unregistered))
+            seek_unregistered_start(c.search, &c.cursor);
         const DictEntry* e = entry_of(w);
         if (c.length == 1 && e != nullptr && e->pos == pos_verb) {
             if (e->base_form[0] != 0) {
@@ -321,6 +346,10 @@ void link_expression(WordNode* first, WordNode* last, const DictPosition* match,
     for (WordNode* word = first; word != nullptr; word = word->next) {
         if ((word->flags & inserted) == 0) {
             if (whole_sentence_wanted != 0) word->flags |= whole_sentence;
+            // A word no dictionary holds alone (Los of Los Angeles) is read
+            // through its expression, no longer as unregistered English.
+            if (word->flags & unregistered)
+                word->flags &= static_cast<std::uint8_t>(~(literal | unregistered));
             ExpressionSpan* old = word->expression;
             word->expression = span;
             if (old != nullptr && old != span) {

@@ -118,6 +118,29 @@ TEST_F(ExpressionLookup, ContiguousAndSeparatedExpressions) {
     }
 }
 
+TEST_F(LexiconTest, AnUnregisteredFirstWordBeginsAnExpressionOfAnotherDictionary) {
+    // "Los" is no key anywhere (the placeholder is in the first dictionary);
+    // the name Los Angeles is a key of the second, spelled as the lookup finds
+    // Angeles (angel + es). The word joins it and is no longer unregistered;
+    // alone it stays unregistered English.
+    build({expression_rows,
+           {{"es", 1, 0, {9}, "", ""},
+            {"angel", 1, 2, {}, "", "天使"},
+            {"Los+angel+", 1, 0x210, {}, "", "ロス"}}});
+    {
+        ReadSentence s("in Los Angeles. ");
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), "in Los[Los+angel+#0] Angeles[Los+angel+#0]");
+        EXPECT_EQ(s.word(1)->flags & (literal | unregistered), 0);
+    }
+    {
+        ReadSentence s("in Los. ");
+        look_up_sentence(&s.sentence);
+        EXPECT_EQ(render(s.sentence), "in Los");
+        EXPECT_NE(s.word(1)->flags & unregistered, 0);
+    }
+}
+
 TEST_F(ExpressionLookup, SpanCarriesTheExpressionEntry) {
     ReadSentence s("He looks after the dog. ");
     look_up_sentence(&s.sentence);
