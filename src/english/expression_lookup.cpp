@@ -56,25 +56,6 @@ const char* first_form(const WordNode* word) {
     return pos_of(word) == pos_verb ? base_or_key(word) : word->sense->key;
 }
 
-// For a first word no dictionary holds, the cursor is put where an
-// expression it begins would be (the first dictionary holding a key that
-// begins with "word+"); it stays at the placeholder when there is none.
-void seek_unregistered_start(const char* search, DictPosition* cursor) {
-    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
-         ++d) {
-        select_dictionary(static_cast<std::int16_t>(d));
-        IndexPosition position{0, 0};
-        if (seek_key(search, &position) == 0) continue;
-        char key[key_bytes];
-        std::strncpy(key, position_key(position), key_bytes - 1);
-        key[key_bytes - 1] = 0;
-        if (std::strncmp(key, search, std::strlen(search)) != 0) continue;
-        *cursor = DictPosition{static_cast<std::int16_t>(d), position.block, position.slot};
-        return;
-    }
-    select_dictionary(cursor->dict);
-}
-
 // The form of a later word of a candidate.
 const char* later_form(const WordNode* word, bool verb_led) {
     int pos = pos_of(word);
@@ -124,6 +105,24 @@ int sign(int value) {
 
 bool begins_with(const char* text, const char* start) {
     return std::strncmp(text, start, std::strlen(start)) == 0;
+}
+
+// For a first word no dictionary holds, the cursor is put where an
+// expression it begins would be (the first dictionary holding a key that
+// begins with "word+"); it stays at the placeholder when there is none.
+void seek_unregistered_start(const char* search, DictPosition* cursor) {
+    for (int d = 0; d < program.dict_count && d < max_dicts && dict_state.header[d].word_count != 0;
+         ++d) {
+        select_dictionary(static_cast<std::int16_t>(d));
+        DictPosition start{static_cast<std::int16_t>(d), 0, 0};
+        if (seek_forward(&start, search) == 0) continue;
+        char key[key_bytes];
+        cursor_key(&start, key);
+        if (!begins_with(key, search)) continue;
+        *cursor = start;
+        return;
+    }
+    select_dictionary(cursor->dict);
 }
 
 // Releases a span that no word of its former run points to any more (its

@@ -6,6 +6,7 @@
 // registered under one key.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/base.h"
 #include "dict/dict.h"
@@ -254,22 +255,36 @@ bool function_word_pos(int pos) {
            pos == pos_conjunction || pos == pos_preposition;
 }
 
+// The key looked up in small letters (every letter, or the first only) is
+// kept when it finds a function word, or with `be_too` a form of be;
+// otherwise the key and its lookup are as they were.
+void prefer_small_letters(Sense* sense, bool every_letter, bool be_too) {
+    char* key = sense->key;
+    const std::size_t length = std::strlen(key);
+    const std::string written(key, length);
+    for (std::size_t i = 0; i < (every_letter ? length : 1); ++i)
+        if (is_upper(key[i])) key[i] = to_lower(key[i]);
+    if (look_up(key, sense) != 0) {
+        load_sense(sense);
+        const DictEntry* entry = sense->entry;
+        if (function_word_pos(entry->pos) ||
+            (be_too && entry->pos == pos_verb && entry->codes[0] == code_be))
+            return;
+    }
+    std::memcpy(key, written.data(), length);
+    look_up(key, sense);
+}
+
 // A capitalised word opening a sentence that is also written with a small
 // letter as a function word reads as that word: A man came is the article,
 // not the letter Ａ; May I come? the modal, not the month. Other such words
 // keep the entry found as written (China, Turkey).
 void prefer_function_word(Sense* sense) {
-    char* key = sense->key;
+    const char* key = sense->key;
     if (!is_upper(key[0])) return;
     for (const char* c = key + 1; *c != '\0'; ++c)
         if (is_upper(*c)) return;
-    key[0] = to_lower(key[0]);
-    if (look_up(key, sense) != 0) {
-        load_sense(sense);
-        if (function_word_pos(sense->entry->pos)) return;
-    }
-    key[0] = to_upper(key[0]);
-    look_up(key, sense);
+    prefer_small_letters(sense, false, false);
 }
 
 // True when the sentence is written in capitals (a heading, a disclaimer):
@@ -293,30 +308,6 @@ bool written_in_capitals(const Sentence* sentence) {
     return capitals >= 3 && small * 3 <= capitals;
 }
 
-// In a sentence written in capitals, a word whose small letters are a
-// function word reads as that word though a key of its capitals exists:
-// OR is or, not ＯＲ; WHO who, not 世界保健機関; FOR for, not 貨車渡し; the
-// forms of be too (IS).
-void prefer_function_word_in_capitals(Sense* sense) {
-    char* key = sense->key;
-    const std::size_t length = std::strlen(key);
-    char* lowered = copy_text(key, length);
-    for (char* c = lowered; *c != '\0'; ++c)
-        if (is_upper(*c)) *c = to_lower(*c);
-    if (look_up(lowered, sense) != 0) {
-        load_sense(sense);
-        const DictEntry* entry = sense->entry;
-        const bool be_form = entry->pos == pos_verb && entry->codes[0] == code_be;
-        if (function_word_pos(entry->pos) || be_form) {
-            std::memcpy(key, lowered, length);
-            std::free(lowered);
-            return;
-        }
-    }
-    std::free(lowered);
-    look_up(key, sense);
-}
-
 }  // namespace
 
 void look_up_word(Sentence* sentence, WordNode* word) {
@@ -333,10 +324,13 @@ void look_up_word(Sentence* sentence, WordNode* word) {
         // The spell check needs only that the word is registered.
         if (program.run_mode == spell_check) return;
         if (word == sentence->first) prefer_function_word(sense);
-        // The article A too (FOR A PARTICULAR PURPOSE), which is one letter.
+        // In a sentence written in capitals, a word whose small letters are a
+        // function word or a form of be reads as that word though a key of its
+        // capitals exists: OR is or, not ＯＲ; WHO who, not 世界保健機関; FOR,
+        // IS; the article A too (FOR A PARTICULAR PURPOSE), one letter.
         if ((all_capitals(sense->key) || std::strcmp(sense->key, "A") == 0) &&
             written_in_capitals(sentence))
-            prefer_function_word_in_capitals(sense);
+            prefer_small_letters(sense, true, true);
         return;
     }
     if (look_up_capitals(sense) != 0) return;

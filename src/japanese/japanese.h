@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "japanese/phrase_tree.h"
 
@@ -140,6 +141,12 @@ char* append_piece(char* s, const char* piece);
 // first word gives the bare conjugated verb.
 char* translate_verb_group(const VerbGroup* g, ClauseFlags* flags, const DictEntry* E);
 
+// "may" with the verb of entry E: with be, what is possible (正しいかもしれ
+// ない, for the permission); negated with another verb, what is forbidden
+// (売ってはいけない, not 売らなくてもよい, which is need not). Otherwise the
+// flags stay as they are.
+void meaning_of_may(ClauseFlags* flags, const DictEntry* E);
+
 // "not have to" and "need not" take an obligation away where "must not"
 // forbids: a negated obligation that comes from a modal expression led by
 // have or need becomes the negated permission (来なくてもよい, not
@@ -160,6 +167,12 @@ char* words_text(WordNode* first, WordNode* stop);
 // 静かで, 大きい: 大きくて) or, with `but`, by "but" (静かだが, 大きいが),
 // which then reads as nothing. New string.
 char* joined_adjective_text(const char* own, bool but);
+
+// The particle of a preposition read after its noun phrase before a noun,
+// made adnominal: に gives への, の stays, ように gives ような, a particle
+// ending in に or で ends in の instead, any other takes の after it (からの,
+// との).
+std::string adnominal_particle(const char* particle);
 
 // True when the word stands where English has a noun: after an article, a
 // possessive or a number, with only adjectives or unknown words between (a

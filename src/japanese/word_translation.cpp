@@ -80,6 +80,18 @@ const char* next_marker(const char* p, const char* end) {
 
 }  // namespace
 
+void meaning_of_may(ClauseFlags* flags, const DictEntry* E) {
+    std::uint16_t& bits = flags->verb_flags;
+    if (!(bits & ClauseFlags::permission) || E == nullptr) return;
+    if (std::strncmp(E->base_form, "be", sizeof E->base_form) == 0) {
+        bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+        bits |= ClauseFlags::possibility;
+    } else if (bits & ClauseFlags::negative) {
+        bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
+        bits |= ClauseFlags::obligation;
+    }
+}
+
 void lift_negated_obligation(const VerbGroup* g, ClauseFlags* flags) {
     std::uint16_t& bits = flags->verb_flags;
     if (!(bits & ClauseFlags::obligation) || !(bits & ClauseFlags::negative)) return;
@@ -119,19 +131,7 @@ void group_meaning(const VerbGroup* g, const DictEntry* E, ClauseFlags* flags) {
         }
         if (w == g->last) break;
     }
-    // As in an analysed clause, "may be" says what is possible (本当である
-    // かもしれない) and "may not" of an act withholds the permission
-    // (伝えてはいけない, not 伝えなくてもよい, which is need not).
-    std::uint16_t& bits = flags->verb_flags;
-    if ((bits & ClauseFlags::permission) && E != nullptr) {
-        bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
-        if (std::strncmp(E->base_form, "be", sizeof E->base_form) == 0)
-            bits |= ClauseFlags::possibility;
-        else if (bits & ClauseFlags::negative)
-            bits |= ClauseFlags::obligation;
-        else
-            bits |= ClauseFlags::permission;
-    }
+    meaning_of_may(flags, E);
     lift_negated_obligation(g, flags);
 }
 
@@ -253,9 +253,8 @@ bool of_before_phrase(WordNode* w, WordNode* stop) {
     return next != nullptr && next != stop && noun_phrase_end(next, stop) != next;
 }
 
-// The particle of a preposition read after its noun phrase before a noun: の
-// stays, ように gives ような, a particle in に or で ends in の instead, any
-// other takes の.
+}  // namespace
+
 std::string adnominal_particle(const char* particle) {
     static const char no[] = "の";
     std::string text(particle);
@@ -274,8 +273,6 @@ std::string adnominal_particle(const char* particle) {
         return text.substr(0, text.size() - kana) + no;
     return text + no;
 }
-
-}  // namespace
 
 bool in_noun_position(const WordNode* w) {
     const WordNode* before = w->prev;

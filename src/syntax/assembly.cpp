@@ -672,23 +672,16 @@ const DictEntry* giving_to_speaker(const DictEntry* E, const LinkList* after, Di
 void possible_being(ClauseFlags* flags, const DictEntry* E, VerbGroup* spoken) {
     if (E == nullptr) return;
     std::uint16_t& bits = flags->verb_flags;
-    if (std::strncmp(E->base_form, "be", sizeof E->base_form) != 0) {
-        // "may not" of an act withholds the permission, as "must not"
-        // does: 売ってはいけない, not 売らなくてもよい (need not).
-        if ((bits & ClauseFlags::permission) && (bits & ClauseFlags::negative)) {
-            bits &= static_cast<std::uint16_t>(~ClauseFlags::permission);
-            bits |= ClauseFlags::obligation;
-        }
-        return;
-    }
+    const bool be = std::strncmp(E->base_form, "be", sizeof E->base_form) == 0;
     const bool may = (bits & ClauseFlags::permission) != 0;
     bool could = false;
-    if ((bits & ClauseFlags::potential) && !(bits & ClauseFlags::negative) &&
+    if (be && (bits & ClauseFlags::potential) && !(bits & ClauseFlags::negative) &&
         !(flags->clause_flags & ClauseFlags::past) && spoken->first != spoken->verb &&
         has_pos(spoken->first, pos_auxiliary) && has_code(spoken->first, code_potential) &&
         has_code(spoken->first, code_past_form))
         could = true;
-    if (!may && !could) return;
+    meaning_of_may(flags, E);
+    if (!be || (!may && !could)) return;
     bits &= static_cast<std::uint16_t>(~(ClauseFlags::permission | ClauseFlags::potential));
     bits |= ClauseFlags::possibility;
     if (could) spoken->first = spoken->first->next;

@@ -85,27 +85,17 @@ bool measure_of(const PhraseLink* head) {
 
 char* adnominal_text(char* text, const char* particle) {
     if (text == nullptr) return nullptr;
-    static const char ni[] = "に";
-    static const char de[] = "で";
     static const char by[] = "によって";
     static const char no[] = "の";
     if (particle == nullptr || particle[0] == '\0' || !ends_with(text, particle))
         return ends_with(text, no) ? text : append_text(text, no);
-    const std::size_t kana = sizeof ni - 1;
-    // to: 彼への手紙.
-    if (std::strcmp(particle, ni) == 0) return replace_tail(text, kana, "への");
     // by: ディケンズによる小説.
     if (ends_with(particle, by)) return replace_tail(text, sizeof by - 1, "による");
-    // of, during: 彼の血の, 戦争の間の.
-    if (ends_with(particle, no)) return text;
-    // like: 銀鈴のような声, not のようの.
-    static const char like[] = "ように";
-    if (ends_with(particle, like)) return replace_tail(text, kana, "な");
-    // on, in front of, for, within: 机の上の, 家の前の, 友達のための, 1マイル以内の;
-    // in, at, after, without: 店の, 戦争の後の, 砂糖なしの.
-    if (ends_with(particle, ni) || ends_with(particle, de)) return replace_tail(text, kana, no);
-    // from, with, about, through: からの, との, についての, を通っての.
-    return append_text(text, no);
+    // to: 彼への手紙; of, during: 彼の血の, 戦争の間の; like: 銀鈴のような声; on,
+    // in front of, for, within: 机の上の, 家の前の, 友達のための; in, at, after,
+    // without: 店の, 戦争の後の, 砂糖なしの; from, with, about: からの, との,
+    // についての.
+    return replace_tail(text, std::strlen(particle), adnominal_particle(particle).c_str());
 }
 
 char* modifier_text(const PhraseNode* phrase) {
