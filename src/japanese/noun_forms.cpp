@@ -1,5 +1,7 @@
 // The texts of words inside noun phrases: counted numbers, adjectives
 // standing for people or things, comparatives, ordinals and possessives.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -290,11 +292,7 @@ const char* removal_particle(const DictEntry* verb) {
 bool suggestion_of_lets(const WordNode* verb) {
     if (verb == nullptr || verb->text == nullptr || !has_code(verb, code_causative_verb))
         return false;
-    static constexpr char lets[] = "let's";
-    std::size_t i = 0;
-    for (; lets[i] != '\0'; ++i)
-        if (verb->text[i] == '\0' || (verb->text[i] | 0x20) != lets[i]) return false;
-    return verb->text[i] == '\0';
+    return strcasecmp(verb->text, "let's") == 0;
 }
 
 char* plural_number_text(const WordNode* w) {

@@ -895,9 +895,8 @@ bool time_measure(const PhraseNode* node) {
     const PhraseNode* last = node;
     while (last->next != nullptr) last = last->next;
     const WordNode* head = last->word;
-    if (head == nullptr || head == first || head->expression != nullptr ||
-        first->expression != nullptr || head->sense == nullptr || head->sense->entry == nullptr ||
-        head->sense->entry->pos != pos_noun ||
+    if (head == nullptr || head == first || head->expression != nullptr || head->sense == nullptr ||
+        head->sense->entry == nullptr || head->sense->entry->pos != pos_noun ||
         (head->sense->entry->attr & (attr_time | attr_unit)) == 0)
         return false;
     // The article of the phrase may have no node of its own.

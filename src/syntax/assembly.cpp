@@ -2,6 +2,8 @@
 // whose first child reads the subject side with its particles, whose second
 // child reads the object side, and whose own text is the conjugated verb
 // group: subject side, object side, verb, in Japanese order.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -892,12 +894,7 @@ bool preposition_phrase(const PhraseNode* node, const char* text) {
 
 // True when the English text is `word`, in any case (over, Over).
 bool same_word(const char* text, const char* word) {
-    if (text == nullptr) return false;
-    for (; *text != '\0' && *word != '\0'; ++text, ++word) {
-        const char c = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
-        if (c != *word) return false;
-    }
-    return *text == '\0' && *word == '\0';
+    return text != nullptr && strcasecmp(text, word) == 0;
 }
 
 // Where something is done takes で: with a verb of doing, on, under, near,
